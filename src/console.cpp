@@ -1,0 +1,84 @@
+#include "console.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace ttt {
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+bool is_blank(Traits::int_type c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(Traits::int_type c) { return c >= '0' && c <= '9'; }
+
+// Drops what is left of the current line, its line break included.
+void drop_line(std::streambuf& buffer) {
+  for (auto c = buffer.sgetc(); !Traits::eq_int_type(c, Traits::eof()); c = buffer.snextc()) {
+    if (c == '\n') {
+      buffer.sbumpc();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void clear_screen(std::ostream& out, bool is_terminal) {
+  if (is_terminal) {
+    out << kClearSequence << std::flush;
+  }
+}
+
+void clear_screen() { clear_screen(std::cout, isatty(STDOUT_FILENO) == 1); }
+
+NumberRead read_number(std::istream& in) {
+  if (in.tie() != nullptr) {
+    in.tie()->flush();
+  }
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) {
+    return {ReadStatus::ended, 0};
+  }
+  const auto eof = Traits::eof();
+
+  auto c = buffer->sgetc();
+  while (is_blank(c)) {
+    c = buffer->snextc();
+  }
+  if (Traits::eq_int_type(c, eof)) {
+    return {ReadStatus::ended, 0};
+  }
+
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    c = buffer->snextc();
+  }
+  if (!is_digit(c)) {
+    drop_line(*buffer);
+    return {ReadStatus::invalid, 0};
+  }
+
+  // The magnitude is capped just past the 16-bit range, so any run of digits is safe.
+  constexpr long kLimit = static_cast<long>(std::numeric_limits<std::int16_t>::max()) + 1;
+  long magnitude = 0;
+  for (; is_digit(c); c = buffer->snextc()) {
+    magnitude = std::min(magnitude * 10 + (c - '0'), kLimit + 1);
+  }
+  const long value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int16_t>::max() ||
+      value < std::numeric_limits<std::int16_t>::min()) {
+    drop_line(*buffer);
+    return {ReadStatus::invalid, 0};
+  }
+  return {ReadStatus::number, static_cast<std::int16_t>(value)};
+}
+
+}  // namespace ttt

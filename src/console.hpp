@@ -1,0 +1,37 @@
+// The terminal layer: clearing the screen and reading whole numbers. Nothing here
+// knows the game's rules.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace ttt {
+
+// Cursor home, erase the screen, erase the scrollback.
+constexpr const char* kClearSequence = "\x1b[H\x1b[2J\x1b[3J";
+
+// Clears the terminal before a redraw. Writes nothing when `is_terminal` is false, so a
+// transcript sent to a pipe or a file stays free of escape sequences.
+void clear_screen(std::ostream& out, bool is_terminal);
+
+// Clears standard output when it is a terminal.
+void clear_screen();
+
+enum class ReadStatus {
+  number,   // a whole number that fits 16 bits is in `value`
+  invalid,  // no number, or one too large; the rest of its line was dropped
+  ended,    // the input ended before a number
+};
+
+struct NumberRead {
+  ReadStatus status;
+  std::int16_t value;
+};
+
+// Reads one whole number: skips white space (empty lines included), then an optional
+// sign and decimal digits. The character that ends the number stays unread, so two
+// numbers may share a line. Flushes the stream tied to `in` first, so that a prompt
+// is on screen while the read waits.
+NumberRead read_number(std::istream& in);
+
+}  // namespace ttt

@@ -1,0 +1,65 @@
+#include "opponent.hpp"
+
+#include <algorithm>
+
+namespace ttt {
+
+namespace {
+
+// Hands a score up one level: one step toward 0, and "nothing examined" (a full
+// board) becomes a draw.
+int step_toward_zero(int score) {
+  if (score == kNoScore || score == 0) {
+    return 0;
+  }
+  return score > 0 ? score - 1 : score + 1;
+}
+
+}  // namespace
+
+int negamax(Board& board, char to_move, char other) {
+  if (check_win(board) == to_move) {
+    return kWinScore;
+  }
+  if (check_win(board) == other) {
+    return -kWinScore;
+  }
+  int best = kNoScore;
+  for (Row& row : board) {
+    for (char& cell : row) {
+      if (cell != kEmpty) {
+        continue;
+      }
+      cell = to_move;
+      const int score = -negamax(board, other, to_move);
+      cell = kEmpty;
+      best = std::max(best, score);
+    }
+  }
+  return step_toward_zero(best);
+}
+
+int find_best_move(Board& board, char own, char opponent) {
+  int best_score = kNoScore;
+  int best_row = kNoScore;
+  int best_column = kNoScore;
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      char& cell = board[row][column];
+      if (cell != kEmpty) {
+        continue;
+      }
+      cell = own;
+      const int score = -negamax(board, opponent, own);
+      cell = kEmpty;
+      if (score >= best_score) {  // ties go to the later cell
+        best_score = score;
+        best_row = row;
+        best_column = column;
+      }
+    }
+  }
+  return best_column + best_row * kMoveBase;
+}
+
+}  // namespace ttt

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "board.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+using test::board_from;
+
+TEST(InitializeBoard, EmptiesEveryCellWhateverItHeld) {
+  Board board = board_from("X O X / O X O / ? \x01 X");
+  initialize_board(board);
+  EXPECT_EQ(test::text_of(board), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+  EXPECT_EQ(check_win(board), kNoMark);
+  EXPECT_FALSE(draw(board, kComputer, kPlayer));
+}
+
+struct LineCase {
+  const char* board;
+  char scan_x;  // check_win_base for 'X'
+  char scan_o;  // check_win_base for 'O'
+  char winner;  // check_win
+};
+
+class LineDetection : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineDetection, FindsExactlyTheLinesOnTheBoard) {
+  const LineCase& c = GetParam();
+  const Board board = board_from(c.board);
+  EXPECT_EQ(check_win_base(board, kPlayer), c.scan_x);
+  EXPECT_EQ(check_win_base(board, kComputer), c.scan_o);
+  EXPECT_EQ(check_win(board), c.winner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LineDetection,
+    testing::Values(
+        LineCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},
+        LineCase{"X O O / ~ X ~ / ~ ~ X", 'X', kNoMark, 'X'},  // diagonal down-right
+        LineCase{"X X O / ~ O ~ / O ~ X", kNoMark, 'O', 'O'},  // diagonal up-right
+        LineCase{"O X ~ / O X ~ / O ~ ~", kNoMark, 'O', 'O'},  // first column
+        LineCase{"~ O X / ~ O X / O ~ X", 'X', kNoMark, 'X'},  // last column
+        LineCase{"X X X / O O ~ / ~ ~ ~", 'X', kNoMark, 'X'},  // top row
+        LineCase{"X X ~ / O O O / X ~ ~", kNoMark, 'O', 'O'},  // middle row
+        LineCase{"O O ~ / ~ ~ ~ / X X X", 'X', kNoMark, 'X'},  // bottom row, found last
+        LineCase{"X X ~ / O O ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},  // two and a gap
+        LineCase{"X O X / X O O / O X X", kNoMark, kNoMark, kNoMark},  // full, no line
+        LineCase{"X X X / O O O / ~ ~ ~", 'X', 'O', 'X'},  // both: 'X' is reported
+        LineCase{"X X X / O O X / X O O", 'X', kNoMark, 'X'},  // full with a line
+        LineCase{"X ~ X / ~ X ~ / X ~ X", 'X', kNoMark, 'X'},  // two diagonals at once
+        LineCase{"X O ~ / O X ~ / ~ ~ O", kNoMark, kNoMark, kNoMark}));
+
+TEST(CheckWinBase, ComparesCharactersOnly) {
+  // It knows nothing of the empty mark: a fresh board is a line of '~'.
+  Board board{};
+  initialize_board(board);
+  EXPECT_EQ(check_win_base(board, kEmpty), kEmpty);
+}
+
+struct FullCase {
+  const char* board;
+  char first;
+  char second;
+  bool full;
+};
+
+class FullBoard : public testing::TestWithParam<FullCase> {};
+
+TEST_P(FullBoard, IsFullWhenEveryCellHoldsOneOfTheTwoMarks) {
+  const FullCase& c = GetParam();
+  const Board board = board_from(c.board);
+  EXPECT_EQ(draw(board, c.first, c.second), c.full);
+  EXPECT_EQ(draw(board, c.second, c.first), c.full) << "the order of the marks must not matter";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FullBoard,
+    testing::Values(FullCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'O', 'X', false},
+                    FullCase{"X O X / X O O / O X X", 'O', 'X', true},
+                    FullCase{"X X X / O O X / X O O", 'O', 'X', true},  // a line changes nothing
+                    FullCase{"X O X / X O O / O X ~", 'O', 'X', false},  // only the last is free
+                    FullCase{"~ O X / X O O / O X X", 'O', 'X', false},  // only the first is free
+                    FullCase{"~ X ~ / X ~ ~ / ~ ~ X", '~', 'X', true},   // any two marks
+                    FullCase{"X O X / X O O / O X X", 'O', 'O', false}));
+
+}  // namespace
+}  // namespace ttt

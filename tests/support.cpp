@@ -1,0 +1,148 @@
+#include "support.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+namespace ttt::test {
+
+Board board_from(std::string_view text) {
+  Board board{};
+  int cell = 0;
+  for (const char c : text) {
+    if (c == ' ' || c == '/') {
+      continue;
+    }
+    if (cell == kSize * kSize) {
+      throw std::invalid_argument("more than nine cells in board text");
+    }
+    board[cell / kSize][cell % kSize] = c;
+    ++cell;
+  }
+  if (cell != kSize * kSize) {
+    throw std::invalid_argument("fewer than nine cells in board text");
+  }
+  return board;
+}
+
+std::string text_of(const Board& board) {
+  std::string text;
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      text += board[row][column];
+      text += column < kSize - 1 ? " " : "";
+    }
+    text += row < kSize - 1 ? " / " : "";
+  }
+  return text;
+}
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+  }
+}
+
+}  // namespace
+
+Run run_program(const std::string& program, const std::string& input,
+                std::chrono::milliseconds limit) {
+  // A child that stops reading early must not take the test down with it.
+  signal(SIGPIPE, SIG_IGN);
+
+  std::array<int, 2> in{};
+  std::array<int, 2> out{};
+  std::array<int, 2> err{};
+  check(pipe2(in.data(), O_CLOEXEC) == 0 && pipe2(out.data(), O_CLOEXEC) == 0 &&
+            pipe2(err.data(), O_CLOEXEC) == 0,
+        "pipe2");
+
+  const pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  Run run;
+  std::size_t written = 0;
+  int to_child = in[1];
+  if (input.empty()) {
+    close(to_child);
+    to_child = -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::array<char, 65536> chunk{};
+  int open_outputs = 2;
+  while (open_outputs > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    std::vector<pollfd> fds{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) {
+      check(errno == EINTR, "poll");
+      continue;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) {
+        continue;
+      }
+      const ssize_t n = read(fds[i].fd, chunk.data(), chunk.size());
+      if (n > 0) {
+        (i == 0 ? run.out : run.err).append(chunk.data(), static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        (i == 0 ? out[0] : err[0]) = -1;
+        --open_outputs;
+      }
+    }
+    if (to_child >= 0 && fds[2].revents != 0) {
+      const ssize_t n = write(to_child, input.data() + written, input.size() - written);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      }
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+        close(to_child);
+        to_child = -1;
+      }
+    }
+  }
+  for (const int fd : {to_child, out[0], err[0]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    run.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+  }
+  return run;
+}
+
+Run run_game(const std::string& input) { return run_program(TICTACTOE_BINARY, input); }
+
+}  // namespace ttt::test
