@@ -54,8 +54,14 @@ void check(bool ok, const char* what) {
 
 }  // namespace
 
-Run run_program(const std::string& program, const std::string& input,
+Run run_program(const std::vector<std::string>& argv, const std::string& input,
                 std::chrono::milliseconds limit) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) {
+    args.push_back(const_cast<char*>(arg.c_str()));
+  }
+  args.push_back(nullptr);
+
   // A child that stops reading early must not take the test down with it.
   signal(SIGPIPE, SIG_IGN);
 
@@ -72,7 +78,7 @@ Run run_program(const std::string& program, const std::string& input,
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execvp(args[0], args.data());
     _exit(127);
   }
   close(in[0]);
@@ -143,6 +149,8 @@ Run run_program(const std::string& program, const std::string& input,
   return run;
 }
 
-Run run_game(const std::string& input) { return run_program(TICTACTOE_BINARY, input); }
+const char* game_path() { return TICTACTOE_BINARY; }
+
+Run run_game(const std::string& input) { return run_program({game_path()}, input); }
 
 }  // namespace ttt::test

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board.hpp"
 
@@ -21,12 +22,16 @@ struct Run {
   bool timed_out = false;
 };
 
-// Runs `program` with `input` on its standard input, collecting both output streams.
-// A run that outlives `limit` is killed and reported as timed out.
-Run run_program(const std::string& program, const std::string& input,
+// Runs the command `argv` (found on PATH) with `input` on its standard input,
+// collecting both output streams. A run that outlives `limit` is killed and reported
+// as timed out.
+Run run_program(const std::vector<std::string>& argv, const std::string& input,
                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// The game as built alongside the tests.
+// The path of the game as built alongside the tests.
+const char* game_path();
+
+// Runs the game with `input` on its standard input.
 Run run_game(const std::string& input);
 
 }  // namespace ttt::test

@@ -1,0 +1,162 @@
+// The built game played in a real terminal: a private tmux server with an 80x24
+// window, read back as the screen a person would see.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+class Terminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Each test has a server of its own, so one shutting down never meets the next.
+    std::string dir = "/tmp/tictactoe-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    directory_ = dir;
+    socket_ = directory_ + "/socket";
+    const test::Run started =
+        tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-s", "game",
+              std::string("exec '") + test::game_path() + "'", ";", "set-option", "-w", "-t",
+              "game", "remain-on-exit", "on"});
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+  }
+
+  void TearDown() override {
+    if (directory_.empty()) {
+      return;
+    }
+    tmux({"kill-server"});
+    unlink(socket_.c_str());
+    rmdir(directory_.c_str());
+  }
+
+  test::Run tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-S", socket_});
+    return test::run_program(args, "", std::chrono::seconds(10));
+  }
+
+  // Types `text` and presses Enter, as a person at the keyboard would.
+  void type(const std::string& text) const {
+    tmux({"send-keys", "-t", "game", "-l", text});
+    tmux({"send-keys", "-t", "game", "Enter"});
+  }
+
+  // The screen's lines, without trailing blanks and without the empty lines below
+  // the last written one. The scrollback comes first: clearing the screen empties it,
+  // and it keeps the top line that tmux scrolls away when it reports the game's end.
+  // That report, tmux's own, is left out.
+  std::vector<std::string> screen() const {
+    std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", "game"}).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.rfind("Pane is dead", 0) != 0) {
+        lines.push_back(line);
+      }
+    }
+    while (!lines.empty() && lines.back().empty()) {
+      lines.pop_back();
+    }
+    return lines;
+  }
+
+  // Waits until the screen begins with `expected`, and returns the screen then (or
+  // at the deadline, for the failure message).
+  std::vector<std::string> screen_starting_with(const std::vector<std::string>& expected) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> lines = screen();
+    while (!starts_with(lines, expected) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      lines = screen();
+    }
+    return lines;
+  }
+
+  // The exit status once the game has ended, or -1 if it is still running.
+  int exit_status() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string status =
+          tmux({"display-message", "-p", "-t", "game", "#{?pane_dead,#{pane_dead_status},}"}).out;
+      if (!status.empty() && std::isdigit(static_cast<unsigned char>(status[0])) != 0) {
+        return std::stoi(status);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  static bool starts_with(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& head) {
+    return lines.size() >= head.size() && std::equal(head.begin(), head.end(), lines.begin());
+  }
+
+ private:
+  std::string directory_;
+  std::string socket_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Terminal, ShowsTheFirstScreenAndWaitsBehindThePrompt) {
+  const Lines expected{"This is TIC TAC TOE game.", "",        " ~ | ~ | ~", "---+---+---",
+                       " ~ | ~ | ~",                "---+---+---", " ~ | ~ | ~", "",
+                       "Please enter position of your move.", "Enter row:"};
+  EXPECT_EQ(screen_starting_with(expected), expected);
+  const std::string cursor =
+      tmux({"display-message", "-p", "-t", "game", "#{cursor_x} #{cursor_y}"}).out;
+  EXPECT_EQ(cursor, "13 9\n") << "the cursor waits behind the prompt's three spaces";
+}
+
+TEST_F(Terminal, ClearsAndRedrawsAfterEveryMove) {
+  type("2");
+  type("2");
+  const Lines reply{"",          " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
+                    " ~ | ~ | O", "",          "Please enter position of your move.",
+                    "Enter row:"};
+  EXPECT_EQ(screen_starting_with(reply), reply);
+
+  // A taken cell is refused below the board, which stays as it was. The echo of the
+  // Enter key has already ended the line, so the message stands below an empty one.
+  type("2");
+  type("2");
+  Lines refused = reply;
+  refused.back() += "   2";
+  refused.insert(refused.end(), {"Enter column:   2", "", "This place was already taken.",
+                                 "Please enter position of your move.", "Enter row:"});
+  EXPECT_EQ(screen_starting_with(refused), refused);
+}
+
+TEST_F(Terminal, EndsWithTheFinalBoardAndTheWinner) {
+  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
+    type(key);
+  }
+  const Lines final_screen{"",          " X | X | O", "---+---+---", " O | O | O", "---+---+---",
+                           " X | ~ | X", "",          "Computer won."};
+  EXPECT_EQ(screen_starting_with(final_screen), final_screen);
+  EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(Terminal, ControlDAbandonsTheGame) {
+  tmux({"send-keys", "-t", "game", "C-d"});
+  const Lines abandoned{"This is TIC TAC TOE game.", "",        " ~ | ~ | ~", "---+---+---",
+                        " ~ | ~ | ~",                "---+---+---", " ~ | ~ | ~", "",
+                        "Please enter position of your move.", "Enter row:",
+                        "Input ended. Game abandoned."};
+  EXPECT_EQ(screen_starting_with(abandoned), abandoned);
+  EXPECT_EQ(exit_status(), 1);
+}
+
+}  // namespace
+}  // namespace ttt
