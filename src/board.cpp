@@ -1,8 +1,17 @@
 #include "board.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace ttt {
 
 namespace {
+
+// A set of cells, one bit per cell: bit row * kSize + column.
+using CellSet = std::uint32_t;
+
+constexpr CellSet cell_bit(int row, int column) { return CellSet{1} << (row * kSize + column); }
 
 // One family of lines: the direction it runs in and the cells it may start from.
 struct Scan {
@@ -16,23 +25,70 @@ struct Scan {
 
 // Diagonals first, then columns, then rows; a line is found the same in any order.
 constexpr std::array<Scan, 4> kScans{{
-    {1, 1, 0, kSize - kLineLength, 0, kSize - kLineLength},                // down-right
-    {-1, 1, kLineLength - 1, kSize - 1, 0, kSize - kLineLength},           // up-right
-    {1, 0, 0, kSize - kLineLength, 0, kSize - 1},                          // down a column
-    {0, 1, 0, kSize - 1, 0, kSize - kLineLength},                          // along a row
+    {1, 1, 0, kSize - kLineLength, 0, kSize - kLineLength},       // down-right
+    {-1, 1, kLineLength - 1, kSize - 1, 0, kSize - kLineLength},  // up-right
+    {1, 0, 0, kSize - kLineLength, 0, kSize - 1},                 // down a column
+    {0, 1, 0, kSize - 1, 0, kSize - kLineLength},                 // along a row
 }};
 
-bool fills_line(const Board& board, const Scan& scan, int row, int column, char mark) {
-  if (board[row][column] != mark) {
-    return false;
+constexpr int count_lines() {
+  int count = 0;
+  for (const Scan& scan : kScans) {
+    count += (scan.last_row - scan.first_row + 1) * (scan.last_column - scan.first_column + 1);
   }
-  int count = 1;
-  for (int step = 1; step < kLineLength; ++step) {
-    if (board[row + step * scan.row_step][column + step * scan.column_step] == mark) {
-      ++count;
+  return count;
+}
+
+// Every line as the set of its cells, in scan order, worked out once at compile time
+// so that the winner test, the innermost step of the search, only compares bits.
+constexpr std::array<CellSet, count_lines()> kLines = [] {
+  std::array<CellSet, count_lines()> lines{};
+  int index = 0;
+  for (const Scan& scan : kScans) {
+    for (int row = scan.first_row; row <= scan.last_row; ++row) {
+      for (int column = scan.first_column; column <= scan.last_column; ++column) {
+        CellSet line = 0;
+        for (int step = 0; step < kLineLength; ++step) {
+          line |= cell_bit(row + step * scan.row_step, column + step * scan.column_step);
+        }
+        lines[index++] = line;
+      }
     }
   }
-  return count == kLineLength;
+  return lines;
+}();
+
+static_assert(kLines.size() == 8 && kLines[0] == 0b100'010'001 && kLines[1] == 0b001'010'100,
+              "the diagonals are scanned first");
+
+// True when `cells` holds every cell of at least one line.
+bool fills_line(CellSet cells) {
+  for (const CellSet line : kLines) {
+    if ((cells & line) == line) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cells that hold `mark`, read afresh from the board. The first eight cells are
+// compared at once, a byte each, within one 64-bit word.
+CellSet cells_holding(const Board& board, char mark) {
+  static_assert(kCells == 9, "eight cells in a word and one more");
+  static_assert(std::endian::native == std::endian::little, "cell i is byte i of the word");
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+  // Multiplying the byte flags by this gathers bit 8 * i to bit 56 + i.
+  constexpr std::uint64_t kGather = 0x0102040810204080;
+
+  std::uint64_t word = 0;
+  std::memcpy(&word, &board, sizeof word);
+  const std::uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(mark));
+  // The top bit of each byte is set exactly where the byte is zero: where the cell
+  // holds the mark.
+  const std::uint64_t zero = ~(((diff & kLow7) + kLow7) | diff | kLow7);
+  const auto first_eight = static_cast<CellSet>(((zero >> 7) * kGather) >> 56);
+  return first_eight | CellSet{board[kSize - 1][kSize - 1] == mark} << (kCells - 1);
 }
 
 }  // namespace
@@ -46,16 +102,7 @@ void initialize_board(Board& board) {
 }
 
 char check_win_base(const Board& board, char mark) {
-  for (const Scan& scan : kScans) {
-    for (int row = scan.first_row; row <= scan.last_row; ++row) {
-      for (int column = scan.first_column; column <= scan.last_column; ++column) {
-        if (fills_line(board, scan, row, column, mark)) {
-          return mark;
-        }
-      }
-    }
-  }
-  return kNoMark;
+  return fills_line(cells_holding(board, mark)) ? mark : kNoMark;
 }
 
 char check_win(const Board& board) {

@@ -16,7 +16,8 @@ constexpr char kNoMark = '\0';  // "no line" in a mark-valued result
 // Nine cells stored row by row, read as board[row][column]; row 0 is the top row.
 using Row = std::array<char, kSize>;
 using Board = std::array<Row, kSize>;
-static_assert(sizeof(Board) == kSize * kSize, "the nine cells must be contiguous");
+constexpr int kCells = kSize * kSize;
+static_assert(sizeof(Board) == kCells, "the nine cells must be contiguous");
 
 // Writes the empty mark into every cell.
 void initialize_board(Board& board);

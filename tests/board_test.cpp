@@ -51,6 +51,44 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"X ~ X / ~ X ~ / X ~ X", 'X', kNoMark, 'X'},  // two diagonals at once
         LineCase{"X O ~ / O X ~ / ~ ~ O", kNoMark, kNoMark, kNoMark}));
 
+// Every board of 'X', 'O' and '~', against the eight lines written out by hand.
+TEST(CheckWinBase, AgreesWithTheEightLinesOnEveryBoard) {
+  constexpr int kLines[8][3][2] = {
+      {{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}}, {{0, 0}, {1, 0}, {2, 0}},
+      {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}, {2, 2}}, {{0, 0}, {0, 1}, {0, 2}},
+      {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}}};
+  const auto has_line = [&](const Board& board, char mark) {
+    for (const auto& line : kLines) {
+      bool full = true;
+      for (const auto& cell : line) {
+        full = full && board[cell[0]][cell[1]] == mark;
+      }
+      if (full) {
+        return true;
+      }
+    }
+    return false;
+  };
+  constexpr char kMarks[] = {kEmpty, kPlayer, kComputer};
+  int boards = 0;
+  for (int code = 0; code < 19683; ++code) {  // 3 to the 9th
+    Board board{};
+    for (int cell = 0, rest = code; cell < kSize * kSize; ++cell, rest /= 3) {
+      board[cell / kSize][cell % kSize] = kMarks[rest % 3];
+    }
+    for (const char mark : kMarks) {
+      ASSERT_EQ(check_win_base(board, mark), has_line(board, mark) ? mark : kNoMark)
+          << test::text_of(board) << " for " << mark;
+    }
+    const char winner = has_line(board, kPlayer)      ? kPlayer
+                        : has_line(board, kComputer) ? kComputer
+                                                     : kNoMark;
+    ASSERT_EQ(check_win(board), winner) << test::text_of(board);
+    ++boards;
+  }
+  EXPECT_EQ(boards, 19683);
+}
+
 TEST(CheckWinBase, ComparesCharactersOnly) {
   // It knows nothing of the empty mark: a fresh board is a line of '~'.
   Board board{};

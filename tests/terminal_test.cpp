@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -17,6 +16,8 @@ namespace {
 
 class Terminal : public testing::Test {
  protected:
+  static constexpr const char* kExitReport = "tictactoe exited with ";
+
   void SetUp() override {
     // Each test has a server of its own, so one shutting down never meets the next.
     std::string dir = "/tmp/tictactoe-tmux-XXXXXX";
@@ -25,8 +26,8 @@ class Terminal : public testing::Test {
     socket_ = directory_ + "/socket";
     const test::Run started =
         tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-s", "game",
-              std::string("exec '") + test::game_path() + "'", ";", "set-option", "-w", "-t",
-              "game", "remain-on-exit", "on"});
+              "'" + std::string(test::game_path()) + "'; echo \"" + kExitReport + "$?\"", ";",
+              "set-option", "-w", "-t", "game", "remain-on-exit", "on"});
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 
@@ -53,13 +54,13 @@ class Terminal : public testing::Test {
   // The screen's lines, without trailing blanks and without the empty lines below
   // the last written one. The scrollback comes first: clearing the screen empties it,
   // and it keeps the top line that tmux scrolls away when it reports the game's end.
-  // That report, tmux's own, is left out.
+  // The reports of the game's end, tmux's and the shell's, are left out.
   std::vector<std::string> screen() const {
     std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", "game"}).out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
       line.erase(line.find_last_not_of(' ') + 1);
-      if (line.rfind("Pane is dead", 0) != 0) {
+      if (line.rfind("Pane is dead", 0) != 0 && line.rfind(kExitReport, 0) != 0) {
         lines.push_back(line);
       }
     }
@@ -81,14 +82,16 @@ class Terminal : public testing::Test {
     return lines;
   }
 
-  // The exit status once the game has ended, or -1 if it is still running.
+  // The exit status once the game has ended, or -1 if it is still running. The shell
+  // that started the game reports it on the screen: tmux itself may be slow to reap.
   int exit_status() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      const std::string status =
-          tmux({"display-message", "-p", "-t", "game", "#{?pane_dead,#{pane_dead_status},}"}).out;
-      if (!status.empty() && std::isdigit(static_cast<unsigned char>(status[0])) != 0) {
-        return std::stoi(status);
+      std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", "game"}).out);
+      for (std::string line; std::getline(text, line);) {
+        if (line.rfind(kExitReport, 0) == 0) {
+          return std::stoi(line.substr(std::string(kExitReport).size()));
+        }
       }
       if (std::chrono::steady_clock::now() >= deadline) {
         return -1;
