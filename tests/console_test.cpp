@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "support.hpp"
 
 namespace ttt {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NothingLeft", "", {{kEnded, 0}, {kEnded, 0}}, ""},
         ReadCase{"OnlyBlanks", " \n\t\n", {{kEnded, 0}}, ""},
         ReadCase{"WordAtTheEnd", "abc", {{kInvalid, 0}, {kEnded, 0}}, ""}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Holds what is written until the stream is flushed, as a terminal's buffer would.
 class HeldOutput : public std::streambuf {

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         GameCase{"ComputerWins", kComputerWinsInput, kComputerWins, 0},
         GameCase{"InputAfterTheEndIsIgnored", kComputerWinsInput + "9 9 9\nrubbish",
                  kComputerWins, 0}),
-    [](const testing::TestParamInfo<GameCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace ttt

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"FullBoard", "X O X / X O O / O X X", kNoMove, {}},
         MoveCase{"EmptyBoard", "~ ~ ~ / ~ ~ ~ / ~ ~ ~", 22,
                  {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct Opening {
   int row;

@@ -1,6 +1,8 @@
 // Helpers shared by the tests: boards written as text, and running the built game.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -9,6 +11,14 @@
 #include "board.hpp"
 
 namespace ttt::test {
+
+// Names each case of a parameterised test after the case's `name`.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& param) const {
+    return param.param.name;
+  }
+};
 
 // "X X O / ~ O ~ / O ~ X": rows from the top, cells from the left.
 Board board_from(std::string_view text);
