@@ -31,8 +31,14 @@ void first_reply(benchmark::State& state) {
     benchmark::DoNotOptimize(find(board, ttt::kComputer, ttt::kPlayer));
   }
 }
-BENCHMARK(first_reply<ttt::find_best_move>)->Name("first_reply")->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(first_reply<ttt::reference::find_best_move>)->Name("reference/first_reply")->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(first_reply<ttt::find_best_move>)
+    ->Name("first_reply")
+    ->DenseRange(0, 8)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(first_reply<ttt::reference::find_best_move>)
+    ->Name("reference/first_reply")
+    ->DenseRange(0, 8)
+    ->Unit(benchmark::kMicrosecond);
 
 template <FindBestMove find>
 void nine_first_replies(benchmark::State& state) {
@@ -43,8 +49,12 @@ void nine_first_replies(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(nine_first_replies<ttt::find_best_move>)->Name("nine_first_replies")->Unit(benchmark::kMicrosecond);
-BENCHMARK(nine_first_replies<ttt::reference::find_best_move>)->Name("reference/nine_first_replies")->Unit(benchmark::kMicrosecond);
+BENCHMARK(nine_first_replies<ttt::find_best_move>)
+    ->Name("nine_first_replies")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(nine_first_replies<ttt::reference::find_best_move>)
+    ->Name("reference/nine_first_replies")
+    ->Unit(benchmark::kMicrosecond);
 
 template <FindBestMove find>
 void empty_board_move(benchmark::State& state) {
@@ -53,8 +63,12 @@ void empty_board_move(benchmark::State& state) {
     benchmark::DoNotOptimize(find(board, ttt::kComputer, ttt::kPlayer));
   }
 }
-BENCHMARK(empty_board_move<ttt::find_best_move>)->Name("empty_board")->Unit(benchmark::kMillisecond);
-BENCHMARK(empty_board_move<ttt::reference::find_best_move>)->Name("reference/empty_board")->Unit(benchmark::kMillisecond);
+BENCHMARK(empty_board_move<ttt::find_best_move>)
+    ->Name("empty_board")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(empty_board_move<ttt::reference::find_best_move>)
+    ->Name("reference/empty_board")
+    ->Unit(benchmark::kMillisecond);
 
 // Mid-game boards with 'O' to move: the computer's second and third turns.
 const Board kMidGame[] = {

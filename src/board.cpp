@@ -1,8 +1,10 @@
 #include "board.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 namespace ttt {
 
@@ -15,7 +17,9 @@ constexpr CellSet cell_bit(int row, int column) { return CellSet{1} << (row * kS
 
 // One family of lines: the direction it runs in and the cells it may start from.
 struct Scan {
+  // cppcheck-suppress unusedStructMember ; read at compile time, when the lines are built
   int row_step;
+  // cppcheck-suppress unusedStructMember
   int column_step;
   int first_row;
   int last_row;
@@ -32,11 +36,10 @@ constexpr std::array<Scan, 4> kScans{{
 }};
 
 constexpr int count_lines() {
-  int count = 0;
-  for (const Scan& scan : kScans) {
-    count += (scan.last_row - scan.first_row + 1) * (scan.last_column - scan.first_column + 1);
-  }
-  return count;
+  return std::accumulate(kScans.begin(), kScans.end(), 0, [](int count, const Scan& scan) {
+    return count +
+           (scan.last_row - scan.first_row + 1) * (scan.last_column - scan.first_column + 1);
+  });
 }
 
 // Every line as the set of its cells, in scan order, worked out once at compile time
@@ -63,12 +66,7 @@ static_assert(kLines.size() == 8 && kLines[0] == 0b100'010'001 && kLines[1] == 0
 
 // True when `cells` holds every cell of at least one line.
 bool fills_line(CellSet cells) {
-  for (const CellSet line : kLines) {
-    if ((cells & line) == line) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(kLines, [cells](CellSet line) { return (cells & line) == line; });
 }
 
 // The cells that hold `mark`, read afresh from the board. The first eight cells are
@@ -88,16 +86,15 @@ CellSet cells_holding(const Board& board, char mark) {
   // holds the mark.
   const std::uint64_t zero = ~(((diff & kLow7) + kLow7) | diff | kLow7);
   const auto first_eight = static_cast<CellSet>(((zero >> 7) * kGather) >> 56);
-  return first_eight | CellSet{board[kSize - 1][kSize - 1] == mark} << (kCells - 1);
+  const CellSet last = board[kSize - 1][kSize - 1] == mark ? CellSet{1} : CellSet{0};
+  return first_eight | last << (kCells - 1);
 }
 
 }  // namespace
 
 void initialize_board(Board& board) {
   for (Row& row : board) {
-    for (char& cell : row) {
-      cell = kEmpty;
-    }
+    row.fill(kEmpty);
   }
 }
 
@@ -116,14 +113,9 @@ char check_win(const Board& board) {
 }
 
 bool draw(const Board& board, char first, char second) {
-  for (const Row& row : board) {
-    for (char cell : row) {
-      if (cell != first && cell != second) {
-        return false;
-      }
-    }
-  }
-  return true;
+  const auto filled = [first, second](char cell) { return cell == first || cell == second; };
+  return std::ranges::all_of(
+      board, [&filled](const Row& row) { return std::ranges::all_of(row, filled); });
 }
 
 }  // namespace ttt

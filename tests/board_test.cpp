@@ -35,28 +35,27 @@ TEST_P(LineDetection, FindsExactlyTheLinesOnTheBoard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, LineDetection,
-    testing::Values(
-        LineCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},
-        LineCase{"X O O / ~ X ~ / ~ ~ X", 'X', kNoMark, 'X'},  // diagonal down-right
-        LineCase{"X X O / ~ O ~ / O ~ X", kNoMark, 'O', 'O'},  // diagonal up-right
-        LineCase{"O X ~ / O X ~ / O ~ ~", kNoMark, 'O', 'O'},  // first column
-        LineCase{"~ O X / ~ O X / O ~ X", 'X', kNoMark, 'X'},  // last column
-        LineCase{"X X X / O O ~ / ~ ~ ~", 'X', kNoMark, 'X'},  // top row
-        LineCase{"X X ~ / O O O / X ~ ~", kNoMark, 'O', 'O'},  // middle row
-        LineCase{"O O ~ / ~ ~ ~ / X X X", 'X', kNoMark, 'X'},  // bottom row, found last
-        LineCase{"X X ~ / O O ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},  // two and a gap
-        LineCase{"X O X / X O O / O X X", kNoMark, kNoMark, kNoMark},  // full, no line
-        LineCase{"X X X / O O O / ~ ~ ~", 'X', 'O', 'X'},  // both: 'X' is reported
-        LineCase{"X X X / O O X / X O O", 'X', kNoMark, 'X'},  // full with a line
-        LineCase{"X ~ X / ~ X ~ / X ~ X", 'X', kNoMark, 'X'},  // two diagonals at once
-        LineCase{"X O ~ / O X ~ / ~ ~ O", kNoMark, kNoMark, kNoMark}));
+    testing::Values(LineCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},
+                    LineCase{"X O O / ~ X ~ / ~ ~ X", 'X', kNoMark, 'X'},  // diagonal down-right
+                    LineCase{"X X O / ~ O ~ / O ~ X", kNoMark, 'O', 'O'},  // diagonal up-right
+                    LineCase{"O X ~ / O X ~ / O ~ ~", kNoMark, 'O', 'O'},  // first column
+                    LineCase{"~ O X / ~ O X / O ~ X", 'X', kNoMark, 'X'},  // last column
+                    LineCase{"X X X / O O ~ / ~ ~ ~", 'X', kNoMark, 'X'},  // top row
+                    LineCase{"X X ~ / O O O / X ~ ~", kNoMark, 'O', 'O'},  // middle row
+                    LineCase{"O O ~ / ~ ~ ~ / X X X", 'X', kNoMark, 'X'},  // bottom row, found last
+                    LineCase{"X X ~ / O O ~ / ~ ~ ~", kNoMark, kNoMark, kNoMark},  // two and a gap
+                    LineCase{"X O X / X O O / O X X", kNoMark, kNoMark, kNoMark},  // full, no line
+                    LineCase{"X X X / O O O / ~ ~ ~", 'X', 'O', 'X'},      // both: 'X' is reported
+                    LineCase{"X X X / O O X / X O O", 'X', kNoMark, 'X'},  // full with a line
+                    LineCase{"X ~ X / ~ X ~ / X ~ X", 'X', kNoMark, 'X'},  // two diagonals at once
+                    LineCase{"X O ~ / O X ~ / ~ ~ O", kNoMark, kNoMark, kNoMark}));
 
 // Every board of 'X', 'O' and '~', against the eight lines written out by hand.
 TEST(CheckWinBase, AgreesWithTheEightLinesOnEveryBoard) {
-  constexpr int kLines[8][3][2] = {
-      {{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}}, {{0, 0}, {1, 0}, {2, 0}},
-      {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}, {2, 2}}, {{0, 0}, {0, 1}, {0, 2}},
-      {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}}};
+  constexpr int kLines[8][3][2] = {{{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}},
+                                   {{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}},
+                                   {{0, 2}, {1, 2}, {2, 2}}, {{0, 0}, {0, 1}, {0, 2}},
+                                   {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}}};
   const auto has_line = [&](const Board& board, char mark) {
     for (const auto& line : kLines) {
       bool full = true;
@@ -80,7 +79,7 @@ TEST(CheckWinBase, AgreesWithTheEightLinesOnEveryBoard) {
       ASSERT_EQ(check_win_base(board, mark), has_line(board, mark) ? mark : kNoMark)
           << test::text_of(board) << " for " << mark;
     }
-    const char winner = has_line(board, kPlayer)      ? kPlayer
+    const char winner = has_line(board, kPlayer)     ? kPlayer
                         : has_line(board, kComputer) ? kComputer
                                                      : kNoMark;
     ASSERT_EQ(check_win(board), winner) << test::text_of(board);
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, FullBoard,
     testing::Values(FullCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'O', 'X', false},
                     FullCase{"X O X / X O O / O X X", 'O', 'X', true},
-                    FullCase{"X X X / O O X / X O O", 'O', 'X', true},  // a line changes nothing
+                    FullCase{"X X X / O O X / X O O", 'O', 'X', true},   // a line changes nothing
                     FullCase{"X O X / X O O / O X ~", 'O', 'X', false},  // only the last is free
                     FullCase{"~ O X / X O O / O X X", 'O', 'X', false},  // only the first is free
                     FullCase{"~ X ~ / X ~ ~ / ~ ~ X", '~', 'X', true},   // any two marks

@@ -74,8 +74,8 @@ const std::string kAfterCentre =
 
 const std::string kComputerWinsInput = "1 1\n1 2\n3 1\n3 3\n";
 const std::string kComputerWins =
-    kFirstScreen + kColumn + drawing("X ~ ~ / ~ ~ ~ / ~ ~ ~") +
-    drawing("X ~ ~ / ~ O ~ / ~ ~ ~") + kHeading +  //
+    kFirstScreen + kColumn + drawing("X ~ ~ / ~ ~ ~ / ~ ~ ~") + drawing("X ~ ~ / ~ O ~ / ~ ~ ~") +
+    kHeading +  //
     kColumn + drawing("X X ~ / ~ O ~ / ~ ~ ~") + drawing("X X O / ~ O ~ / ~ ~ ~") + kHeading +
     kColumn + drawing("X X O / ~ O ~ / X ~ ~") + drawing("X X O / O O ~ / X ~ ~") + kHeading +
     kColumn + drawing("X X O / O O ~ / X ~ X") + drawing("X X O / O O O / X ~ X") +
@@ -101,21 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
         GameCase{"EndAtColumnPrompt", "1", kFirstScreen + kColumn + kEnded, 1},
         GameCase{"BlanksAndEmptyLinesAreNoEntry", "\n  \n\t1\n\n 2\n",
                  kFirstScreen + kColumn + kAfterTopMiddle + kEnded, 1},
-        GameCase{"WindowsLineEnds", "1\r\n2\r\n",
-                 kFirstScreen + kColumn + kAfterTopMiddle + kEnded, 1},
+        GameCase{"WindowsLineEnds", "1\r\n2\r\n", kFirstScreen + kColumn + kAfterTopMiddle + kEnded,
+                 1},
         GameCase{"Draw", "2 2\n1 1\n3 2\n2 1\n1 3\n",
-                 kFirstScreen + kColumn + kAfterCentre +                      //
-                     kColumn + drawing("X ~ ~ / ~ X ~ / ~ ~ O") +             //
-                     drawing("X ~ ~ / ~ X ~ / O ~ O") + kHeading +            //
-                     kColumn + drawing("X ~ ~ / ~ X ~ / O X O") +             //
-                     drawing("X O ~ / ~ X ~ / O X O") + kHeading +            //
-                     kColumn + drawing("X O ~ / X X ~ / O X O") +             //
-                     drawing("X O ~ / X X O / O X O") + kHeading +            //
+                 kFirstScreen + kColumn + kAfterCentre +            //
+                     kColumn + drawing("X ~ ~ / ~ X ~ / ~ ~ O") +   //
+                     drawing("X ~ ~ / ~ X ~ / O ~ O") + kHeading +  //
+                     kColumn + drawing("X ~ ~ / ~ X ~ / O X O") +   //
+                     drawing("X O ~ / ~ X ~ / O X O") + kHeading +  //
+                     kColumn + drawing("X O ~ / X X ~ / O X O") +   //
+                     drawing("X O ~ / X X O / O X O") + kHeading +  //
                      kColumn + drawing("X O X / X X O / O X O") + "\nDRAW\n",
                  0},
         GameCase{"ComputerWins", kComputerWinsInput, kComputerWins, 0},
-        GameCase{"InputAfterTheEndIsIgnored", kComputerWinsInput + "9 9 9\nrubbish",
-                 kComputerWins, 0}),
+        GameCase{"InputAfterTheEndIsIgnored", kComputerWinsInput + "9 9 9\nrubbish", kComputerWins,
+                 0}),
     test::CaseName());
 
 }  // namespace

@@ -51,26 +51,53 @@ TEST_P(FindBestMove, ScoresEveryCellAndPicksTheBest) {
 INSTANTIATE_TEST_SUITE_P(
     Boards, FindBestMove,
     testing::Values(
-        MoveCase{"WinBeforeBlock", "X X ~ / O O ~ / X ~ ~", 12,
+        MoveCase{"WinBeforeBlock",
+                 "X X ~ / O O ~ / X ~ ~",
+                 12,
                  {{0, 2, 0}, {1, 2, 1000}, {2, 1, -999}, {2, 2, -999}}},
-        MoveCase{"ForcedBlock", "X X ~ / ~ O ~ / ~ ~ ~", 2,
+        MoveCase{"ForcedBlock",
+                 "X X ~ / ~ O ~ / ~ ~ ~",
+                 2,
                  {{0, 2, 0}, {1, 0, -999}, {1, 2, -999}, {2, 0, -999}, {2, 1, -999}, {2, 2, -999}}},
-        MoveCase{"QuickerWinBeforeLaterCells", "X X O / X ~ ~ / O ~ ~", 11,
+        MoveCase{"QuickerWinBeforeLaterCells",
+                 "X X O / X ~ ~ / O ~ ~",
+                 11,
                  {{1, 1, 1000}, {1, 2, 998}, {2, 1, 998}, {2, 2, 998}}},
-        MoveCase{"ForcedWinInTwo", "X X O / X ~ ~ / ~ O ~", 20,
+        MoveCase{"ForcedWinInTwo",
+                 "X X O / X ~ ~ / ~ O ~",
+                 20,
                  {{1, 1, -999}, {1, 2, -999}, {2, 0, 998}, {2, 2, -999}}},
-        MoveCase{"TieGoesToTheLaterCell", "X ~ ~ / ~ O ~ / ~ ~ X", 21,
+        MoveCase{"TieGoesToTheLaterCell",
+                 "X ~ ~ / ~ O ~ / ~ ~ X",
+                 21,
                  {{0, 1, 0}, {1, 0, 0}, {1, 2, 0}, {2, 1, 0}, {0, 2, -997}, {2, 0, -997}}},
-        MoveCase{"SlowestLoss", "X O ~ / ~ X ~ / ~ ~ ~", 22,
-                 {{0, 2, -999}, {1, 0, -999}, {1, 2, -999}, {2, 0, -999}, {2, 1, -999}, {2, 2, -997}}},
-        MoveCase{"OpponentLineAlready", "X X X / O O ~ / ~ ~ ~", 22,
+        MoveCase{
+            "SlowestLoss",
+            "X O ~ / ~ X ~ / ~ ~ ~",
+            22,
+            {{0, 2, -999}, {1, 0, -999}, {1, 2, -999}, {2, 0, -999}, {2, 1, -999}, {2, 2, -997}}},
+        MoveCase{"OpponentLineAlready",
+                 "X X X / O O ~ / ~ ~ ~",
+                 22,
                  {{1, 2, -1000}, {2, 0, -1000}, {2, 1, -1000}, {2, 2, -1000}}},
         MoveCase{"OpponentLineLastCellTaken", "X X X / O O ~ / ~ ~ O", 21, {}},
-        MoveCase{"OwnLineAlready", "O O O / X X ~ / X ~ ~", 22,
+        MoveCase{"OwnLineAlready",
+                 "O O O / X X ~ / X ~ ~",
+                 22,
                  {{1, 2, 1000}, {2, 1, 1000}, {2, 2, 1000}}},
         MoveCase{"FullBoard", "X O X / X O O / O X X", kNoMove, {}},
-        MoveCase{"EmptyBoard", "~ ~ ~ / ~ ~ ~ / ~ ~ ~", 22,
-                 {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}}),
+        MoveCase{"EmptyBoard",
+                 "~ ~ ~ / ~ ~ ~ / ~ ~ ~",
+                 22,
+                 {{0, 0, 0},
+                  {0, 1, 0},
+                  {0, 2, 0},
+                  {1, 0, 0},
+                  {1, 1, 0},
+                  {1, 2, 0},
+                  {2, 0, 0},
+                  {2, 1, 0},
+                  {2, 2, 0}}}),
     test::CaseName());
 
 struct Opening {
@@ -99,16 +126,13 @@ TEST_P(OpeningReply, AnswersEveryOpeningWithTheLastDrawingCell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Openings, OpeningReply,
-                         testing::Values(Opening{0, 0, 11, {11}},
-                                         Opening{0, 1, 21, {0, 2, 11, 21}},
-                                         Opening{0, 2, 11, {11}},
-                                         Opening{1, 0, 20, {0, 11, 12, 20}},
-                                         Opening{1, 1, 22, {0, 2, 20, 22}},
-                                         Opening{1, 2, 22, {2, 10, 11, 22}},
-                                         Opening{2, 0, 11, {11}},
-                                         Opening{2, 1, 22, {1, 11, 20, 22}},
-                                         Opening{2, 2, 11, {11}}));
+INSTANTIATE_TEST_SUITE_P(
+    Openings, OpeningReply,
+    testing::Values(Opening{0, 0, 11, {11}}, Opening{0, 1, 21, {0, 2, 11, 21}},
+                    Opening{0, 2, 11, {11}}, Opening{1, 0, 20, {0, 11, 12, 20}},
+                    Opening{1, 1, 22, {0, 2, 20, 22}}, Opening{1, 2, 22, {2, 10, 11, 22}},
+                    Opening{2, 0, 11, {11}}, Opening{2, 1, 22, {1, 11, 20, 22}},
+                    Opening{2, 2, 11, {11}}));
 
 struct NegamaxCase {
   const char* board;
@@ -127,18 +151,18 @@ TEST_P(Negamax, ScoresTheBoardForTheSideToMove) {
   EXPECT_EQ(board, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, Negamax,
-    testing::Values(NegamaxCase{"X X ~ / O O ~ / ~ ~ ~", 'O', 999},
-                    NegamaxCase{"X X ~ / O O ~ / ~ ~ ~", 'X', 999},
-                    NegamaxCase{"X O X / ~ O ~ / ~ ~ ~", 'O', 999},
-                    NegamaxCase{"X O X / ~ O ~ / ~ ~ ~", 'X', 0},
-                    NegamaxCase{"X O ~ / ~ X ~ / ~ ~ ~", 'O', -996},  // blocks, loses later
-                    NegamaxCase{"X X X / O O O / ~ ~ ~", 'X', 1000},
-                    NegamaxCase{"X X X / O O O / ~ ~ ~", 'O', -1000},
-                    NegamaxCase{"X O X / X O O / O X X", 'X', 0},
-                    NegamaxCase{"X O X / X O O / O X X", 'O', 0},
-                    NegamaxCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'X', 0}));
+INSTANTIATE_TEST_SUITE_P(Boards, Negamax,
+                         testing::Values(NegamaxCase{"X X ~ / O O ~ / ~ ~ ~", 'O', 999},
+                                         NegamaxCase{"X X ~ / O O ~ / ~ ~ ~", 'X', 999},
+                                         NegamaxCase{"X O X / ~ O ~ / ~ ~ ~", 'O', 999},
+                                         NegamaxCase{"X O X / ~ O ~ / ~ ~ ~", 'X', 0},
+                                         NegamaxCase{"X O ~ / ~ X ~ / ~ ~ ~", 'O',
+                                                     -996},  // blocks, loses later
+                                         NegamaxCase{"X X X / O O O / ~ ~ ~", 'X', 1000},
+                                         NegamaxCase{"X X X / O O O / ~ ~ ~", 'O', -1000},
+                                         NegamaxCase{"X O X / X O O / O X X", 'X', 0},
+                                         NegamaxCase{"X O X / X O O / O X X", 'O', 0},
+                                         NegamaxCase{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'X', 0}));
 
 // Plays every game that a human can play against the computer, the way the game
 // loop does: the human tries every empty cell, the computer answers with its move.
@@ -148,7 +172,7 @@ class EveryGame {
   int computer_wins = 0;
   int human_wins = 0;
   int draws = 0;
-  std::set<Board> asked;                  // boards the computer was asked on
+  std::set<Board> asked;  // boards the computer was asked on
   std::map<int, int> asked_by_empty_cells;
   int boards_changed_by_search = 0;
 

@@ -112,11 +112,19 @@ class Terminal : public testing::Test {
 
 using Lines = std::vector<std::string>;
 
+const Lines kFirstScreen{"This is TIC TAC TOE game.",
+                         "",
+                         " ~ | ~ | ~",
+                         "---+---+---",
+                         " ~ | ~ | ~",
+                         "---+---+---",
+                         " ~ | ~ | ~",
+                         "",
+                         "Please enter position of your move.",
+                         "Enter row:"};
+
 TEST_F(Terminal, ShowsTheFirstScreenAndWaitsBehindThePrompt) {
-  const Lines expected{"This is TIC TAC TOE game.", "",        " ~ | ~ | ~", "---+---+---",
-                       " ~ | ~ | ~",                "---+---+---", " ~ | ~ | ~", "",
-                       "Please enter position of your move.", "Enter row:"};
-  EXPECT_EQ(screen_starting_with(expected), expected);
+  EXPECT_EQ(screen_starting_with(kFirstScreen), kFirstScreen);
   const std::string cursor =
       tmux({"display-message", "-p", "-t", "game", "#{cursor_x} #{cursor_y}"}).out;
   EXPECT_EQ(cursor, "13 9\n") << "the cursor waits behind the prompt's three spaces";
@@ -125,8 +133,14 @@ TEST_F(Terminal, ShowsTheFirstScreenAndWaitsBehindThePrompt) {
 TEST_F(Terminal, ClearsAndRedrawsAfterEveryMove) {
   type("2");
   type("2");
-  const Lines reply{"",          " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
-                    " ~ | ~ | O", "",          "Please enter position of your move.",
+  const Lines reply{"",
+                    " ~ | ~ | ~",
+                    "---+---+---",
+                    " ~ | X | ~",
+                    "---+---+---",
+                    " ~ | ~ | O",
+                    "",
+                    "Please enter position of your move.",
                     "Enter row:"};
   EXPECT_EQ(screen_starting_with(reply), reply);
 
@@ -145,18 +159,16 @@ TEST_F(Terminal, EndsWithTheFinalBoardAndTheWinner) {
   for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
     type(key);
   }
-  const Lines final_screen{"",          " X | X | O", "---+---+---", " O | O | O", "---+---+---",
-                           " X | ~ | X", "",          "Computer won."};
+  const Lines final_screen{"",           " X | X | O", "---+---+---",  " O | O | O", "---+---+---",
+                           " X | ~ | X", "",           "Computer won."};
   EXPECT_EQ(screen_starting_with(final_screen), final_screen);
   EXPECT_EQ(exit_status(), 0);
 }
 
 TEST_F(Terminal, ControlDAbandonsTheGame) {
   tmux({"send-keys", "-t", "game", "C-d"});
-  const Lines abandoned{"This is TIC TAC TOE game.", "",        " ~ | ~ | ~", "---+---+---",
-                        " ~ | ~ | ~",                "---+---+---", " ~ | ~ | ~", "",
-                        "Please enter position of your move.", "Enter row:",
-                        "Input ended. Game abandoned."};
+  Lines abandoned = kFirstScreen;
+  abandoned.emplace_back("Input ended. Game abandoned.");
   EXPECT_EQ(screen_starting_with(abandoned), abandoned);
   EXPECT_EQ(exit_status(), 1);
 }
