@@ -28,19 +28,18 @@ bool is_board_row(std::string_view line) {
 // pipe, where nothing is echoed, the column prompt follows the row prompt or the
 // message about a wrong number on the same line.
 bool is_game_line(std::string_view line) {
-  static const std::vector<std::string> kWhole{
-      "This is TIC TAC TOE game.",
-      "",
-      "---+---+---",
-      "Please enter position of your move.",
-      "This place was already taken.",
-      "Computer won.",
-      "DRAW",
-      "Input ended. Game abandoned.",
-      std::string(kRowPrompt),
-      std::string(kRowPrompt) + std::string(kColumnPrompt),
-      std::string(kWrong),
-      std::string(kWrong) + std::string(kColumnPrompt)};
+  static const std::vector<std::string> kWhole{"This is TIC TAC TOE game.",
+                                               "",
+                                               "---+---+---",
+                                               "Please enter position of your move.",
+                                               "This place was already taken.",
+                                               "Computer won.",
+                                               "DRAW",
+                                               "Input ended. Game abandoned.",
+                                               std::string(kRowPrompt),
+                                               std::string(kRowPrompt) + std::string(kColumnPrompt),
+                                               std::string(kWrong),
+                                               std::string(kWrong) + std::string(kColumnPrompt)};
   for (const std::string& whole : kWhole) {
     if (line == whole) {
       return true;
@@ -70,9 +69,9 @@ class RandomInput {
 
   void add_piece(std::string& input) {
     static const char* const kBlanks[] = {" ", "\t", "\r", "\n", "\r\n", "\v", "\f", "\n\n"};
-    static const char* const kNumbers[] = {"0",     "4",      "-1",     "+2",   "-0",
-                                           "32767", "32768",  "-32768", "-32769",
-                                           "65538", "999999", "00000000000000000003"};
+    static const char* const kNumbers[] = {"0",      "4",     "-1",     "+2",
+                                           "-0",     "32767", "32768",  "-32768",
+                                           "-32769", "65538", "999999", "00000000000000000003"};
     switch (below(12)) {
       case 0:
       case 1:
@@ -129,7 +128,8 @@ std::string printable(const std::string& text) {
     if (byte >= 32 && byte < 127 && c != '\\') {
       shown += c;
     } else {
-      shown += "\\x" + std::string(1, "0123456789abcdef"[byte / 16]) + "0123456789abcdef"[byte % 16];
+      shown +=
+          "\\x" + std::string(1, "0123456789abcdef"[byte / 16]) + "0123456789abcdef"[byte % 16];
     }
   }
   return shown;
