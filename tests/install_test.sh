@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs the build in $1 into a fresh prefix and plays a game with the installed binary.
+set -euo pipefail
+build=$1
+. "$(dirname "$0")/shipping_checks.sh"
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+play_scripted_game "$prefix/bin/tictactoe"
+check_manual "$prefix/share/man/man6/tictactoe.6.gz"
