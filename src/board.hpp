@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace ttt {
 
@@ -18,6 +19,12 @@ using Row = std::array<char, kSize>;
 using Board = std::array<Row, kSize>;
 constexpr int kCells = kSize * kSize;
 static_assert(sizeof(Board) == kCells, "the nine cells must be contiguous");
+
+// A set of cells, one bit per cell: bit row * kSize + column.
+using CellSet = std::uint64_t;
+
+// The cells that hold `mark`, read afresh from the board.
+CellSet cells_holding(const Board& board, char mark);
 
 // Writes the empty mark into every cell.
 void initialize_board(Board& board);

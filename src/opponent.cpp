@@ -1,6 +1,7 @@
 #include "opponent.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace ttt {
 
@@ -25,16 +26,15 @@ int negamax(Board& board, char to_move, char other) {
     return -kWinScore;
   }
   int best = kNoScore;
-  for (Row& row : board) {
-    for (char& cell : row) {
-      if (cell != kEmpty) {
-        continue;
-      }
-      cell = to_move;
-      const int score = -negamax(board, other, to_move);
-      cell = kEmpty;
-      best = std::max(best, score);
-    }
+  // Every cell tried is put back before the next, so the empty cells found here are
+  // the empty cells all along; they are tried in row-major order, lowest bit first.
+  for (CellSet empty = cells_holding(board, kEmpty); empty != 0; empty &= empty - 1) {
+    const int index = std::countr_zero(empty);
+    char& cell = board[index / kSize][index % kSize];
+    cell = to_move;
+    const int score = -negamax(board, other, to_move);
+    cell = kEmpty;
+    best = std::max(best, score);
   }
   return step_toward_zero(best);
 }
