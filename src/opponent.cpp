@@ -18,7 +18,9 @@ int step_toward_zero(int score) {
 
 }  // namespace
 
-int negamax(Board& board, char to_move, char other) {
+// Flattened: the winner test and the reads of the board are inlined into every visit,
+// where the search spends its time, and only the recursion remains a call.
+[[gnu::flatten]] int negamax(Board& board, char to_move, char other) {
   if (check_win(board) == to_move) {
     return kWinScore;
   }
