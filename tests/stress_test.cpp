@@ -146,7 +146,7 @@ TEST_P(RandomInputs, EndCleanlyWithOnlyTheGamesOwnLines) {
   for (int run = 0; run < kRunsPerShard; ++run) {
     const std::string input = inputs.next();
     SCOPED_TRACE("input: " + printable(input));
-    const test::Run result = test::run_game(input);
+    const test::Run result = test::run_game(input, std::chrono::seconds(5));
     ASSERT_FALSE(result.timed_out);
     ASSERT_EQ(result.signal, 0);
     ASSERT_EQ(result.err, "");

@@ -162,6 +162,8 @@ Run run_program(const std::vector<std::string>& argv, const std::string& input,
 
 const char* game_path() { return TICTACTOE_BINARY; }
 
-Run run_game(const std::string& input) { return run_program({game_path()}, input); }
+Run run_game(const std::string& input, std::chrono::milliseconds limit) {
+  return run_program({game_path()}, input, limit);
+}
 
 }  // namespace ttt::test

@@ -42,6 +42,6 @@ Run run_program(const std::vector<std::string>& argv, const std::string& input,
 const char* game_path();
 
 // Runs the game with `input` on its standard input.
-Run run_game(const std::string& input);
+Run run_game(const std::string& input, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 }  // namespace ttt::test
