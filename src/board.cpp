@@ -1,6 +1,6 @@
 #include "board.hpp"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -94,7 +94,7 @@ static_assert(filled_starts(0b100'010'001) != 0 && filled_starts(0b001'010'100) 
 
 }  // namespace
 
-#if defined(__SSE2__) && !defined(TICTACTOE_PORTABLE)
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(TICTACTOE_PORTABLE)
 
 // All nine cells are compared at once, a byte each, in one vector register. The cells
 // are read as a word and a byte: nothing outside the board is touched.
