@@ -18,14 +18,15 @@ int step_toward_zero(int score) {
 
 }  // namespace
 
-// Flattened: the winner test and the reads of the board are inlined into every visit,
-// where the search spends its time, and only the recursion remains a call.
-[[gnu::flatten]] int negamax(Board& board, char to_move, char other) {
+int negamax(Board& board, char to_move, char other, int depth) {
   if (check_win(board) == to_move) {
     return kWinScore;
   }
   if (check_win(board) == other) {
     return -kWinScore;
+  }
+  if (depth == 0) {
+    return 0;
   }
   int best = kNoScore;
   // Every cell tried is put back before the next, so the empty cells found here are
@@ -34,27 +35,43 @@ int step_toward_zero(int score) {
     const int index = std::countr_zero(empty);
     char& cell = board[index / kSize][index % kSize];
     cell = to_move;
-    const int score = -negamax(board, other, to_move);
+    const int score = -negamax(board, other, to_move, depth - 1);
     cell = kEmpty;
     best = std::max(best, score);
   }
   return step_toward_zero(best);
 }
 
-int find_best_move(Board& board, char own, char opponent) {
+int negamax(Board& board, char to_move, char other) {
+  return negamax(board, to_move, other, kFullDepth);
+}
+
+CellScores score_cells(Board& board, char own, char opponent, int depth) {
+  CellScores scores{};
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      int& score = scores[row * kSize + column];
+      char& cell = board[row][column];
+      if (cell != kEmpty) {
+        score = kNoScore;
+        continue;
+      }
+      cell = own;
+      score = -negamax(board, opponent, own, depth - 1);
+      cell = kEmpty;
+    }
+  }
+  return scores;
+}
+
+int best_cell(const CellScores& scores) {
   int best_score = kNoScore;
   int best_row = kNoScore;
   int best_column = kNoScore;
   for (int row = 0; row < kSize; ++row) {
     for (int column = 0; column < kSize; ++column) {
-      char& cell = board[row][column];
-      if (cell != kEmpty) {
-        continue;
-      }
-      cell = own;
-      const int score = -negamax(board, opponent, own);
-      cell = kEmpty;
-      if (score >= best_score) {  // ties go to the later cell
+      const int score = scores[row * kSize + column];
+      if (score != kNoScore && score >= best_score) {  // ties go to the later cell
         best_score = score;
         best_row = row;
         best_column = column;
@@ -62,6 +79,30 @@ int find_best_move(Board& board, char own, char opponent) {
     }
   }
   return best_column + best_row * kMoveBase;
+}
+
+int find_best_move(Board& board, char own, char opponent) {
+  return best_cell(score_cells(board, own, opponent));
+}
+
+int choose_move(Board& board, char own, char opponent, Level level, std::mt19937_64& random) {
+  if (level == Level::perfect) {
+    return find_best_move(board, own, opponent);
+  }
+  const CellScores scores = score_cells(board, own, opponent, depth_of(level));
+  const int best = *std::ranges::max_element(scores);
+  if (best == kNoScore) {
+    return kNoMove;
+  }
+  std::array<int, kCells> choices{};
+  int count = 0;
+  for (int index = 0; index < kCells; ++index) {
+    if (scores[index] == best) {
+      choices[count++] = move_code(index / kSize, index % kSize);
+    }
+  }
+  std::uniform_int_distribution<int> pick(0, count - 1);
+  return choices[pick(random)];
 }
 
 }  // namespace ttt

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,11 +176,24 @@ class EveryGame {
   int draws = 0;
   std::set<Board> asked;  // boards the computer was asked on
   std::map<int, int> asked_by_empty_cells;
+  std::set<int> first_moves;  // the computer's moves on the empty board
   int boards_changed_by_search = 0;
 
-  explicit EveryGame(Board board) { human_turn(board); }
+  // The human plays `human`, the computer the other mark; X moves first.
+  explicit EveryGame(char human = kPlayer)
+      : human_(human), computer_(human == kPlayer ? kComputer : kPlayer) {
+    Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+    if (human_ == kPlayer) {
+      human_turn(board);
+    } else {
+      computer_turn(board);
+    }
+  }
 
  private:
+  char human_;
+  char computer_;
+
   static int empty_cells(const Board& board) {
     int count = 0;
     for (const Row& row : board) {
@@ -192,9 +207,9 @@ class EveryGame {
   // True when the move just made ended the game.
   bool over(const Board& board) {
     const char winner = check_win(board);
-    if (winner == kPlayer) {
+    if (winner == human_) {
       ++human_wins;
-    } else if (winner == kComputer) {
+    } else if (winner == computer_) {
       ++computer_wins;
     } else if (draw(board, kComputer, kPlayer)) {
       ++draws;
@@ -212,7 +227,7 @@ class EveryGame {
           continue;
         }
         Board next = board;
-        next[row][column] = kPlayer;
+        next[row][column] = human_;
         if (!over(next)) {
           computer_turn(next);
         }
@@ -225,10 +240,13 @@ class EveryGame {
       ++asked_by_empty_cells[empty_cells(board)];
     }
     const Board before = board;
-    const int move = find_best_move(board, kComputer, kPlayer);
+    const int move = find_best_move(board, computer_, human_);
     boards_changed_by_search += board == before ? 0 : 1;
     ASSERT_EQ(board[move_row(move)][move_column(move)], kEmpty) << test::text_of(board);
-    board[move_row(move)][move_column(move)] = kComputer;
+    if (empty_cells(board) == kCells) {
+      first_moves.insert(move);
+    }
+    board[move_row(move)][move_column(move)] = computer_;
     if (!over(board)) {
       human_turn(board);
     }
@@ -236,7 +254,7 @@ class EveryGame {
 };
 
 TEST(WholeGames, TheComputerNeverLoses) {
-  const EveryGame all(board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~"));
+  const EveryGame all;
   EXPECT_EQ(all.human_wins, 0);
   EXPECT_EQ(all.games, 569);
   EXPECT_EQ(all.computer_wins, 386);
@@ -244,6 +262,133 @@ TEST(WholeGames, TheComputerNeverLoses) {
   EXPECT_EQ(all.asked.size(), 426U);
   EXPECT_EQ(all.asked_by_empty_cells, (std::map<int, int>{{2, 165}, {4, 198}, {6, 54}, {8, 9}}));
   EXPECT_EQ(all.boards_changed_by_search, 0);
+}
+
+// Moving first, the computer plays X and opens in the last cell: every cell scores 0 on
+// the empty board, and ties go to the last. Whatever the human does, it never loses.
+TEST(WholeGames, TheComputerNeverLosesMovingFirst) {
+  const EveryGame all(kComputer);
+  EXPECT_EQ(all.human_wins, 0);
+  EXPECT_GT(all.computer_wins, 0);
+  EXPECT_GT(all.draws, 0);
+  EXPECT_EQ(all.games, all.computer_wins + all.draws);
+  EXPECT_EQ(all.first_moves, std::set<int>{22});
+  EXPECT_EQ(all.boards_changed_by_search, 0);
+}
+
+struct LevelCase {
+  const char* name;
+  const char* board;
+  char own;
+  Level level;
+  std::set<int> choices;  // every move code that the level may choose, and no other
+};
+
+class Levels : public testing::TestWithParam<LevelCase> {};
+
+// With enough seeds every allowed cell turns up, and nothing else may.
+TEST_P(Levels, ChooseOnlyAndEveryAllowedCell) {
+  const LevelCase& c = GetParam();
+  Board board = board_from(c.board);
+  const Board before = board;
+  const char opponent = c.own == kPlayer ? kComputer : kPlayer;
+  std::set<int> chosen;
+  const std::uint64_t seeds = c.level == Level::perfect ? 10 : 300;  // perfect takes no seed
+  for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+    std::mt19937_64 random(seed);
+    chosen.insert(choose_move(board, c.own, opponent, c.level, random));
+  }
+  EXPECT_EQ(chosen, c.choices);
+  EXPECT_EQ(board, before);
+}
+
+constexpr auto kEasy = Level::easy;
+constexpr auto kMedium = Level::medium;
+constexpr auto kPerfect = Level::perfect;
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Levels,
+    testing::Values(
+        // Every level takes a win at hand, before a block.
+        LevelCase{"EasyWins", "X X ~ / O O ~ / X ~ ~", 'O', kEasy, {12}},
+        LevelCase{"MediumWins", "X X ~ / O O ~ / X ~ ~", 'O', kMedium, {12}},
+        LevelCase{"PerfectWins", "X X ~ / O O ~ / X ~ ~", 'O', kPerfect, {12}},
+        LevelCase{"EasyWinsAsX", "X X ~ / O O ~ / ~ ~ ~", 'X', kEasy, {2}},
+        // Only the easy level misses a block.
+        LevelCase{"EasyMissesABlock", "X X ~ / ~ O ~ / ~ ~ ~", 'O', kEasy, {2, 10, 12, 20, 21, 22}},
+        LevelCase{"MediumBlocks", "X X ~ / ~ O ~ / ~ ~ ~", 'O', kMedium, {2}},
+        LevelCase{"PerfectBlocks", "X X ~ / ~ O ~ / ~ ~ ~", 'O', kPerfect, {2}},
+        // Two moves ahead, the medium level cannot see a fork coming.
+        LevelCase{
+            "MediumBlindToAFork", "X ~ ~ / ~ O ~ / ~ ~ X", 'O', kMedium, {1, 2, 10, 12, 20, 21}},
+        LevelCase{"PerfectStopsTheFork", "X ~ ~ / ~ O ~ / ~ ~ X", 'O', kPerfect, {21}},
+        // Against a fork that is already there every cell loses: any will do.
+        LevelCase{"MediumFacingTwoThreats", "X X ~ / X O ~ / ~ ~ O", 'O', kMedium, {2, 12, 20, 21}},
+        LevelCase{"EasyOnTheEmptyBoard",
+                  "~ ~ ~ / ~ ~ ~ / ~ ~ ~",
+                  'X',
+                  kEasy,
+                  {0, 1, 2, 10, 11, 12, 20, 21, 22}},
+        LevelCase{"PerfectOnTheEmptyBoard", "~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'X', kPerfect, {22}},
+        LevelCase{"FullBoard", "X O X / X O O / O X X", 'O', kMedium, {kNoMove}}),
+    test::CaseName());
+
+TEST(Levels, PickUniformlyAmongTheAllowedCells) {
+  Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+  std::mt19937_64 random(2026);
+  std::map<int, int> counts;
+  constexpr int kDraws = 9000;
+  for (int i = 0; i < kDraws; ++i) {
+    ++counts[choose_move(board, kPlayer, kComputer, Level::easy, random)];
+  }
+  ASSERT_EQ(counts.size(), 9U);
+  for (const auto& [move, count] : counts) {
+    EXPECT_NEAR(count, kDraws / 9, 150) << "cell " << move;  // about 4.5 standard deviations
+  }
+}
+
+TEST(Levels, ShallowSearchesScoreThePositionsAtTheirLimitAsDraws) {
+  // 'O' to move loses to the fork whatever it does; one move ahead it sees nothing yet.
+  Board board = board_from("X X ~ / X O ~ / ~ ~ O");
+  EXPECT_EQ(negamax(board, kComputer, kPlayer, 1), 0);
+  EXPECT_EQ(negamax(board, kComputer, kPlayer, 2), -998);
+  EXPECT_EQ(negamax(board, kComputer, kPlayer, kFullDepth), negamax(board, kComputer, kPlayer));
+  EXPECT_EQ(score_cells(board, kComputer, kPlayer, 1),
+            (CellScores{kNoScore, kNoScore, 0, kNoScore, kNoScore, 0, 0, 0, kNoScore}));
+}
+
+// A player who picks any empty cell at random, against the computer at `level`; the
+// human's wins over `games` games, with each side starting half of them.
+int random_player_wins(Level level, int games) {
+  std::mt19937_64 computer_random(7);
+  std::mt19937 human_random(11);
+  int human_wins = 0;
+  for (int game = 0; game < games; ++game) {
+    Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+    const char human = game % 2 == 0 ? kPlayer : kComputer;
+    const char computer = human == kPlayer ? kComputer : kPlayer;
+    for (char mark = kPlayer; check_win(board) == kNoMark && !draw(board, kPlayer, kComputer);
+         mark = mark == kPlayer ? kComputer : kPlayer) {
+      int move = 0;
+      if (mark == human) {
+        do {
+          move =
+              move_code(static_cast<int>(human_random() % 3), static_cast<int>(human_random() % 3));
+        } while (board[move_row(move)][move_column(move)] != kEmpty);
+      } else {
+        move = choose_move(board, computer, human, level, computer_random);
+      }
+      board[move_row(move)][move_column(move)] = mark;
+    }
+    human_wins += check_win(board) == human ? 1 : 0;
+  }
+  return human_wins;
+}
+
+TEST(Levels, ARandomPlayerBeatsTheEasyLevelButNeverThePerfectOne) {
+  EXPECT_EQ(random_player_wins(Level::perfect, 300), 0);
+  EXPECT_GT(random_player_wins(Level::easy, 300), 30);
+  EXPECT_LT(random_player_wins(Level::medium, 300), random_player_wins(Level::easy, 300));
 }
 
 }  // namespace
