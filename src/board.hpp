@@ -54,7 +54,8 @@ constexpr bool fills_line(CellSet cells) {
       for (int column = scan.first_column; column <= scan.last_column; ++column) {
         int count = 0;
         for (int step = 0; step < kLineLength; ++step) {
-          const CellSet cell = cell_bit(row + step * scan.row_step, column + step * scan.column_step);
+          const CellSet cell =
+              cell_bit(row + step * scan.row_step, column + step * scan.column_step);
           count += (cells & cell) != 0 ? 1 : 0;
         }
         if (count == kLineLength) {
@@ -90,7 +91,8 @@ static_assert(kFillsLine[0b100'010'001] && kFillsLine[0b001'010'100] && kFillsLi
 inline CellSet cells_holding(const Board& board, char mark) {
   return [&]<int... cell>(std::integer_sequence<int, cell...> /*cells*/) {
     return ((board[cell / kSize][cell % kSize] == mark ? CellSet{1} << cell : 0) | ...);
-  }(std::make_integer_sequence<int, kCells>{});
+  }
+  (std::make_integer_sequence<int, kCells>{});
 }
 
 // Writes the empty mark into every cell.

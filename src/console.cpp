@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace ttt {
 
@@ -37,7 +39,22 @@ void clear_screen(std::ostream& out, bool is_terminal) {
   }
 }
 
-void clear_screen() { clear_screen(std::cout, isatty(STDOUT_FILENO) == 1); }
+void clear_screen() {
+  clear_screen(std::cout, isatty(STDOUT_FILENO) == 1);
+  flush_output();
+}
+
+WriteError::WriteError(int error_number)
+    : std::runtime_error("write error: " + std::generic_category().message(error_number)) {}
+
+void flush_output() {
+  std::cout.flush();
+  if (!std::cout) {
+    // The stream keeps no reason of its own; the write that failed, in this flush or in
+    // the output just before it, left it in errno.
+    throw WriteError(errno != 0 ? errno : EIO);
+  }
+}
 
 NumberRead read_number(std::istream& in) {
   if (in.tie() != nullptr) {

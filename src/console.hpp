@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <stdexcept>
 
 namespace ttt {
 
@@ -16,6 +17,17 @@ void clear_screen(std::ostream& out, bool is_terminal);
 
 // Clears standard output when it is a terminal.
 void clear_screen();
+
+// Standard output could not be written: it is closed, the disk is full, the device
+// failed. what() reads "write error: " and the system's reason.
+class WriteError : public std::runtime_error {
+ public:
+  explicit WriteError(int error_number);
+};
+
+// Flushes standard output, so that what was written is seen at once. Throws WriteError
+// when it cannot be written.
+void flush_output();
 
 enum class ReadStatus {
   number,   // a whole number that fits 16 bits is in `value`

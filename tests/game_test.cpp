@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support.hpp"
 
@@ -66,6 +67,16 @@ TEST_P(PipedGame, WritesExactlyTheTranscript) {
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no escape sequence in a pipe";
 }
 
+// The defaults spelled out change nothing, and a seed does nothing to the perfect level.
+TEST_P(PipedGame, WritesTheSameWithTheDefaultsSpelledOut) {
+  const GameCase& c = GetParam();
+  const test::Run run =
+      test::run_game({"--first=human", "--games=1", "--level=perfect", "--seed=12345"}, c.input);
+  EXPECT_EQ(run.out, c.output);
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.err, "");
+}
+
 // After the human's (1, 2) the computer answers (3, 2); after the centre, a corner.
 const std::string kAfterTopMiddle =
     drawing("~ X ~ / ~ ~ ~ / ~ ~ ~") + drawing("~ X ~ / ~ ~ ~ / ~ O ~") + kHeading;
@@ -117,6 +128,186 @@ INSTANTIATE_TEST_SUITE_P(
         GameCase{"InputAfterTheEndIsIgnored", kComputerWinsInput + "9 9 9\nrubbish", kComputerWins,
                  0}),
     test::CaseName());
+
+// Every cell, row by row, over and over: whatever the board, the next free cell in this
+// order is taken after refusals of the taken ones.
+std::string first_free_cells(int rounds) {
+  std::string input;
+  for (int i = 0; i < rounds; ++i) {
+    input += "1 1\n1 2\n1 3\n2 1\n2 2\n2 3\n3 1\n3 2\n3 3\n";
+  }
+  return input;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+const std::string kEmptyBoard = drawing("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+const std::string kComputerOpens = kEmptyBoard + drawing("~ ~ ~ / ~ ~ ~ / ~ ~ X") + kHeading;
+const std::string kHumanOpens = kEmptyBoard + kHeading;
+
+TEST(ComputerFirst, PlaysXAndOpensInTheLastCell) {
+  const test::Run run = test::run_game({"--first=computer"}, "1 1\n");
+  EXPECT_EQ(run.out, kBanner + kComputerOpens + kColumn + drawing("O ~ ~ / ~ ~ ~ / ~ ~ X") +
+                         drawing("O ~ ~ / ~ ~ ~ / X ~ X") + kHeading + kEnded);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ComputerFirst, WinsAndIsNamedAsTheComputer) {
+  const test::Run run = test::run_game({"--first=computer"}, "1 1\n3 2\n2 3\n");
+  EXPECT_TRUE(run.out.ends_with(drawing("O ~ X / ~ ~ O / X O X") +
+                                drawing("O ~ X / ~ X O / X O X") + "\nComputer won.\n"))
+      << run.out;
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// Against the computer the first move alternates: game 1 as --first says, then the
+// other side, and so on. The banner comes once; every game starts from the empty board.
+struct MatchCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<bool> human_opens;
+};
+
+class Match : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(Match, AlternatesTheFirstMoveAndKeepsTheScore) {
+  const MatchCase& c = GetParam();
+  const test::Run run = test::run_game(c.args, first_free_cells(40));
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(count(run.out, kBanner), 1U);
+  const auto games = static_cast<int>(c.human_opens.size());
+
+  std::size_t at = kBanner.size();
+  int computer_wins = 0;
+  int draws = 0;
+  for (int game = 1; game <= games; ++game) {
+    SCOPED_TRACE("game " + std::to_string(game));
+    const std::string& opening = c.human_opens[game - 1] ? kHumanOpens : kComputerOpens;
+    ASSERT_EQ(run.out.compare(at, opening.size(), opening), 0) << run.out.substr(at, 200);
+    const std::size_t end = run.out.find("Score after ", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string result = run.out.substr(0, end);
+    computer_wins += result.ends_with("\nComputer won.\n") ? 1 : 0;
+    draws += result.ends_with("\nDRAW\n") ? 1 : 0;
+    ASSERT_FALSE(result.ends_with("\nPlayer won.\n")) << "the computer never loses";
+    const std::string score = "Score after " + std::to_string(game) + " of " +
+                              std::to_string(games) + " games: Player 0, Computer " +
+                              std::to_string(computer_wins) + ", draws " + std::to_string(draws) +
+                              ".\n";
+    ASSERT_EQ(run.out.compare(end, score.size(), score), 0) << run.out.substr(end, 80);
+    at = end + score.size();
+  }
+  EXPECT_EQ(at, run.out.size()) << "nothing after the last score";
+  EXPECT_EQ(computer_wins + draws, games);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, Match,
+    testing::Values(MatchCase{"HumanFirst", {"--games=3"}, {true, false, true}},
+                    MatchCase{"ComputerFirst",
+                              {"--games", "4", "--first=computer"},
+                              {false, true, false, true}}),
+    test::CaseName());
+
+TEST(Match, EndsAtTheEndOfInputWithStatusOne) {
+  const test::Run run = test::run_game({"--games=5"}, "2 2\n1 1\n3 2\n2 1\n1 3\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("\nDRAW\nScore after 1 of 5 games: Player 0, Computer 0, draws 1.\n" +
+                         kComputerOpens + kEnded),
+            std::string::npos)
+      << run.out;
+}
+
+const std::string kHeadingX = "\nPlayer X, please enter position of your move.\nEnter row:   ";
+const std::string kHeadingO = "\nPlayer O, please enter position of your move.\nEnter row:   ";
+
+TEST(TwoPlayers, TakeTurnsAndTheWinnerIsNamedByMark) {
+  const test::Run run = test::run_game({"--two-players"}, "1 1\n2 1\n1 2\n2 2\n1 3\n");
+  EXPECT_EQ(run.out, kBanner + kEmptyBoard + kHeadingX + kColumn +
+                         drawing("X ~ ~ / ~ ~ ~ / ~ ~ ~") + kHeadingO + kColumn +
+                         drawing("X ~ ~ / O ~ ~ / ~ ~ ~") + kHeadingX + kColumn +
+                         drawing("X X ~ / O ~ ~ / ~ ~ ~") + kHeadingO + kColumn +
+                         drawing("X X ~ / O O ~ / ~ ~ ~") + kHeadingX + kColumn +
+                         drawing("X X X / O O ~ / ~ ~ ~") + "\nPlayer X won.\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(TwoPlayers, EndInEachOfTheThreeWaysAndKeepTheScore) {
+  const std::string x_wins = "1 1\n2 1\n1 2\n2 2\n1 3\n";
+  const std::string o_wins = "1 1\n2 1\n1 2\n2 2\n3 3\n2 3\n";
+  const std::string drawn = "2 2\n1 1\n3 2\n1 2\n1 3\n3 1\n2 1\n2 3\n3 3\n";
+  const test::Run run = test::run_game({"--two-players", "--games=3"}, x_wins + o_wins + drawn);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find(drawing("X X X / O O ~ / ~ ~ ~") +
+                         "\nPlayer X won.\nScore after 1 of 3 games: Player X 1, Player O 0, "
+                         "draws 0.\n" +
+                         kEmptyBoard + kHeadingX),
+            std::string::npos);
+  EXPECT_NE(run.out.find(drawing("X X ~ / O O O / ~ ~ X") +
+                         "\nPlayer O won.\nScore after 2 of 3 games: Player X 1, Player O 1, "
+                         "draws 0.\n" +
+                         kEmptyBoard + kHeadingX),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(drawing("O O X / X X O / O X X") +
+                                "\nDRAW\nScore after 3 of 3 games: Player X 1, Player O 1, "
+                                "draws 1.\n"));
+  EXPECT_EQ(count(run.out, "\nPlease enter position"), 0U) << "every heading names the player";
+}
+
+// The coach's line stands below the drawing of the computer's reply, before the next
+// heading; without --coach the game is the same, less that line.
+TEST(Coach, SpeaksBelowTheReplyAndOnlyWhenAsked) {
+  const std::string input = "2 1\n1 1\n";
+  const std::string line =
+      "\nCoach: Your move gave away a draw: row 3, column 3 would have held the draw.";
+  const std::string reply = drawing("X ~ ~ / X ~ ~ / O ~ O");
+  const test::Run coached = test::run_game({"--coach"}, input);
+  EXPECT_EQ(coached.out.substr(coached.out.size() - (reply + line + kHeading + kEnded).size()),
+            reply + line + kHeading + kEnded);
+  EXPECT_EQ(count(coached.out, "Coach: "), 1U);
+
+  const test::Run plain = test::run_game(input);
+  std::string without = coached.out;
+  without.erase(without.find(line), line.size());
+  EXPECT_EQ(plain.out, without);
+  EXPECT_EQ(plain.exit_code, coached.exit_code);
+}
+
+TEST(Coach, SpeaksBeforeTheAnnouncement) {
+  const test::Run run = test::run_game({"--coach"}, "1 1\n1 2\n3 3\n");
+  EXPECT_TRUE(run.out.ends_with(drawing("X X O / ~ O ~ / O ~ X") +
+                                "\nCoach: Your move gave away a draw: row 3, column 1 would have "
+                                "held the draw.\nComputer won.\n"))
+      << run.out;
+}
+
+TEST(Coach, SpeaksForEachOfTwoPlayers) {
+  const test::Run run =
+      test::run_game({"--two-players", "--coach"}, "1 1\n2 1\n3 3\n2 2\n1 3\n2 3\n");
+  const std::vector<std::string> expected{
+      drawing("X ~ ~ / O ~ ~ / ~ ~ ~") +
+          "\nCoach: Player O's move gave away a draw: row 2, column 2 would have held the draw." +
+          kHeadingX,
+      drawing("X ~ ~ / O ~ ~ / ~ ~ X") +
+          "\nCoach: Player X's move gave away a win: row 2, column 2 would have won." + kHeadingO,
+      drawing("X ~ X / O O ~ / ~ ~ X") +
+          "\nCoach: Player X's move gave away a draw: row 2, column 3 would have held the draw." +
+          kHeadingO};
+  for (const std::string& part : expected) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(count(run.out, "Coach: "), expected.size()) << "the best moves get no line";
+  EXPECT_TRUE(run.out.ends_with(drawing("X ~ X / O O O / ~ ~ X") + "\nPlayer O won.\n"));
+}
 
 }  // namespace
 }  // namespace ttt

@@ -163,7 +163,14 @@ Run run_program(const std::vector<std::string>& argv, const std::string& input,
 const char* game_path() { return TICTACTOE_BINARY; }
 
 Run run_game(const std::string& input, std::chrono::milliseconds limit) {
-  return run_program({game_path()}, input, limit);
+  return run_game({}, input, limit);
+}
+
+Run run_game(const std::vector<std::string>& args, const std::string& input,
+             std::chrono::milliseconds limit) {
+  std::vector<std::string> argv{game_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, input, limit);
 }
 
 }  // namespace ttt::test

@@ -44,4 +44,8 @@ const char* game_path();
 // Runs the game with `input` on its standard input.
 Run run_game(const std::string& input, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// Runs the game with the command-line arguments `args` and `input` on its standard input.
+Run run_game(const std::vector<std::string>& args, const std::string& input,
+             std::chrono::milliseconds limit = std::chrono::seconds(20));
+
 }  // namespace ttt::test

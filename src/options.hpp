@@ -1,0 +1,48 @@
+// The command line, read into a plain set of settings or an error text. Nothing here
+// writes anything: the caller shows what it returns.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "opponent.hpp"
+
+namespace ttt {
+
+enum class First { human, computer };
+
+struct Settings {
+  First first = First::human;  // who moves first, and so plays X, in the first game
+  int games = 1;
+  bool two_players = false;
+  Level level = Level::perfect;
+  std::optional<std::uint64_t> seed;  // none: a fresh seed for each run
+  bool coach = false;
+};
+
+constexpr int kMaxGames = 1000;
+
+enum class Action {
+  play,     // play with the settings
+  help,     // show usage_text()
+  version,  // show version_text()
+  error,    // the command line is wrong: show the error and try_help_text()
+};
+
+struct CommandLine {
+  Action action = Action::play;
+  Settings settings;
+  std::string error;  // what is wrong, for Action::error
+};
+
+// Reads the options in argv[1] to argv[argc - 1], GNU style: long options take their
+// value as --name=value or --name value, and "--" ends the options. A help or version
+// option answers at once, whatever follows it.
+CommandLine parse_command_line(int argc, char** argv);
+
+std::string usage_text();
+std::string version_text();
+std::string try_help_text();
+
+}  // namespace ttt
