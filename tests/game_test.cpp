@@ -1,6 +1,7 @@
 // The built game played through a pipe, checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,53 @@ TEST(Coach, SpeaksForEachOfTwoPlayers) {
   EXPECT_EQ(count(run.out, "Coach: "), expected.size()) << "the best moves get no line";
   EXPECT_TRUE(run.out.ends_with(drawing("X ~ X / O O O / ~ ~ X") + "\nPlayer O won.\n"));
 }
+
+// The same seed and the same moves give the same game; other seeds give other games.
+TEST(Seed, RepeatsAGameAndOtherSeedsPlayOthers) {
+  const std::string input = first_free_cells(20);
+  for (const char* level : {"--level=easy", "--level=medium"}) {
+    SCOPED_TRACE(level);
+    const test::Run once = test::run_game({level, "--seed=42"}, input);
+    const test::Run again = test::run_game({level, "--seed=42"}, input);
+    ASSERT_EQ(once.exit_code, 0);
+    EXPECT_EQ(once.out, again.out);
+    std::set<std::string> games{once.out};
+    for (int seed = 1; seed <= 6; ++seed) {
+      games.insert(test::run_game({level, "--seed=" + std::to_string(seed)}, input).out);
+    }
+    EXPECT_GE(games.size(), 3U);
+  }
+}
+
+// Output that cannot be written ends the game at once, with one line on standard error.
+struct WriteErrorCase {
+  const char* name;
+  const char* redirection;
+  std::vector<std::string> args;
+  std::string reason;
+};
+
+class WriteError : public testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(WriteError, StopsWithStatusThreeAndSaysWhy) {
+  const WriteErrorCase& c = GetParam();
+  std::vector<std::string> command{"bash", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection,
+                                   test::game_path()};
+  command.insert(command.end(), c.args.begin(), c.args.end());
+  const test::Run run = test::run_program(command, "2 2\n1 1\n3 2\n2 1\n1 3\n");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "tictactoe: write error: " + c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteError,
+    testing::Values(
+        WriteErrorCase{"Closed", ">&-", {}, "Bad file descriptor"},
+        WriteErrorCase{"FullDisk", ">/dev/full", {}, "No space left on device"},
+        WriteErrorCase{
+            "FullDiskInAMatch", ">/dev/full", {"--games=3", "--coach"}, "No space left on device"},
+        WriteErrorCase{"HelpToAFullDisk", ">/dev/full", {"--help"}, "No space left on device"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace ttt

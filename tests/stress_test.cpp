@@ -2,6 +2,7 @@
 // cleanly, and writes only its own lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -175,6 +176,71 @@ TEST_P(RandomInputs, EndCleanlyWithOnlyTheGamesOwnLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomInputs, testing::Range(0, kShards));
+
+// The lines that the options add: headings and wins named by mark, the coach, the score.
+bool is_line_of_some_mode(std::string_view line) {
+  static const std::vector<std::string> kWhole{"Player won.", "Player X won.", "Player O won.",
+                                               "Player X, please enter position of your move.",
+                                               "Player O, please enter position of your move."};
+  for (const std::string& whole : kWhole) {
+    if (line == whole) {
+      return true;
+    }
+  }
+  return line.starts_with("Coach: ") || line.starts_with("Score after ") || is_game_line(line);
+}
+
+const std::vector<std::vector<std::string>> kModes{
+    {"--first=computer"},
+    {"--level=easy", "--seed=1"},
+    {"--level=medium", "--seed=2", "--coach"},
+    {"--two-players", "--coach"},
+    {"--games=3", "--first=computer", "--level=easy", "--seed=3"},
+    {"--two-players", "--games=2"},
+    {"--games=2", "--coach"},
+};
+
+class RandomInputsInEveryMode : public testing::TestWithParam<int> {};
+
+TEST_P(RandomInputsInEveryMode, EndCleanlyWithOnlyTheGamesOwnLines) {
+  RandomInput inputs(1000U + static_cast<std::uint32_t>(GetParam()));
+  int finished = 0;
+  for (int run = 0; run < kRunsPerShard / 2; ++run) {
+    const std::vector<std::string>& mode = kModes[run % kModes.size()];
+    const std::string input = inputs.next();
+    SCOPED_TRACE("options: " + testing::PrintToString(mode) + " input: " + printable(input));
+    const test::Run result = test::run_game(mode, input, std::chrono::seconds(5));
+    ASSERT_FALSE(result.timed_out);
+    ASSERT_EQ(result.signal, 0);
+    ASSERT_EQ(result.err, "");
+    ASSERT_FALSE(result.out.empty());
+    ASSERT_EQ(result.out.back(), '\n');
+
+    std::string_view rest = result.out;
+    std::string_view last;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      last = rest.substr(0, end);
+      ASSERT_TRUE(is_line_of_some_mode(last)) << "line: " << printable(std::string(last));
+      ASSERT_TRUE(
+          last != "Player won." ||
+          std::ranges::any_of(
+              mode, [](const std::string& option) { return option.starts_with("--level"); }))
+          << "the perfect level never loses";
+      rest.remove_prefix(end + 1);
+    }
+    if (last == "Input ended. Game abandoned.") {
+      ASSERT_EQ(result.exit_code, 1);
+    } else {
+      ASSERT_EQ(result.exit_code, 0) << "last line: " << last;
+      ++finished;
+    }
+  }
+  EXPECT_GT(finished, kRunsPerShard / 20);
+  std::cout << finished << " of " << kRunsPerShard / 2 << " runs played to the end\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomInputsInEveryMode, testing::Range(0, 2));
 
 // Taken-cell entries are met by a loop: their number makes no difference to how the
 // game goes on and ends.
