@@ -10,3 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 play_scripted_game "$prefix/bin/tictactoe"
 check_manual "$prefix/share/man/man6/tictactoe.6.gz"
+for doc in copyright changelog.gz; do
+  [ -s "$prefix/share/doc/tictactoe/$doc" ] || { echo "FAIL: share/doc/tictactoe/$doc is not installed"; exit 1; }
+done
+echo "ok: the copyright and the changelog are installed"
