@@ -1,9 +1,14 @@
 #include "console.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -39,10 +44,72 @@ void clear_screen(std::ostream& out, bool is_terminal) {
   }
 }
 
+#ifdef _WIN32
+
+namespace {
+
+// The console that standard output writes to, or nothing when it is a pipe or a file.
+HANDLE output_console() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return output != INVALID_HANDLE_VALUE && GetConsoleMode(output, &mode) != 0 ? output : nullptr;
+}
+
+// Turns on the console's handling of escape sequences, once, and gives it back as it was
+// when the program ends. False where the console cannot handle them (before Windows 10).
+bool escape_sequences_on(HANDLE console) {
+  static DWORD original = 0;
+  static const bool on = [console] {
+    if (GetConsoleMode(console, &original) == 0) {
+      return false;
+    }
+    if (SetConsoleMode(console, original | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+      return false;
+    }
+    std::atexit([] { SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), original); });
+    return true;
+  }();
+  return on;
+}
+
+// Clears the console through its own interface: every cell blank, the cursor home.
+void blank_console(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (GetConsoleScreenBufferInfo(console, &screen) == 0) {
+    return;
+  }
+  const auto cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  const COORD home{0, 0};
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(console, ' ', cells, home, &written);
+  FillConsoleOutputAttribute(console, screen.wAttributes, cells, home, &written);
+  SetConsoleCursorPosition(console, home);
+}
+
+}  // namespace
+
+void clear_screen() {
+  HANDLE console = output_console();
+  if (console == nullptr) {
+    return;
+  }
+  if (escape_sequences_on(console)) {
+    clear_screen(std::cout, true);
+    flush_output();
+  } else {
+    flush_output();  // what was written goes to the screen before it is blanked
+    blank_console(console);
+  }
+}
+
+#else
+
 void clear_screen() {
   clear_screen(std::cout, isatty(STDOUT_FILENO) == 1);
   flush_output();
 }
+
+#endif
 
 WriteError::WriteError(int error_number)
     : std::runtime_error("write error: " + std::generic_category().message(error_number)) {}

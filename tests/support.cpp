@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -162,15 +164,58 @@ Run run_program(const std::vector<std::string>& argv, const std::string& input,
 
 const char* game_path() { return TICTACTOE_BINARY; }
 
+namespace {
+
+// The words of the command that runs the game: TICTACTOE_TEST_GAME when it is set (another
+// build of the game, such as "wine64 build/windows/tictactoe.exe"), else the game built
+// alongside the tests.
+std::vector<std::string> game_command() {
+  const char* other = std::getenv("TICTACTOE_TEST_GAME");
+  if (other == nullptr || *other == '\0') {
+    return {game_path()};
+  }
+  std::vector<std::string> words;
+  std::istringstream text(other);
+  for (std::string word; text >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Text written by a game that ends its lines with CR LF, as Windows programs do, with
+// every CR LF made a plain line break. A line break without its CR is marked, so that no
+// transcript can match it.
+std::string from_crlf(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      continue;
+    }
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      plain += "[line feed without a carriage return]";
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+}  // namespace
+
 Run run_game(const std::string& input, std::chrono::milliseconds limit) {
   return run_game({}, input, limit);
 }
 
 Run run_game(const std::vector<std::string>& args, const std::string& input,
              std::chrono::milliseconds limit) {
-  std::vector<std::string> argv{game_path()};
+  std::vector<std::string> argv = game_command();
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, input, limit);
+  Run run = run_program(argv, input, limit);
+  const char* crlf = std::getenv("TICTACTOE_TEST_CRLF");
+  if (crlf != nullptr && std::string(crlf) == "1") {
+    run.out = from_crlf(run.out);
+    run.err = from_crlf(run.err);
+  }
+  return run;
 }
 
 }  // namespace ttt::test

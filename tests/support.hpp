@@ -41,7 +41,10 @@ Run run_program(const std::vector<std::string>& argv, const std::string& input,
 // The path of the game as built alongside the tests.
 const char* game_path();
 
-// Runs the game with `input` on its standard input.
+// Runs the game with `input` on its standard input. TICTACTOE_TEST_GAME in the
+// environment names another command to run as the game (words split at blanks), and
+// TICTACTOE_TEST_CRLF=1 says that its lines end in CR LF: each is then read as a plain
+// line break, and a line break without its CR spoils the transcript.
 Run run_game(const std::string& input, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Runs the game with the command-line arguments `args` and `input` on its standard input.

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Tests a Windows build of the game under Wine: $1 is its build folder (the `windows`
+# preset's), $2 the test program of a Linux build. The Linux build's pipe tests run
+# against tictactoe.exe with the same expected transcripts, every line end checked to be
+# CR LF. Wine gets a prefix of its own in the build folder, and its server is stopped at
+# the end.
+set -euo pipefail
+windows_build=$(cd "$1" && pwd)
+tests=$2
+game=$windows_build/tictactoe.exe
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX=$windows_build/wineprefix WINEDEBUG=-all
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1
+# A server that stays between the runs: each run then starts in a fraction of a second.
+"$wineserver" -p
+
+# Linked statically: the system's own DLLs only.
+dlls=$(x86_64-w64-mingw32-objdump -p "$game" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
+if [ "$dlls" != "KERNEL32.dll msvcrt.dll " ]; then
+  echo "FAIL: tictactoe.exe needs these DLLs: $dlls"
+  exit 1
+fi
+echo "ok: tictactoe.exe needs no DLL beside it"
+
+zip=$(ls "$windows_build"/tictactoe-*-win64.zip)
+contents=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+if [ "$contents" != "LICENSE README.md tictactoe.exe " ]; then
+  echo "FAIL: $zip holds: $contents"
+  exit 1
+fi
+echo "ok: $(basename "$zip") holds the game, the README and the licence"
+
+TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
+  --gtest_filter='Inputs/PipedGame.*:CommandLines/*:ComputerFirst.*:Matches/*:Match.*:TwoPlayers.*:Coach.*:Seed.*'
