@@ -244,8 +244,8 @@ int play(const Settings& settings) {
   line_break();
 
   // Only the easier levels draw from the generator; the perfect game takes no seed.
-  const bool randomised = settings.level != Level::perfect && !settings.two_players;
-  std::mt19937_64 random(settings.seed.value_or(randomised ? fresh_seed() : 0));
+  const bool randomised = settings.level != Level::perfect;
+  std::mt19937_64 random(settings.seed ? *settings.seed : randomised ? fresh_seed() : 0);
 
   Score score;
   for (int game = 1; game <= settings.games; ++game) {

@@ -13,9 +13,12 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export WINEPREFIX=$windows_build/wineprefix WINEDEBUG=-all
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1
 # A server that stays between the runs: each run then starts in a fraction of a second.
+# It is started before Wine first fills the prefix, which would start one of its own.
+"$wineserver" -k >/dev/null 2>&1 || true
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
 
 # Linked statically: the system's own DLLs only.
 dlls=$(x86_64-w64-mingw32-objdump -p "$game" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
