@@ -26,10 +26,14 @@ class Terminal : public testing::Test {
     socket_ = directory_ + "/socket";
     const test::Run started =
         tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-s", "game",
-              "'" + std::string(test::game_path()) + "'; echo \"" + kExitReport + "$?\"", ";",
-              "set-option", "-w", "-t", "game", "remain-on-exit", "on"});
+              "'" + std::string(test::game_path()) + "'" + options() + "; echo \"" + kExitReport +
+                  "$?\"",
+              ";", "set-option", "-w", "-t", "game", "remain-on-exit", "on"});
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
+
+  // The command-line options that the game is started with.
+  [[nodiscard]] virtual std::string options() const { return ""; }
 
   void TearDown() override {
     if (directory_.empty()) {
@@ -171,6 +175,41 @@ TEST_F(Terminal, ControlDAbandonsTheGame) {
   abandoned.emplace_back("Input ended. Game abandoned.");
   EXPECT_EQ(screen_starting_with(abandoned), abandoned);
   EXPECT_EQ(exit_status(), 1);
+}
+
+class TerminalComputerFirst : public Terminal {
+ protected:
+  [[nodiscard]] std::string options() const override { return " --first=computer --coach"; }
+};
+
+// The computer's opening is on screen when the human is first asked, and the coach's
+// word stays on screen with the board it talks about.
+TEST_F(TerminalComputerFirst, OpensAndTheCoachSpeaksBelowTheBoard) {
+  const Lines opening{"",
+                      " ~ | ~ | ~",
+                      "---+---+---",
+                      " ~ | ~ | ~",
+                      "---+---+---",
+                      " ~ | ~ | X",
+                      "",
+                      "Please enter position of your move.",
+                      "Enter row:"};
+  EXPECT_EQ(screen_starting_with(opening), opening);
+
+  type("1");
+  type("2");
+  const Lines coached{
+      "",
+      " ~ | O | ~",
+      "---+---+---",
+      " ~ | ~ | ~",
+      "---+---+---",
+      " X | ~ | X",
+      "",
+      "Coach: Your move gave away a draw: row 2, column 2 would have held the draw.",
+      "Please enter position of your move.",
+      "Enter row:"};
+  EXPECT_EQ(screen_starting_with(coached), coached);
 }
 
 }  // namespace
