@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -139,6 +140,39 @@ std::string printable(const std::string& text) {
 constexpr int kShards = 8;
 constexpr int kRunsPerShard = 250;
 
+// Checks that a run ended on its own, cleanly, with only lines that `allowed` accepts,
+// and with the status that its last line calls for. Returns that last line; nothing,
+// after reporting a failure, when any of this is not so.
+std::optional<std::string> last_line_of_clean_run(const test::Run& result,
+                                                  bool (*allowed)(std::string_view)) {
+  if (result.timed_out || result.signal != 0 || !result.err.empty() || result.out.empty() ||
+      result.out.back() != '\n') {
+    ADD_FAILURE() << "timed out " << result.timed_out << ", signal " << result.signal
+                  << ", stderr '" << result.err << "', output ends '"
+                  << printable(result.out.substr(result.out.size() -
+                                                 std::min<std::size_t>(result.out.size(), 40)))
+                  << "'";
+    return std::nullopt;
+  }
+  std::string_view rest = result.out;
+  std::string_view last;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    last = rest.substr(0, end);
+    if (!allowed(last)) {
+      ADD_FAILURE() << "line: " << printable(std::string(last));
+      return std::nullopt;
+    }
+    rest.remove_prefix(end + 1);
+  }
+  const int expected_status = last == "Input ended. Game abandoned." ? 1 : 0;
+  if (result.exit_code != expected_status) {
+    ADD_FAILURE() << "status " << result.exit_code << " after the last line: " << last;
+    return std::nullopt;
+  }
+  return std::string(last);
+}
+
 class RandomInputs : public testing::TestWithParam<int> {};
 
 TEST_P(RandomInputs, EndCleanlyWithOnlyTheGamesOwnLines) {
@@ -147,26 +181,11 @@ TEST_P(RandomInputs, EndCleanlyWithOnlyTheGamesOwnLines) {
   for (int run = 0; run < kRunsPerShard; ++run) {
     const std::string input = inputs.next();
     SCOPED_TRACE("input: " + printable(input));
-    const test::Run result = test::run_game(input, std::chrono::seconds(5));
-    ASSERT_FALSE(result.timed_out);
-    ASSERT_EQ(result.signal, 0);
-    ASSERT_EQ(result.err, "");
-    ASSERT_FALSE(result.out.empty());
-    ASSERT_EQ(result.out.back(), '\n');
-
-    std::string_view rest = result.out;
-    std::string_view last;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      last = rest.substr(0, end);
-      ASSERT_TRUE(is_game_line(last)) << "line: " << printable(std::string(last));
-      rest.remove_prefix(end + 1);
-    }
-    if (last == "Input ended. Game abandoned.") {
-      ASSERT_EQ(result.exit_code, 1);
-    } else {
-      ASSERT_TRUE(last == "Computer won." || last == "DRAW") << "last line: " << last;
-      ASSERT_EQ(result.exit_code, 0);
+    const auto last =
+        last_line_of_clean_run(test::run_game(input, std::chrono::seconds(5)), is_game_line);
+    ASSERT_TRUE(last);
+    if (*last != "Input ended. Game abandoned.") {
+      ASSERT_TRUE(*last == "Computer won." || *last == "DRAW") << "last line: " << *last;
       ++finished;
     }
   }
@@ -210,31 +229,13 @@ TEST_P(RandomInputsInEveryMode, EndCleanlyWithOnlyTheGamesOwnLines) {
     const std::string input = inputs.next();
     SCOPED_TRACE("options: " + testing::PrintToString(mode) + " input: " + printable(input));
     const test::Run result = test::run_game(mode, input, std::chrono::seconds(5));
-    ASSERT_FALSE(result.timed_out);
-    ASSERT_EQ(result.signal, 0);
-    ASSERT_EQ(result.err, "");
-    ASSERT_FALSE(result.out.empty());
-    ASSERT_EQ(result.out.back(), '\n');
-
-    std::string_view rest = result.out;
-    std::string_view last;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      last = rest.substr(0, end);
-      ASSERT_TRUE(is_line_of_some_mode(last)) << "line: " << printable(std::string(last));
-      ASSERT_TRUE(
-          last != "Player won." ||
-          std::ranges::any_of(
-              mode, [](const std::string& option) { return option.starts_with("--level"); }))
-          << "the perfect level never loses";
-      rest.remove_prefix(end + 1);
-    }
-    if (last == "Input ended. Game abandoned.") {
-      ASSERT_EQ(result.exit_code, 1);
-    } else {
-      ASSERT_EQ(result.exit_code, 0) << "last line: " << last;
-      ++finished;
-    }
+    const auto last = last_line_of_clean_run(result, is_line_of_some_mode);
+    ASSERT_TRUE(last);
+    const bool levelled = std::ranges::any_of(
+        mode, [](const std::string& option) { return option.starts_with("--level"); });
+    ASSERT_TRUE(levelled || result.out.find("\nPlayer won.\n") == std::string::npos)
+        << "the perfect level never loses";
+    finished += *last != "Input ended. Game abandoned." ? 1 : 0;
   }
   EXPECT_GT(finished, kRunsPerShard / 20);
   std::cout << finished << " of " << kRunsPerShard / 2 << " runs played to the end\n";
