@@ -95,6 +95,13 @@ inline CellSet cells_holding(const Board& board, char mark) {
   (std::make_integer_sequence<int, kCells>{});
 }
 
+// Cell `index` (row * kSize + column): the nine cells are the board's bytes, row by row,
+// so an index reaches its cell without a division into row and column.
+inline char& cell_at(Board& board, int index) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a view of the board's bytes
+  return reinterpret_cast<char*>(&board)[index];
+}
+
 // Writes the empty mark into every cell.
 void initialize_board(Board& board);
 

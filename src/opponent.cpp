@@ -32,8 +32,7 @@ int negamax(Board& board, char to_move, char other, int depth) {
   // Every cell tried is put back before the next, so the empty cells found here are
   // the empty cells all along; they are tried in row-major order, lowest bit first.
   for (CellSet empty = cells_holding(board, kEmpty); empty != 0; empty &= empty - 1) {
-    const int index = std::countr_zero(empty);
-    char& cell = board[index / kSize][index % kSize];
+    char& cell = cell_at(board, std::countr_zero(empty));
     cell = to_move;
     const int score = -negamax(board, other, to_move, depth - 1);
     cell = kEmpty;

@@ -16,6 +16,16 @@ TEST(InitializeBoard, EmptiesEveryCellWhateverItHeld) {
   EXPECT_FALSE(draw(board, kComputer, kPlayer));
 }
 
+TEST(CellAt, ReachesEachCellByItsRowMajorIndex) {
+  Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      cell_at(board, row * kSize + column) = static_cast<char>('a' + row * kSize + column);
+    }
+  }
+  EXPECT_EQ(test::text_of(board), "a b c / d e f / g h i");
+}
+
 struct LineCase {
   const char* board;
   char scan_x;  // check_win_base for 'X'
