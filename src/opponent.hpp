@@ -34,8 +34,8 @@ int negamax(Board& board, char to_move, char other, int depth);
 // The score of `board` for `to_move`, with both sides playing their best to the end.
 int negamax(Board& board, char to_move, char other);
 
-// What each cell is worth to `own` if it plays there now, looking `depth` moves past
-// that move; kNoScore for a taken cell. Indexed row * kSize + column.
+// What each cell is worth to `own` if it plays there now, looking `depth` moves ahead,
+// that move included; kNoScore for a taken cell. Indexed row * kSize + column.
 using CellScores = std::array<int, kCells>;
 CellScores score_cells(Board& board, char own, char opponent, int depth = kFullDepth);
 
