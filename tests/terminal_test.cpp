@@ -149,12 +149,18 @@ TEST_F(Terminal, ClearsAndRedrawsAfterEveryMove) {
   EXPECT_EQ(screen_starting_with(reply), reply);
 
   // A taken cell is refused below the board, which stays as it was. The echo of the
-  // Enter key has already ended the line, so the message stands below an empty one.
+  // Enter key has already ended the line, so the message stands below an empty one. The
+  // column is typed once its prompt is on screen, as a person would: typed ahead, its
+  // echo would stand before the prompt.
   type("2");
+  Lines asked = reply;
+  asked.back() += "   2";
+  asked.emplace_back("Enter column:");
+  ASSERT_EQ(screen_starting_with(asked), asked);
   type("2");
-  Lines refused = reply;
+  Lines refused = asked;
   refused.back() += "   2";
-  refused.insert(refused.end(), {"Enter column:   2", "", "This place was already taken.",
+  refused.insert(refused.end(), {"", "This place was already taken.",
                                  "Please enter position of your move.", "Enter row:"});
   EXPECT_EQ(screen_starting_with(refused), refused);
 }
