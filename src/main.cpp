@@ -5,6 +5,7 @@
 #include "console.hpp"
 #include "game.hpp"
 #include "options.hpp"
+#include "screen.hpp"
 
 namespace {
 
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
         return ttt::kWrongCommandLine;
       case ttt::Action::play:
         break;
+    }
+    if (line.settings.full_screen) {
+      return ttt::play_full_screen(line.settings);
     }
     return ttt::play(line.settings);
   } catch (const ttt::WriteError& error) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -25,9 +26,12 @@ enum LongOnly : int {
   kLevel,
   kSeed,
   kCoach,
+  kFullScreen,
+  kHost,
+  kConnect,
 };
 
-const std::array<option, 9> kOptions{{
+const std::array<option, 12> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -36,6 +40,9 @@ const std::array<option, 9> kOptions{{
     {"level", required_argument, nullptr, kLevel},
     {"seed", required_argument, nullptr, kSeed},
     {"coach", no_argument, nullptr, kCoach},
+    {"full-screen", no_argument, nullptr, kFullScreen},
+    {"host", optional_argument, nullptr, kHost},
+    {"connect", required_argument, nullptr, kConnect},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -63,6 +70,43 @@ std::optional<Number> whole_number(std::string_view text, Number low, Number hig
     return std::nullopt;
   }
   return value;
+}
+
+// "PORT", "ADDRESS", "ADDRESS:PORT", "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 address (two
+// colons or more) is an address. The port, when none is given, is kDefaultPort.
+std::optional<Endpoint> endpoint(std::string_view text, std::uint16_t lowest_port,
+                                 bool port_alone) {
+  Endpoint place{std::string(text), kDefaultPort};
+  std::string_view port;
+  if (text.starts_with('[')) {
+    const auto close = text.find(']');
+    if (close == std::string_view::npos) {
+      return std::nullopt;
+    }
+    place.address = std::string(text.substr(1, close - 1));
+    const std::string_view rest = text.substr(close + 1);
+    if (!rest.empty()) {
+      if (!rest.starts_with(':')) {
+        return std::nullopt;
+      }
+      port = rest.substr(1);
+    }
+  } else if (const auto colon = text.find(':');
+             colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos) {
+    place.address = std::string(text.substr(0, colon));
+    port = text.substr(colon + 1);
+  } else if (port_alone && !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
+    place.address.clear();
+    port = text;
+  }
+  if (port.data() != nullptr) {
+    const auto number = whole_number<unsigned>(port, lowest_port, 65535);
+    if (!number) {
+      return std::nullopt;
+    }
+    place.port = static_cast<std::uint16_t>(*number);
+  }
+  return place;
 }
 
 std::string bad_value(std::string_view value, int option_value, std::string_view expected) {
@@ -104,6 +148,18 @@ std::optional<std::string> take_value(int option_value, std::string_view value,
         return std::nullopt;
       }
       return bad_value(value, option_value, "a whole number from 0 to 18446744073709551615");
+    case kHost:
+      if (const auto place = endpoint(value, 0, true)) {
+        settings.host = *place;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535");
+    case kConnect:
+      if (const auto place = endpoint(value, 1, false); place && !place->address.empty()) {
+        settings.connect = *place;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535");
     default:
       return std::nullopt;
   }
@@ -115,8 +171,10 @@ CommandLine error(std::string text) { return {Action::error, {}, std::move(text)
 
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;
-  bool first_given = false;
-  bool level_given = false;
+  std::bitset<kConnect - kFirst + 1> given;  // the options with a value that were given
+  const auto was_given = [&given](int option_value) {
+    return given.test(static_cast<std::size_t>(option_value - kFirst));
+  };
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;
   for (;;) {
@@ -136,6 +194,19 @@ CommandLine parse_command_line(int argc, char** argv) {
       case kCoach:
         line.settings.coach = true;
         break;
+      case kFullScreen:
+        line.settings.full_screen = true;
+        break;
+      case kHost:
+        if (optarg == nullptr) {
+          line.settings.host = Endpoint{};
+          line.settings.host->port = kDefaultPort;
+          break;
+        }
+        if (auto wrong = take_value(found, optarg, line.settings)) {
+          return error(std::move(*wrong));
+        }
+        break;
       case ':':
         return error("option '" + name_of(optopt) + "' requires a value");
       case '?':
@@ -150,19 +221,37 @@ CommandLine parse_command_line(int argc, char** argv) {
         if (auto wrong = take_value(found, optarg, line.settings)) {
           return error(std::move(*wrong));
         }
-        first_given = first_given || found == kFirst;
-        level_given = level_given || found == kLevel;
+        given.set(static_cast<std::size_t>(found - kFirst));
         break;
     }
   }
   if (optind < argc) {
     return error("unexpected argument '" + std::string(argv[optind]) + "'");
   }
-  if (line.settings.two_players && first_given) {
+  const Settings& settings = line.settings;
+  if (settings.two_players && was_given(kFirst)) {
     return error("--two-players cannot be used with --first: X always moves first");
   }
-  if (line.settings.two_players && level_given) {
+  if (settings.two_players && was_given(kLevel)) {
     return error("--two-players cannot be used with --level: there is no computer");
+  }
+  if (settings.host && settings.connect) {
+    return error("--host cannot be used with --connect: one side hosts, the other connects");
+  }
+  if (settings.host || settings.connect) {
+    const char* network = settings.host ? "--host" : "--connect";
+    if (settings.two_players) {
+      return error(std::string(network) + " cannot be used with --two-players");
+    }
+    for (const int option_value : {kFirst, kLevel}) {
+      if (was_given(option_value)) {
+        return error(std::string(network) + " cannot be used with " + name_of(option_value) +
+                     ": the opponent is a person");
+      }
+    }
+    if (settings.connect && was_given(kGames)) {
+      return error("--connect cannot be used with --games: the host sets the match");
+    }
   }
   return line;
 }
@@ -185,15 +274,26 @@ std::string usage_text() {
          "                         game can be repeated; 0 to 18446744073709551615\n"
          "                         (default: a fresh seed for each run)\n"
          "      --coach          after a move that was not the best one, name the best\n"
-         "                         cell and say what the move gave away\n"
+         "                         cell and say what the move cost\n"
+         "      --full-screen    play on the whole terminal with the arrow keys, the\n"
+         "                         digits 1 to 9 or the mouse; u undoes, ? hints,\n"
+         "                         q leaves\n"
+         "      --host[=[ADDRESS:]PORT]\n"
+         "                       wait for an opponent over the network, on PORT\n"
+         "                         (default: 27183; 0: any free port) of ADDRESS\n"
+         "                         (default: every interface); --games sets the match\n"
+         "      --connect=HOST[:PORT]\n"
+         "                       play the opponent who hosts on HOST; an IPv6\n"
+         "                         address goes in brackets: [::1]:27183\n"
          "\n"
          "Type each move as a row number and a column number, 1 to 3.\n"
          "\n"
          "Exit status:\n"
          "  0  every game was played to its end\n"
-         "  1  the input ended first\n"
+         "  1  the input ended first, or could not be read\n"
          "  2  the command line was wrong\n"
-         "  3  standard output could not be written\n";
+         "  3  standard output could not be written\n"
+         "  4  the network or the opponent failed\n";
 }
 
 std::string version_text() {

@@ -12,6 +12,16 @@ namespace ttt {
 
 enum class First { human, computer };
 
+// Where to listen or to connect: a host name or address (empty: every interface, when
+// listening) and a port.
+struct Endpoint {
+  std::string address;
+  std::uint16_t port = 0;
+};
+
+// The port that --host listens on and --connect connects to when none is given.
+constexpr std::uint16_t kDefaultPort = 27183;
+
 struct Settings {
   First first = First::human;  // who moves first, and so plays X, in the first game
   int games = 1;
@@ -19,6 +29,9 @@ struct Settings {
   Level level = Level::perfect;
   std::optional<std::uint64_t> seed;  // none: a fresh seed for each run
   bool coach = false;
+  bool full_screen = false;
+  std::optional<Endpoint> host;     // wait for an opponent over the network
+  std::optional<Endpoint> connect;  // join a host over the network
 };
 
 constexpr int kMaxGames = 1000;

@@ -1,0 +1,15 @@
+// The full-screen front end: the board on the whole terminal, played with the keys or
+// the mouse.
+#pragma once
+
+#include "options.hpp"
+
+namespace ttt {
+
+// Plays the games that `settings` ask for on the whole terminal, then leaves a summary on
+// standard output. Returns the exit status; when standard input and output are not a
+// terminal that can move the cursor, says so on standard error and returns
+// kWrongCommandLine.
+int play_full_screen(const Settings& settings);
+
+}  // namespace ttt

@@ -1,0 +1,15 @@
+// The full screen where no curses library is to be had: the option is refused.
+#include <iostream>
+
+#include "game.hpp"
+#include "screen.hpp"
+
+namespace ttt {
+
+int play_full_screen(const Settings& /*settings*/) {
+  std::cerr << "tictactoe: --full-screen is not available in this build\n"
+            << try_help_text() << std::flush;
+  return kWrongCommandLine;
+}
+
+}  // namespace ttt
