@@ -77,7 +77,7 @@ std::uint64_t match_seed(const Settings& settings) {
 }
 
 Match::Match(const Settings& settings, std::uint64_t seed)
-    : settings_(settings), games_(settings.connect ? 1 : settings.games), random_(seed) {
+    : settings_(settings), games_(settings.games), random_(seed) {
   start_game();
 }
 

@@ -1,1 +1,698 @@
 #include "net.hpp"
+
+#include <asio.hpp>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "board.hpp"
+
+namespace ttt {
+
+using Clock = std::chrono::steady_clock;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::chrono::seconds kConnectTime{10};
+constexpr std::chrono::seconds kGreetingTime{10};
+constexpr std::chrono::seconds kHeartbeatTime{15};
+constexpr std::chrono::seconds kSilenceTime{45};
+constexpr std::chrono::seconds kFarewellTime{2};
+constexpr const char* kDivisorVariable = "TICTACTOE_NET_TIME_DIVISOR";
+constexpr int kMaxDivisor = 1000;
+constexpr std::size_t kMaxNumberLength = 4;  // no count in a valid line is longer
+constexpr std::size_t kChunk = 4096;
+
+constexpr const char* kHello = "HELLO";
+constexpr const char* kGame = "TICTACTOE";
+constexpr const char* kBoard = "BOARD";
+constexpr const char* kGames = "GAMES";
+constexpr const char* kMove = "MOVE";
+constexpr const char* kAlive = "ALIVE\n";
+constexpr const char* kBye = "BYE\n";
+
+// Something a connection did that the protocol does not allow, said as what "it" did, so
+// that the caller can name the other side: "the opponent", "a connection from ...".
+class Fault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A whole number of one to four decimal digits; nothing for anything else.
+std::optional<int> count_of(std::string_view word) {
+  if (word.empty() || word.size() > kMaxNumberLength) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (const char c : word) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The words of a line that separates them by single spaces; nothing when a space is
+// doubled, leads or trails.
+std::optional<std::vector<std::string_view>> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(line.find(' ', start), line.size());
+    if (end == start) {
+      return std::nullopt;
+    }
+    words.push_back(line.substr(start, end - start));
+    if (end == line.size()) {
+      return words;
+    }
+    start = end + 1;
+  }
+}
+
+std::string seconds_text(std::chrono::milliseconds time) {
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+  if (whole >= 1) {
+    return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+  }
+  return std::to_string(time.count()) + " milliseconds";
+}
+
+std::string version_fault(int version) {
+  return "speaks protocol version " + std::to_string(version) + "; this game speaks version " +
+         std::to_string(kProtocolVersion);
+}
+
+// The system's words for `error`, without the trailing full stop and line break that some
+// systems add.
+std::string reason(const asio::error_code& error) {
+  std::string text = error.message();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// An address as people write it: IPv4 addresses that reached an IPv6 socket as themselves.
+std::string address_text(const asio::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+  }
+  return address.to_string();
+}
+
+#ifdef _WIN32
+using PollFd = WSAPOLLFD;
+int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
+  return WSAPoll(fds, static_cast<ULONG>(count), milliseconds);
+}
+int last_poll_error() { return WSAGetLastError(); }
+constexpr int kInterrupted = WSAEINTR;
+#else
+using PollFd = pollfd;
+int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
+  return ::poll(fds, count, milliseconds);
+}
+int last_poll_error() { return errno; }
+constexpr int kInterrupted = EINTR;
+#endif
+
+// Milliseconds from now to `deadline`, for poll: 0 once it has passed.
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+}  // namespace
+
+Timeouts network_timeouts() {
+  int divisor = 1;
+  // Read once, before any thread is started. NOLINTNEXTLINE(concurrency-mt-unsafe)
+  if (const char* text = std::getenv(kDivisorVariable); text != nullptr) {
+    const std::optional<int> value = count_of(text);
+    if (value && *value >= 1 && *value <= kMaxDivisor) {
+      divisor = *value;
+    }
+  }
+  const auto part = [divisor](std::chrono::seconds time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time) / divisor;
+  };
+  return {part(kConnectTime), part(kGreetingTime), part(kHeartbeatTime), part(kSilenceTime),
+          part(kFarewellTime)};
+}
+
+std::optional<Message> parse_message(std::string_view line) {
+  if (std::any_of(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; })) {
+    return std::nullopt;
+  }
+  const auto words = words_of(line);
+  if (!words) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view>& w = *words;
+  if (w.size() == 1 && (w[0] == "ALIVE" || w[0] == "BYE")) {
+    return Message{w[0] == "ALIVE" ? Verb::alive : Verb::bye};
+  }
+  if (w.size() == 3 && w[0] == kMove) {
+    const auto row = count_of(w[1]);
+    const auto column = count_of(w[2]);
+    if (!row || !column) {
+      return std::nullopt;
+    }
+    Message move{Verb::move};
+    move.row = *row;
+    move.column = *column;
+    return move;
+  }
+  if (w.size() < 3 || w[0] != kHello || w[1] != kGame) {
+    return std::nullopt;
+  }
+  const auto version = count_of(w[2]);
+  if (!version) {
+    return std::nullopt;
+  }
+  Message hello{Verb::hello, *version};
+  if (*version != kProtocolVersion || w.size() == 3) {
+    return hello;  // another version's greeting is not ours to read further
+  }
+  if (w.size() != 7 || w[3] != kBoard || w[5] != kGames) {
+    return std::nullopt;
+  }
+  const auto size = count_of(w[4]);
+  const auto games = count_of(w[6]);
+  if (!size || !games) {
+    return std::nullopt;
+  }
+  hello.size = *size;
+  hello.games = *games;
+  return hello;
+}
+
+std::string host_greeting(int games) {
+  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + ' ' + kBoard +
+         ' ' + std::to_string(kSize) + ' ' + kGames + ' ' + std::to_string(games) + '\n';
+}
+
+std::string guest_greeting() {
+  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + '\n';
+}
+
+std::string move_line(int row, int column) {
+  return std::string(kMove) + ' ' + std::to_string(row + 1) + ' ' + std::to_string(column + 1) +
+         '\n';
+}
+
+// One TCP connection that carries lines: sending, reading whole lines with the length
+// limit, and waiting with deadlines. Its faults are thrown as Fault.
+class Connection {
+ public:
+  enum class Ready { socket, other, timeout };
+
+  explicit Connection(const Timeouts& timeouts)
+      : timeouts_(timeouts), last_sent_(Clock::now()), last_heard_(last_sent_) {}
+
+  asio::io_context& io() { return io_; }
+  tcp::socket& socket() { return socket_; }
+  [[nodiscard]] const Timeouts& timeouts() const { return timeouts_; }
+
+  void send(const std::string& line) {
+    asio::error_code error;
+    asio::write(socket_, asio::buffer(line), error);
+    if (error) {
+      throw Fault("lost the connection (" + reason(error) + ")");
+    }
+    last_sent_ = Clock::now();
+  }
+
+  // Waits until the socket has something to read, `other` (a file descriptor, or -1 for
+  // none) can be read, or `deadline` passes.
+  Ready wait(int other, Clock::time_point deadline) {
+    for (;;) {
+      std::array<PollFd, 2> fds{};
+      fds[0].fd = socket_.native_handle();
+      fds[0].events = POLLIN;
+      std::size_t count = 1;
+      int milliseconds = milliseconds_until(deadline);
+#ifdef _WIN32
+      // A console cannot be waited on beside a socket: the read that follows waits alone.
+      if (other >= 0) {
+        milliseconds = 0;
+      }
+#else
+      if (other >= 0) {
+        fds[1].fd = other;
+        fds[1].events = POLLIN;
+        count = 2;
+      }
+#endif
+      const int ready = poll_for(fds.data(), count, milliseconds);
+      if (ready < 0 && last_poll_error() == kInterrupted) {
+        continue;
+      }
+      if (ready < 0) {
+        throw Fault("could not be watched (" +
+                    reason({last_poll_error(), asio::error::get_system_category()}) + ")");
+      }
+      if (fds[0].revents != 0) {
+        return Ready::socket;
+      }
+      if (other >= 0 && (count == 1 || fds[1].revents != 0)) {
+        return Ready::other;
+      }
+      if (ready == 0 && milliseconds_until(deadline) == 0) {
+        return Ready::timeout;
+      }
+    }
+  }
+
+  // Reads what has arrived, once wait() said it can be read.
+  void fill() {
+    std::array<char, kChunk> chunk{};
+    asio::error_code error;
+    const std::size_t count = socket_.read_some(asio::buffer(chunk), error);
+    if (error == asio::error::eof) {
+      throw Fault("left the game");
+    }
+    if (error) {
+      throw Fault("lost the connection (" + reason(error) + ")");
+    }
+    received_.append(chunk.data(), count);
+  }
+
+  // The next whole line that has arrived, without its line break (and a CR before it);
+  // nothing while none has.
+  std::optional<std::string> take_line() {
+    const std::size_t end = received_.find('\n');
+    if ((end == std::string::npos ? received_.size() : end + 1) > kMaxLineLength) {
+      throw Fault("sent a line longer than " + std::to_string(kMaxLineLength) + " bytes");
+    }
+    if (end == std::string::npos) {
+      return std::nullopt;
+    }
+    std::string line = received_.substr(0, end);
+    received_.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    last_heard_ = Clock::now();
+    return line;
+  }
+
+  // The next line, waiting for it until `deadline`; nothing when the deadline passes first.
+  std::optional<std::string> read_line(Clock::time_point deadline) {
+    for (;;) {
+      if (auto line = take_line()) {
+        return line;
+      }
+      if (wait(-1, deadline) == Ready::timeout) {
+        return std::nullopt;
+      }
+      fill();
+    }
+  }
+
+  // The next message other than a heartbeat, answering for this side's heartbeats
+  // meanwhile; nothing when `other` became readable first. A goodbye is a fault.
+  std::optional<Message> next_message(int other) {
+    for (;;) {
+      while (auto line = take_line()) {
+        const std::optional<Message> message = parse_message(*line);
+        if (!message) {
+          throw Fault("sent a line that is not part of the protocol");
+        }
+        if (message->verb == Verb::bye) {
+          throw Fault("left the game");
+        }
+        if (message->verb != Verb::alive) {
+          return message;
+        }
+      }
+      const Clock::time_point now = Clock::now();
+      if (now - last_heard_ >= timeouts_.silence) {
+        throw Fault("has sent nothing for " + seconds_text(timeouts_.silence));
+      }
+      if (now - last_sent_ >= timeouts_.heartbeat) {
+        send(kAlive);
+      }
+      const Clock::time_point deadline =
+          std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
+      switch (wait(other, deadline)) {
+        case Ready::socket:
+          fill();
+          break;
+        case Ready::other:
+          return std::nullopt;
+        case Ready::timeout:
+          break;
+      }
+    }
+  }
+
+  // Says goodbye, stops sending, and when `linger`, waits a moment for the other side to
+  // close too, so that no line in flight is lost to a reset. Never throws.
+  void close(bool linger) noexcept {
+    asio::error_code ignored;
+    asio::write(socket_, asio::buffer(std::string_view(kBye)), ignored);
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
+    try {
+      while (linger && wait(-1, deadline) == Ready::socket) {
+        fill();
+        received_.clear();
+      }
+    } catch (const Fault&) {
+      // It closed or failed: either way it is gone.
+    }
+    socket_.close(ignored);
+  }
+
+ private:
+  asio::io_context io_;
+  tcp::socket socket_{io_};
+  Timeouts timeouts_;
+  std::string received_;  // what arrived and is not yet a whole line
+  Clock::time_point last_sent_;
+  Clock::time_point last_heard_;
+};
+
+namespace {
+
+// The opponent's fault, as one line: "the opponent left the game".
+NetworkError opponent_error(const Fault& fault) {
+  return NetworkError(std::string("the opponent ") + fault.what());
+}
+
+// Turns on the options a game's connection wants: lines go out at once, and the system
+// watches a connection that has gone quiet.
+void tune(tcp::socket& socket) {
+  asio::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
+}
+
+}  // namespace
+
+Peer::Peer(std::unique_ptr<Connection> connection, int games)
+    : connection_(std::move(connection)), games_(games) {}
+Peer::Peer(Peer&&) noexcept = default;
+Peer& Peer::operator=(Peer&&) noexcept = default;
+
+Peer::~Peer() {
+  if (connection_) {
+    connection_->close(false);
+  }
+}
+
+void Peer::send_move(int row, int column) {
+  try {
+    connection_->send(move_line(row, column));
+  } catch (const Fault& fault) {
+    throw opponent_error(fault);
+  }
+}
+
+std::pair<int, int> Peer::receive_move() {
+  try {
+    const std::optional<Message> message = connection_->next_message(-1);
+    if (!message || message->verb != Verb::move) {
+      throw Fault("sent a line that is not part of the protocol");
+    }
+    return {message->row - 1, message->column - 1};
+  } catch (const Fault& fault) {
+    throw opponent_error(fault);
+  }
+}
+
+void Peer::wait_for_input(int fd) {
+  try {
+    const std::optional<Message> message = connection_->next_message(fd);
+    if (message) {
+      throw Fault(message->verb == Verb::move ? "moved out of turn"
+                                              : "sent a line that is not part of the protocol");
+    }
+  } catch (const Fault& fault) {
+    throw opponent_error(fault);
+  }
+}
+
+void Peer::leave() noexcept {
+  if (connection_) {
+    connection_->close(true);
+    connection_.reset();
+  }
+}
+
+struct Listener::State {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  std::uint16_t port = 0;
+};
+
+namespace {
+
+// Opens, binds and listens: on every interface through one IPv6 socket that takes IPv4
+// too (or IPv4 alone where the system has no IPv6), else on the address given.
+void open_acceptor(tcp::acceptor& acceptor, const Endpoint& endpoint, asio::error_code& error) {
+  std::vector<tcp::endpoint> places;
+  if (endpoint.address.empty()) {
+    places = {tcp::endpoint(tcp::v6(), endpoint.port), tcp::endpoint(tcp::v4(), endpoint.port)};
+  } else {
+    tcp::resolver resolver(acceptor.get_executor());
+    const auto results =
+        resolver.resolve(endpoint.address, std::to_string(endpoint.port),
+                         tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error) {
+      return;
+    }
+    for (const auto& result : results) {
+      places.push_back(result.endpoint());
+    }
+  }
+  for (const tcp::endpoint& place : places) {
+    acceptor.close(error);
+    acceptor.open(place.protocol(), error);
+    if (error) {
+      continue;
+    }
+    if (place.protocol() == tcp::v6() && endpoint.address.empty()) {
+      acceptor.set_option(asio::ip::v6_only(false), error);
+    }
+#ifndef _WIN32
+    // A port whose last game's connections still linger can be listened on at once.
+    acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+    acceptor.bind(place, error);
+    if (!error) {
+      acceptor.listen(asio::socket_base::max_listen_connections, error);
+    }
+    if (!error) {
+      return;
+    }
+    if (error != std::errc::address_family_not_supported &&
+        error != std::errc::address_not_available) {
+      return;  // in use, or not allowed: no other place would do better
+    }
+  }
+}
+
+// A connection that has been sent the host's greeting and is expected to answer.
+struct Caller {
+  std::unique_ptr<Connection> connection;
+  std::string where;  // "127.0.0.1 port 40000"
+  Clock::time_point deadline;
+};
+
+// True once `caller` has greeted as a tictactoe client of this version; false while it
+// has not answered yet. Throws Fault for anything else.
+bool greeted(Caller& caller) {
+  caller.connection->fill();
+  const std::optional<std::string> line = caller.connection->take_line();
+  if (!line) {
+    return false;
+  }
+  const std::optional<Message> message = parse_message(*line);
+  if (!message || message->verb != Verb::hello) {
+    throw Fault("sent a line that is not a tictactoe greeting");
+  }
+  if (message->version != kProtocolVersion) {
+    throw Fault(version_fault(message->version));
+  }
+  if (message->size != 0) {
+    throw Fault("sent a host's greeting");
+  }
+  return true;
+}
+
+}  // namespace
+
+Listener::Listener(const Endpoint& endpoint) : state_(std::make_unique<State>()) {
+  asio::error_code error;
+  open_acceptor(state_->acceptor, endpoint, error);
+  if (!error) {
+    state_->port = state_->acceptor.local_endpoint(error).port();
+  }
+  if (error) {
+    const std::string where = endpoint.address.empty() ? "" : " of " + endpoint.address;
+    throw NetworkError("cannot listen on port " + std::to_string(endpoint.port) + where + ": " +
+                       reason(error));
+  }
+}
+
+Listener::~Listener() = default;
+
+std::uint16_t Listener::port() const { return state_->port; }
+
+Peer Listener::accept(int games, const std::function<void(const std::string&)>& report) {
+  const Timeouts timeouts = network_timeouts();
+  tcp::acceptor& acceptor = state_->acceptor;
+  acceptor.non_blocking(true);
+  std::vector<Caller> callers;
+  for (;;) {
+    std::vector<PollFd> fds(callers.size() + 1);
+    fds[0].fd = acceptor.native_handle();
+    fds[0].events = POLLIN;
+    Clock::time_point deadline = Clock::time_point::max();
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+      fds[i + 1].fd = callers[i].connection->socket().native_handle();
+      fds[i + 1].events = POLLIN;
+      deadline = std::min(deadline, callers[i].deadline);
+    }
+    const int milliseconds = callers.empty() ? -1 : milliseconds_until(deadline);
+    if (poll_for(fds.data(), fds.size(), milliseconds) < 0 && last_poll_error() != kInterrupted) {
+      throw NetworkError("cannot wait for an opponent: " +
+                         reason({last_poll_error(), asio::error::get_system_category()}));
+    }
+
+    // Answers first, so that a caller that greeted is not dropped for being late.
+    for (std::size_t i = callers.size(); i-- > 0;) {
+      Caller& caller = callers[i];
+      try {
+        if (fds[i + 1].revents != 0 && greeted(caller)) {
+          acceptor.close();
+          Peer peer(std::move(caller.connection), games);
+          for (Caller& other : callers) {
+            if (other.connection) {
+              report("dropped a connection from " + other.where + ": a game has begun");
+            }
+          }
+          return peer;
+        }
+        if (Clock::now() >= caller.deadline) {
+          throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
+        }
+      } catch (const Fault& fault) {
+        report("dropped a connection from " + caller.where + ": it " + fault.what());
+        caller.connection->close(false);
+        callers.erase(callers.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+
+    for (;;) {
+      auto connection = std::make_unique<Connection>(timeouts);
+      asio::error_code error;
+      acceptor.accept(connection->socket(), error);
+      if (error) {
+        break;  // none is waiting (or it gave up before it was taken)
+      }
+      tune(connection->socket());
+      const tcp::endpoint remote = connection->socket().remote_endpoint(error);
+      Caller caller{std::move(connection),
+                    address_text(remote.address()) + " port " + std::to_string(remote.port()),
+                    Clock::now() + timeouts.greeting};
+      try {
+        caller.connection->send(host_greeting(games));
+        callers.push_back(std::move(caller));
+      } catch (const Fault& fault) {
+        report("dropped a connection from " + caller.where + ": it " + fault.what());
+      }
+    }
+  }
+}
+
+Peer join(const Endpoint& endpoint) {
+  const Timeouts timeouts = network_timeouts();
+  auto connection = std::make_unique<Connection>(timeouts);
+  const std::string where = endpoint.address + " port " + std::to_string(endpoint.port);
+  asio::error_code result = asio::error::would_block;
+  tcp::resolver resolver(connection->io());
+  tcp::socket& socket = connection->socket();
+  resolver.async_resolve(
+      endpoint.address, std::to_string(endpoint.port), tcp::resolver::numeric_service,
+      [&result, &socket](const asio::error_code& error, const auto& places) {
+        if (error) {
+          result = error;
+          return;
+        }
+        asio::async_connect(socket, places,
+                            [&result](const asio::error_code& connected, const tcp::endpoint&) {
+                              result = connected;
+                            });
+      });
+  connection->io().run_for(timeouts.connect);
+  if (result == asio::error::would_block) {
+    resolver.cancel();
+    throw NetworkError("cannot reach " + where + ": no answer within " +
+                       seconds_text(timeouts.connect));
+  }
+  if (result) {
+    throw NetworkError("cannot reach " + where + ": " + reason(result));
+  }
+  tune(socket);
+
+  try {
+    const std::optional<std::string> line = connection->read_line(Clock::now() + timeouts.greeting);
+    if (!line) {
+      throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
+    }
+    const std::optional<Message> hello = parse_message(*line);
+    if (!hello || hello->verb != Verb::hello) {
+      throw Fault("sent a line that is not a tictactoe greeting");
+    }
+    if (hello->version != kProtocolVersion) {
+      throw Fault(version_fault(hello->version));
+    }
+    if (hello->size != kSize || hello->games < 1 || hello->games > kMaxGames) {
+      throw Fault("offered a match this game cannot play (board " + std::to_string(hello->size) +
+                  ", games " + std::to_string(hello->games) + ")");
+    }
+    connection->send(guest_greeting());
+    return Peer(std::move(connection), hello->games);
+  } catch (const Fault& fault) {
+    connection->close(false);
+    throw NetworkError("the host at " + where + " " + fault.what());
+  }
+}
+
+WatchedInput::int_type WatchedInput::underflow() {
+  if (gptr() < egptr()) {
+    return traits_type::to_int_type(*gptr());
+  }
+  peer_.wait_for_input(fd_);
+#ifdef _WIN32
+  const int count = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+#else
+  ssize_t count = 0;
+  do {
+    count = read(fd_, buffer_.data(), buffer_.size());
+  } while (count < 0 && errno == EINTR);
+#endif
+  if (count <= 0) {
+    return traits_type::eof();
+  }
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+  return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace ttt
