@@ -204,17 +204,16 @@ TEST_F(TerminalComputerFirst, OpensAndTheCoachSpeaksBelowTheBoard) {
 
   type("1");
   type("2");
-  const Lines coached{
-      "",
-      " ~ | O | ~",
-      "---+---+---",
-      " ~ | ~ | ~",
-      "---+---+---",
-      " X | ~ | X",
-      "",
-      "Coach: Your move gave away a draw: row 2, column 2 would have held the draw.",
-      "Please enter position of your move.",
-      "Enter row:"};
+  const Lines coached{"",
+                      " ~ | O | ~",
+                      "---+---+---",
+                      " ~ | ~ | ~",
+                      "---+---+---",
+                      " X | ~ | X",
+                      "",
+                      "Coach: Your move lets the opponent win: row 2, column 2 would have drawn.",
+                      "Please enter position of your move.",
+                      "Enter row:"};
   EXPECT_EQ(screen_starting_with(coached), coached);
 }
 
