@@ -7,6 +7,7 @@
 #include "board.hpp"
 #include "console.hpp"
 #include "match.hpp"
+#include "net.hpp"
 #include "opponent.hpp"
 
 namespace ttt {
@@ -22,6 +23,8 @@ constexpr const char* kTaken = "This place was already taken.";
 constexpr const char* kInputEndedText = "Input ended. Game abandoned.";
 constexpr const char* kSeparator = "---+---+---";
 constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
+constexpr const char* kWaitingForMove = "Waiting for the opponent's move...";
+constexpr int kStandardInput = 0;  // the file descriptor
 
 // Every line break goes out at once, so that whatever reads the other end of a pipe
 // sees each line as soon as it is complete.
@@ -39,7 +42,13 @@ void prompt(const char* text) {
 // Reads a row or a column, typed as 1, 2 or 3, into a zero-based index. Anything
 // else that can be typed is an invalid entry.
 ReadStatus read_index(int& index) {
-  const NumberRead typed = read_standard_input();
+  NumberRead typed{};
+  try {
+    typed = read_standard_input();
+  } catch (const NetworkError&) {
+    line_break();  // ends the prompt's line, so that the error is told on a line of its own
+    throw;
+  }
   if (typed.status != ReadStatus::number) {
     return typed.status;
   }
@@ -103,6 +112,10 @@ bool two_players(const Match& match) {
   return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
 }
 
+bool over_network(const Match& match) {
+  return match.seat(kPlayer) == Seat::remote || match.seat(kComputer) == Seat::remote;
+}
+
 std::string heading_for(const Match& match, char mark) {
   if (!two_players(match)) {
     return kHeading;
@@ -113,27 +126,60 @@ std::string heading_for(const Match& match, char mark) {
   return heading;
 }
 
-// Plays the game under way to its end. False when the input ended first.
-bool play_game(Match& match) {
+// Sends the move just made at this keyboard to `peer`, when there is one.
+void send_last_move(const Match& match, Peer* peer) {
+  if (peer != nullptr) {
+    const int move = match.history().back();
+    peer->send_move(move_row(move), move_column(move));
+  }
+}
+
+// Waits for the opponent's move and makes it, checked against our own copy of the rules.
+void make_remote_move(Match& match, Peer& peer) {
+  line_break();
+  std::cout << kWaitingForMove;
+  line_break();
+  const auto [row, column] = peer.receive_move();
+  switch (match.place(row, column)) {
+    case Placed::placed:
+      return;
+    case Placed::outside:
+      throw NetworkError("the opponent moved outside the board");
+    case Placed::taken:
+      throw NetworkError("the opponent moved onto a taken cell");
+    case Placed::not_playing:
+      break;
+  }
+  throw NetworkError("the opponent moved after the game was over");
+}
+
+// Plays the game under way to its end, the opponent's moves coming from `peer` over a
+// network (none otherwise). False when the input ended first.
+bool play_game(Match& match, Peer* peer) {
   write_board(match.board());
   std::optional<std::string> advice;  // the coach's word on the last human move
   while (!match.game_over()) {
     const char mark = match.to_move();
-    if (match.seat(mark) == Seat::human) {
+    const Seat seat = match.seat(mark);
+    if (seat == Seat::human) {
       if (!get_user_move(match, heading_for(match, mark))) {
         return false;
       }
+      send_last_move(match, peer);
       if (match.advice()) {
         advice = coach_line(*match.advice(), mover_name(match, mark));
       }
+    } else if (seat == Seat::remote && peer != nullptr) {
+      make_remote_move(match, *peer);
     } else {
       match.computer_move();
     }
     clear_screen();
     write_board(match.board());
     // The coach speaks below the last drawing before the next heading or the end, so
-    // that it stays on screen with the board it talks about.
-    if (advice && (match.game_over() || match.seat(match.to_move()) == Seat::human)) {
+    // that it stays on screen with the board it talks about; it waits for the computer's
+    // reply, not for a person's.
+    if (advice && (match.game_over() || match.seat(match.to_move()) != Seat::computer)) {
       line_break();
       std::cout << *advice;
       advice.reset();
@@ -141,6 +187,83 @@ bool play_game(Match& match) {
   }
   announce(result_text(match));
   return true;
+}
+
+// Standard input read through `buffer` for as long as this lives.
+class InputThrough {
+ public:
+  explicit InputThrough(std::streambuf& buffer) : previous_(std::cin.rdbuf(&buffer)) {}
+  InputThrough(const InputThrough&) = delete;
+  InputThrough& operator=(const InputThrough&) = delete;
+  ~InputThrough() { std::cin.rdbuf(previous_); }
+
+ private:
+  std::streambuf* previous_;
+};
+
+// Says a failed connection's news on standard error, as one line.
+void report(const std::string& text) { std::cerr << "tictactoe: " << text << '\n' << std::flush; }
+
+// Waits for an opponent as `settings.host` says, telling the port while it waits.
+Peer host_match(const Settings& settings) {
+  Listener listener(*settings.host);
+  std::cout << "Waiting for an opponent on port " << listener.port() << '.';
+  line_break();
+  Peer peer = listener.accept(settings.games, report);
+  std::cout << "An opponent has joined.";
+  line_break();
+  return peer;
+}
+
+// Joins the host that `settings.connect` names.
+Peer join_match(const Settings& settings) {
+  const Endpoint& host = *settings.connect;
+  std::cout << "Connecting to " << host.address << " port " << host.port << '.';
+  line_break();
+  Peer peer = join(host);
+  std::cout << "Joined the host's match";
+  if (peer.games() > 1) {
+    std::cout << " of " << peer.games() << " games";
+  }
+  std::cout << '.';
+  line_break();
+  return peer;
+}
+
+// Which mark this side plays in the game under way, and who moves first.
+std::string sides_text(const Match& match) {
+  if (match.seat(kPlayer) == Seat::human) {
+    return "You play X and move first.";
+  }
+  return "You play O; the opponent moves first.";
+}
+
+// The match against an opponent over the network: the host's settings on both sides, the
+// moves checked on both sides, and a goodbye at the end.
+int play_over_network(const Settings& settings) {
+  Peer peer = settings.host ? host_match(settings) : join_match(settings);
+  Settings agreed = settings;
+  agreed.games = peer.games();
+  Match match(agreed, match_seed(agreed));
+  WatchedInput input(peer, kStandardInput);
+  const InputThrough through(input);
+  for (;;) {
+    announce(sides_text(match));
+    if (!play_game(match, &peer)) {
+      announce(kInputEndedText);
+      peer.leave();
+      return kInputEnded;
+    }
+    if (match.games() > 1) {
+      std::cout << score_line(match);
+      line_break();
+    }
+    if (match.match_over()) {
+      peer.leave();
+      return kPlayedToTheEnd;
+    }
+    match.next_game();
+  }
 }
 
 }  // namespace
@@ -183,13 +306,17 @@ std::string result_text(const Match& match) {
     text += " won.";
     return text;
   }
+  if (over_network(match)) {
+    return match.seat(winner) == Seat::human ? "You won." : "Opponent won.";
+  }
   return match.seat(winner) == Seat::human ? "Player won." : "Computer won.";
 }
 
 std::string score_line(const Match& match) {
   const bool both_human = two_players(match);
-  const char* first = both_human ? "Player X" : "Player";
-  const char* second = both_human ? "Player O" : "Computer";
+  const bool network = over_network(match);
+  const char* first = both_human ? "Player X" : network ? "You" : "Player";
+  const char* second = both_human ? "Player O" : network ? "Opponent" : "Computer";
   const Score& score = match.score();
   const int played = score.first + score.second + score.draws;
   return "Score after " + std::to_string(played) + " of " + std::to_string(match.games()) +
@@ -200,10 +327,13 @@ std::string score_line(const Match& match) {
 int play(const Settings& settings) {
   std::cout << kBanner;
   line_break();
+  if (settings.host || settings.connect) {
+    return play_over_network(settings);
+  }
 
   Match match(settings, match_seed(settings));
   for (;;) {
-    if (!play_game(match)) {
+    if (!play_game(match, nullptr)) {
       announce(kInputEndedText);
       return kInputEnded;
     }

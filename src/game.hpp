@@ -15,6 +15,7 @@ constexpr int kPlayedToTheEnd = 0;
 constexpr int kInputEnded = 1;
 constexpr int kWrongCommandLine = 2;
 constexpr int kCannotWrite = 3;
+constexpr int kNetworkFailed = 4;
 constexpr int kUnexpectedFailure = 5;
 
 // Draws `board` on standard output: an empty line, then the three rows with their
@@ -33,8 +34,10 @@ std::string result_text(const Match& match);
 std::string score_line(const Match& match);
 
 // Plays the games that `settings` ask for, reading the moves from standard input and
-// writing to standard output. Returns kPlayedToTheEnd or kInputEnded; throws WriteError
-// when standard output cannot be written and ReadError when standard input cannot be read.
+// writing to standard output; over a network, the opponent's moves come from the
+// connection. Returns kPlayedToTheEnd or kInputEnded; throws WriteError when standard
+// output cannot be written, ReadError when standard input cannot be read, and
+// NetworkError when the network or the opponent fails.
 int play(const Settings& settings);
 
 }  // namespace ttt

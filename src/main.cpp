@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "game.hpp"
+#include "net.hpp"
 #include "options.hpp"
 #include "screen.hpp"
 
@@ -40,12 +41,21 @@ int main(int argc, char* argv[]) {
       case ttt::Action::play:
         break;
     }
+    const bool network = line.settings.host || line.settings.connect;
+    if (line.settings.full_screen && network) {
+      std::cerr << "tictactoe: --full-screen cannot be used with "
+                << (line.settings.host ? "--host" : "--connect") << " yet\n"
+                << ttt::try_help_text() << std::flush;
+      return ttt::kWrongCommandLine;
+    }
     if (line.settings.full_screen) {
       return ttt::play_full_screen(line.settings);
     }
     return ttt::play(line.settings);
   } catch (const ttt::WriteError& error) {
     return fail(error.what(), ttt::kCannotWrite);
+  } catch (const ttt::NetworkError& error) {
+    return fail(error.what(), ttt::kNetworkFailed);
   } catch (const ttt::ReadError& error) {
     std::cout << '\n' << std::flush;  // ends the prompt's line, as the Enter key would have
     return fail(error.what(), ttt::kInputEnded);

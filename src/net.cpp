@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "console.hpp"
 
 namespace ttt {
 
@@ -688,7 +689,10 @@ WatchedInput::int_type WatchedInput::underflow() {
     count = read(fd_, buffer_.data(), buffer_.size());
   } while (count < 0 && errno == EINTR);
 #endif
-  if (count <= 0) {
+  if (count < 0) {
+    throw ReadError(errno != 0 ? errno : EIO);
+  }
+  if (count == 0) {
     return traits_type::eof();
   }
   setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
