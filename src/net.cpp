@@ -51,6 +51,12 @@ class Fault : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The other side closed the connection.
+class Closed : public Fault {
+ public:
+  Closed() : Fault("left the game") {}
+};
+
 // A whole number of one to four decimal digits; nothing for anything else.
 std::optional<int> count_of(std::string_view word) {
   if (word.empty() || word.size() > kMaxNumberLength) {
@@ -84,11 +90,11 @@ std::optional<std::vector<std::string_view>> words_of(std::string_view line) {
 }
 
 std::string seconds_text(std::chrono::milliseconds time) {
-  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(time).count();
-  if (whole >= 1) {
-    return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+  if (time.count() % 1000 != 0) {
+    return std::to_string(time.count()) + " milliseconds";
   }
-  return std::to_string(time.count()) + " milliseconds";
+  const auto whole = time.count() / 1000;
+  return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
 }
 
 std::string version_fault(int version) {
@@ -104,6 +110,13 @@ std::string reason(const asio::error_code& error) {
     text.pop_back();
   }
   return text;
+}
+
+// True when `error` says that the other side closed the connection, whether or not it
+// read everything first.
+bool closed(const asio::error_code& error) {
+  return error == asio::error::eof || error == asio::error::connection_reset ||
+         error == asio::error::broken_pipe || error == asio::error::connection_aborted;
 }
 
 // An address as people write it: IPv4 addresses that reached an IPv6 socket as themselves.
@@ -231,6 +244,9 @@ class Connection {
   void send(const std::string& line) {
     asio::error_code error;
     asio::write(socket_, asio::buffer(line), error);
+    if (closed(error)) {
+      throw Closed();
+    }
     if (error) {
       throw Fault("lost the connection (" + reason(error) + ")");
     }
@@ -283,8 +299,8 @@ class Connection {
     std::array<char, kChunk> chunk{};
     asio::error_code error;
     const std::size_t count = socket_.read_some(asio::buffer(chunk), error);
-    if (error == asio::error::eof) {
-      throw Fault("left the game");
+    if (closed(error)) {
+      throw Closed();
     }
     if (error) {
       throw Fault("lost the connection (" + reason(error) + ")");
@@ -593,6 +609,9 @@ Peer Listener::accept(int games, const std::function<void(const std::string&)>& 
         if (Clock::now() >= caller.deadline) {
           throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
         }
+      } catch (const Closed&) {
+        report("dropped a connection from " + caller.where + ": it closed without a greeting");
+        callers.erase(callers.begin() + static_cast<std::ptrdiff_t>(i));
       } catch (const Fault& fault) {
         report("dropped a connection from " + caller.where + ": it " + fault.what());
         caller.connection->close(false);
@@ -615,6 +634,8 @@ Peer Listener::accept(int games, const std::function<void(const std::string&)>& 
       try {
         caller.connection->send(host_greeting(games));
         callers.push_back(std::move(caller));
+      } catch (const Closed&) {
+        report("dropped a connection from " + caller.where + ": it closed without a greeting");
       } catch (const Fault& fault) {
         report("dropped a connection from " + caller.where + ": it " + fault.what());
       }

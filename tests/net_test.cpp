@@ -1,0 +1,900 @@
+// Network play over loopback: the protocol's lines, two real games playing each other,
+// and each side against a hostile peer written here.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game.hpp"
+#include "net.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Long enough for a game under the sanitizers on a busy machine; only a failing test waits
+// this long.
+constexpr auto kPatience = 30s;
+// Divides the protocol's waits for the tests of silence: the greeting's 10 seconds become
+// 500 ms, a heartbeat is due every 750 ms, and 45 silent seconds become 2250 ms.
+constexpr int kDivisor = 20;
+const std::string kDivided = "TICTACTOE_NET_TIME_DIVISOR=" + std::to_string(kDivisor);
+
+// ---------------------------------------------------------------------------------------
+// The protocol's lines, read and written without a connection.
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::optional<Message> message;  // nothing: the line is refused
+};
+
+Message move(int row, int column) {
+  Message message{Verb::move};
+  message.row = row;
+  message.column = column;
+  return message;
+}
+
+Message hello(int version, int size = 0, int games = 0) {
+  Message message{Verb::hello, version};
+  message.size = size;
+  message.games = games;
+  return message;
+}
+
+class ProtocolLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ProtocolLines, AreReadOrRefused) {
+  const LineCase& c = GetParam();
+  const std::optional<Message> read = parse_message(c.line);
+  ASSERT_EQ(read.has_value(), c.message.has_value());
+  if (read) {
+    EXPECT_EQ(read->verb, c.message->verb);
+    EXPECT_EQ(read->version, c.message->version);
+    EXPECT_EQ(read->size, c.message->size);
+    EXPECT_EQ(read->games, c.message->games);
+    EXPECT_EQ(read->row, c.message->row);
+    EXPECT_EQ(read->column, c.message->column);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, ProtocolLines,
+    testing::Values(
+        LineCase{"Move", "MOVE 1 3", move(1, 3)},
+        LineCase{"MoveOutsideIsStillAMove", "MOVE 0 9999", move(0, 9999)},
+        LineCase{"MoveNumberTooLong", "MOVE 1 10000", std::nullopt},
+        LineCase{"MoveSigned", "MOVE +1 2", std::nullopt},
+        LineCase{"MoveMissingColumn", "MOVE 1", std::nullopt},
+        LineCase{"MoveExtraWord", "MOVE 1 2 3", std::nullopt},
+        LineCase{"MoveLowerCase", "move 1 2", std::nullopt},
+        LineCase{"DoubleSpace", "MOVE 1  2", std::nullopt},
+        LineCase{"LeadingSpace", " MOVE 1 2", std::nullopt},
+        LineCase{"TrailingSpace", "MOVE 1 2 ", std::nullopt},
+        LineCase{"Tab", "MOVE\t1 2", std::nullopt},
+        LineCase{"NotAscii", "MOVE 1 2\xc3\xa9", std::nullopt},
+        LineCase{"NulByte", std::string("ALIVE\0", 6), std::nullopt},
+        LineCase{"Alive", "ALIVE", Message{Verb::alive}},
+        LineCase{"Bye", "BYE", Message{Verb::bye}},
+        LineCase{"Empty", "", std::nullopt},
+        LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
+        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, 3, 12)},
+        LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
+        LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
+        LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
+        LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
+        LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
+    test::CaseName{});
+
+TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
+  EXPECT_EQ(host_greeting(5), "HELLO TICTACTOE 1 BOARD 3 GAMES 5\n");
+  EXPECT_EQ(guest_greeting(), "HELLO TICTACTOE 1\n");
+  EXPECT_EQ(move_line(0, 2), "MOVE 1 3\n");
+  const std::string line = move_line(2, 1);
+  const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->row, 3);
+  EXPECT_EQ(read->column, 2);
+  for (const std::string& sent : {host_greeting(kMaxGames), guest_greeting(), move_line(2, 2)}) {
+    EXPECT_LE(sent.size(), kMaxLineLength) << sent;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// A game running beside the test, its output read as it comes.
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+  }
+}
+
+class Game {
+ public:
+  // Starts the built game with `args`; `environment` adds NAME=VALUE entries.
+  explicit Game(const std::vector<std::string>& args,
+                const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> argv{test::game_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> arg_pointers;
+    for (std::string& arg : argv) {
+      arg_pointers.push_back(arg.data());
+    }
+    arg_pointers.push_back(nullptr);
+    std::vector<std::string> env(environment);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      env.emplace_back(*entry);
+    }
+    std::vector<char*> env_pointers;
+    for (std::string& entry : env) {
+      env_pointers.push_back(entry.data());
+    }
+    env_pointers.push_back(nullptr);
+
+    signal(SIGPIPE, SIG_IGN);
+    std::array<int, 2> in{};
+    std::array<int, 2> out{};
+    std::array<int, 2> err{};
+    check(pipe2(in.data(), O_CLOEXEC) == 0 && pipe2(out.data(), O_CLOEXEC) == 0 &&
+              pipe2(err.data(), O_CLOEXEC) == 0,
+          "pipe2");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawn(&pid_, arg_pointers[0], &actions, &attributes,
+                                    arg_pointers.data(), env_pointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    errno = spawned;
+    check(spawned == 0, "posix_spawn");
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    input_ = in[1];
+    outputs_ = {out[0], err[0]};
+  }
+
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  ~Game() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (const int fd : {input_, outputs_[0], outputs_[1]}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+
+  // Waits until standard output holds `text` `times` times in all; false when the game
+  // ends or the patience runs out first.
+  bool wait_for(const std::string& text, int times = 1) {
+    const auto deadline = Clock::now() + kPatience;
+    while (count(text) < times) {
+      if (!read_some(deadline)) {
+        return count(text) >= times;
+      }
+    }
+    return true;
+  }
+
+  // Types `text`, as a person at the keyboard would.
+  void type(const std::string& text) {
+    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  // Ends the game's input, as Ctrl-D at a terminal would.
+  void end_input() {
+    close(input_);
+    input_ = -1;
+  }
+
+  // Waits for the game to end (it is killed once the patience runs out) and returns its
+  // output and exit status.
+  test::Run finish() {
+    const auto deadline = Clock::now() + kPatience;
+    while (read_some(deadline)) {
+    }
+    test::Run run;
+    if (outputs_[0] >= 0 || outputs_[1] >= 0) {
+      run.timed_out = true;
+      kill(pid_, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.out = out_;
+    run.err = err_;
+    return run;
+  }
+
+  [[nodiscard]] const std::string& out() const { return out_; }
+
+  // The port that a game hosting with port 0 announced.
+  std::uint16_t announced_port() {
+    EXPECT_TRUE(wait_for("Waiting for an opponent on port ")) << out_ << err_;
+    EXPECT_TRUE(wait_for(".\n", 2)) << out_;
+    std::smatch found;
+    if (!std::regex_search(out_, found, std::regex("on port ([0-9]+)\\."))) {
+      return 0;
+    }
+    return static_cast<std::uint16_t>(std::stoi(found[1]));
+  }
+
+  // Enters a move, each number once its prompt is on screen: the game's `turn`th move at
+  // this keyboard, counted from 1 over the whole run.
+  void move(int turn, int row, int column) {
+    ASSERT_TRUE(wait_for("Enter row:   ", turn)) << out_ << err_;
+    type(std::to_string(row) + "\n");
+    ASSERT_TRUE(wait_for("Enter column:   ", turn)) << out_ << err_;
+    type(std::to_string(column) + "\n");
+  }
+
+ private:
+  [[nodiscard]] int count(const std::string& text) const {
+    int found = 0;
+    for (auto at = out_.find(text); at != std::string::npos; at = out_.find(text, at + 1)) {
+      ++found;
+    }
+    return found;
+  }
+
+  // Reads what either output has; false once both are closed or the deadline passed.
+  bool read_some(Clock::time_point deadline) {
+    if (outputs_[0] < 0 && outputs_[1] < 0) {
+      return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    std::array<pollfd, 2> fds{{{outputs_[0], POLLIN, 0}, {outputs_[1], POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) {
+      return errno == EINTR;
+    }
+    std::array<char, 65536> chunk{};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) {
+        continue;
+      }
+      const ssize_t n = read(fds[i].fd, chunk.data(), chunk.size());
+      if (n > 0) {
+        (i == 0 ? out_ : err_).append(chunk.data(), static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        outputs_[i] = -1;
+      }
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::array<int, 2> outputs_{-1, -1};
+  std::string out_;
+  std::string err_;
+};
+
+// ---------------------------------------------------------------------------------------
+// A peer written here: plain sockets on loopback.
+
+class Socket {
+ public:
+  explicit Socket(int fd = -1) : fd_(fd) {}
+  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)) {}
+  Socket& operator=(Socket&& other) noexcept {
+    if (this != &other) {
+      close_now();
+      fd_ = std::exchange(other.fd_, -1);
+      received_ = std::move(other.received_);
+    }
+    return *this;
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  ~Socket() { close_now(); }
+
+  [[nodiscard]] int fd() const { return fd_; }
+
+  void close_now() {
+    if (fd_ >= 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+
+  // Sends `text`, as much of it as the other side takes before it closes.
+  void send_text(const std::string& text) const {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        return;
+      }
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The next line received, without its line break; nothing when the connection ends or
+  // the patience runs out first.
+  std::optional<std::string> read_line() {
+    const auto deadline = Clock::now() + kPatience;
+    for (;;) {
+      if (const auto end = received_.find('\n'); end != std::string::npos) {
+        std::string line = received_.substr(0, end);
+        received_.erase(0, end + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      pollfd fd{fd_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+        return std::nullopt;
+      }
+      std::array<char, 4096> chunk{};
+      const ssize_t n = recv(fd_, chunk.data(), chunk.size(), 0);
+      if (n <= 0) {
+        return std::nullopt;
+      }
+      received_.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads lines until one that is not a heartbeat; nothing when the connection ends first.
+  std::optional<std::string> read_message() {
+    for (;;) {
+      std::optional<std::string> line = read_line();
+      if (!line || *line != "ALIVE") {
+        return line;
+      }
+    }
+  }
+
+ private:
+  int fd_;
+  std::string received_;
+};
+
+sockaddr_in loopback(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// A socket listening on 127.0.0.1, on a port the system chose.
+Socket listen_on_loopback(std::uint16_t& port) {
+  Socket listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address = loopback(0);
+  check(bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
+  check(listen(listener.fd(), 8) == 0, "listen");
+  socklen_t length = sizeof address;
+  check(getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) == 0,
+        "getsockname");
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+Socket connect_to_loopback(std::uint16_t port) {
+  Socket connection(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address = loopback(port);
+  check(connect(connection.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
+        "connect");
+  return connection;
+}
+
+// Waits up to the patience for a connection on `listener`.
+Socket accept_one(const Socket& listener) {
+  pollfd fd{listener.fd(), POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0) {
+    return Socket();
+  }
+  return Socket(accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+// What a hostile peer's line must never do: reach the terminal.
+constexpr const char* kMarker = "EVIL-TEXT";
+
+const std::string kMegabyteLine(1 << 20, 'A');
+
+// The one line that a failed game writes to standard error.
+std::string failure(const std::string& what) { return "tictactoe: " + what + "\n"; }
+
+void expect_network_failure(const test::Run& run, const std::string& what) {
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, kNetworkFailed) << run.out << run.err;
+  EXPECT_EQ(run.err, failure(what));
+  EXPECT_EQ(run.out.find(kMarker), std::string::npos);
+}
+
+// Every drawing of the board in a transcript, in order.
+std::vector<std::string> boards_in(const std::string& transcript) {
+  static const std::regex kBoard("( . \\| . \\| . \n---\\+---\\+---\n){2} . \\| . \\| . \n");
+  std::vector<std::string> boards;
+  for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), kBoard);
+       it != std::sregex_iterator(); ++it) {
+    boards.push_back(it->str());
+  }
+  return boards;
+}
+
+// The text between the first `from` and the next `to` in `text`, or "" when either is missing.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const auto start = text.find(from);
+  const auto end = start == std::string::npos ? start : text.find(to, start + from.size());
+  return end == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+// ---------------------------------------------------------------------------------------
+// Two real games playing each other.
+
+struct Addresses {
+  const char* name;
+  const char* host_option;
+  const char* connect_to;  // the host's address as --connect takes it
+  const char* shown;       // and as the game names it
+};
+
+class RealOpponents : public testing::TestWithParam<Addresses> {};
+
+// A match of two: the host wins the first game with the top row; in the second the guest
+// moves first and the game is drawn. Both sides see the same boards and opposite results.
+TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
+  Game host({GetParam().host_option, "--games=2"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  Game guest({"--connect=" + std::string(GetParam().connect_to) + ":" + std::to_string(port)});
+
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+
+  const std::array<std::array<int, 2>, 9> draw{
+      {{1, 1}, {2, 2}, {1, 2}, {1, 3}, {3, 1}, {2, 1}, {2, 3}, {3, 2}, {3, 3}}};
+  std::array<int, 2> turns{3, 3};  // the next row prompt of the host and the guest
+  for (std::size_t i = 0; i < draw.size(); ++i) {
+    const bool guests_move = i % 2 == 0;  // X, the guest, moves first in game 2
+    Game& side = guests_move ? guest : host;
+    side.move(turns[guests_move ? 1 : 0]++, draw[i][0], draw[i][1]);
+  }
+
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.out << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.out << joined.err;
+  EXPECT_EQ(hosted.err, "");
+  EXPECT_EQ(joined.err, "");
+
+  const std::vector<std::string> boards = boards_in(hosted.out);
+  EXPECT_EQ(boards.size(), 1 + 5 + 1 + 9);
+  EXPECT_EQ(boards, boards_in(joined.out));
+  EXPECT_EQ(boards.back(), " X | X | O \n---+---+---\n O | O | X \n---+---+---\n X | O | X \n");
+
+  EXPECT_EQ(between(hosted.out, "This is", "\n\n"),
+            "This is TIC TAC TOE game.\nWaiting for an opponent on port " + std::to_string(port) +
+                ".\nAn opponent has joined.");
+  EXPECT_EQ(between(joined.out, "This is", "\n\n"),
+            std::string("This is TIC TAC TOE game.\nConnecting to ") + GetParam().shown +
+                " port " + std::to_string(port) + ".\nJoined the host's match of 2 games.");
+  const std::string waiting = "\nWaiting for the opponent's move...\n";
+  EXPECT_NE(joined.out.find("\nYou play O; the opponent moves first.\n\n" + boards[0] + waiting),
+            std::string::npos)
+      << joined.out;
+  for (const auto& [out, first, second] :
+       {std::tuple{hosted.out, "You play X and move first.", "You play O; the opponent moves first."},
+        std::tuple{joined.out, "You play O; the opponent moves first.", "You play X and move first."}}) {
+    const std::string game_one = between(out, first, "Score after 1");
+    const std::string game_two = between(out, second, "Score after 2");
+    EXPECT_NE(game_one, "") << out;
+    EXPECT_NE(game_two, "") << out;
+    EXPECT_NE(game_two.find("\nDRAW\n"), std::string::npos) << out;
+  }
+  EXPECT_NE(hosted.out.find("\nYou won.\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n"),
+            std::string::npos);
+  EXPECT_NE(joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, draws 0.\n"),
+            std::string::npos);
+  EXPECT_TRUE(hosted.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 1, Opponent 0, draws 1.\n"));
+  EXPECT_TRUE(joined.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 0, Opponent 1, draws 1.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, RealOpponents,
+    testing::Values(Addresses{"Ipv4", "--host=127.0.0.1:0", "127.0.0.1", "127.0.0.1"},
+                    Addresses{"Ipv6", "--host=[::1]:0", "[::1]", "::1"},
+                    Addresses{"EveryInterfaceReachedByIpv4", "--host=0", "127.0.0.1", "127.0.0.1"},
+                    Addresses{"EveryInterfaceReachedByIpv6", "--host=0", "[::1]", "::1"},
+                    Addresses{"ByName", "--host=127.0.0.1:0", "localhost", "localhost"}),
+    test::CaseName{});
+
+// The end of one side's input ends its game as it always does, and the other side learns
+// that its opponent left, whichever side it was.
+TEST(RealOpponents, OneSideEndingItsInputTellsTheOther) {
+  for (const bool host_quits : {true, false}) {
+    SCOPED_TRACE(host_quits ? "the host quits" : "the guest quits");
+    Game host({"--host=127.0.0.1:0"});
+    const std::uint16_t port = host.announced_port();
+    Game guest({"--connect=127.0.0.1:" + std::to_string(port)});
+    ASSERT_TRUE(host.wait_for("Enter row:   "));
+    if (!host_quits) {
+      host.type("2\n2\n");
+      ASSERT_TRUE(guest.wait_for("Enter row:   "));
+    }
+    Game& quitter = host_quits ? host : guest;
+    Game& other = host_quits ? guest : host;
+    quitter.end_input();
+    const test::Run quit = quitter.finish();
+    EXPECT_EQ(quit.exit_code, kInputEnded);
+    EXPECT_TRUE(quit.out.ends_with("Enter row:   \nInput ended. Game abandoned.\n")) << quit.out;
+    EXPECT_EQ(quit.err, "");
+    expect_network_failure(other.finish(), "the opponent left the game");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Each side against a hostile peer once the game is under way.
+
+enum class Side { host, guest };
+
+// One thing the hostile peer does.
+struct Step {
+  enum Kind {
+    send,     // sends `text`
+    prompt,   // waits for the game's next row prompt
+    type,     // types `text` at the game
+    receive,  // expects `text` as the next line other than a heartbeat
+    hang_up,  // closes the connection
+  } kind;
+  std::string text;
+};
+
+struct HostileCase {
+  const char* name;
+  std::vector<Step> against_host;  // the game hosts, the peer is its guest
+  std::vector<Step> against_guest;
+  std::string error;  // the game's line on standard error, after "tictactoe: "
+  bool divided = false;  // the protocol's waits are shortened
+};
+
+// A real game playing `side` against a peer written here, once their greetings are
+// exchanged; `game` and `peer` are set up for the steps.
+struct Encounter {
+  std::unique_ptr<Game> game;
+  Socket peer;
+  Socket listener;
+};
+
+Encounter meet(Side side, bool divided) {
+  const std::vector<std::string> environment =
+      divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
+  Encounter meeting;
+  if (side == Side::host) {
+    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"}, environment);
+    meeting.peer = connect_to_loopback(meeting.game->announced_port());
+    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
+    meeting.peer.send_text("HELLO TICTACTOE 1\n");
+  } else {
+    std::uint16_t port = 0;
+    meeting.listener = listen_on_loopback(port);
+    meeting.game = std::make_unique<Game>(
+        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment);
+    meeting.peer = accept_one(meeting.listener);
+    meeting.peer.send_text("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n");
+    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1");
+  }
+  return meeting;
+}
+
+class HostilePeer : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostilePeer, EndsTheGameWithOneLine) {
+  const HostileCase& c = GetParam();
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, c.divided);
+    Game& game = *meeting.game;
+    int prompts = 0;
+    for (const Step& step : side == Side::host ? c.against_host : c.against_guest) {
+      switch (step.kind) {
+        case Step::send:
+          meeting.peer.send_text(step.text);
+          break;
+        case Step::prompt:
+          ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
+          break;
+        case Step::type:
+          game.type(step.text);
+          break;
+        case Step::receive:
+          EXPECT_EQ(meeting.peer.read_message(), step.text);
+          break;
+        case Step::hang_up:
+          meeting.peer.close_now();
+          break;
+      }
+    }
+    expect_network_failure(game.finish(), c.error);
+  }
+}
+
+const Step kPrompt{Step::prompt, ""};
+const Step kHangUp{Step::hang_up, ""};
+Step send(std::string text) { return {Step::send, std::move(text)}; }
+Step type(std::string text) { return {Step::type, std::move(text)}; }
+Step receive(std::string text) { return {Step::receive, std::move(text)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, HostilePeer,
+    testing::Values(
+        HostileCase{"Garbage",
+                    {kPrompt, send(std::string(kMarker) + "\n")},
+                    {send(std::string(kMarker) + "\n")},
+                    "the opponent sent a line that is not part of the protocol"},
+        HostileCase{"GreetingAgain",
+                    {kPrompt, send("HELLO TICTACTOE 1\n")},
+                    {send("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n")},
+                    "the opponent sent a line that is not part of the protocol"},
+        HostileCase{"MegabyteLine",
+                    {kPrompt, send(kMegabyteLine)},
+                    {send(kMegabyteLine)},
+                    "the opponent sent a line longer than 64 bytes"},
+        HostileCase{"MoveOutOfTurn",
+                    {kPrompt, send("MOVE 2 2\n")},
+                    {send("MOVE 1 1\n"), kPrompt, send("MOVE 2 2\n")},
+                    "the opponent moved out of turn"},
+        HostileCase{"MoveOutsideTheBoard",
+                    {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 4 1\n")},
+                    {send("MOVE 0 2\n")},
+                    "the opponent moved outside the board"},
+        HostileCase{"MoveOntoATakenCell",
+                    {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 1 1\n")},
+                    {send("MOVE 2 2\n"), kPrompt, type("1\n1\n"), receive("MOVE 1 1"),
+                     send("MOVE 2 2\n")},
+                    "the opponent moved onto a taken cell"},
+        HostileCase{"HangsUp",
+                    {kPrompt, kHangUp},
+                    {send("MOVE 2 2\n"), kPrompt, kHangUp},
+                    "the opponent left the game"},
+        HostileCase{"SaysGoodbye",
+                    {kPrompt, send("BYE\n")},
+                    {send("BYE\n")},
+                    "the opponent left the game"},
+        HostileCase{"FallsSilent",
+                    {kPrompt},
+                    {},
+                    "the opponent has sent nothing for 2250 milliseconds",
+                    true}),
+    test::CaseName{});
+
+// While its player thinks, a game tells the other side that it is still there; when its
+// input ends, it says goodbye.
+TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
+  Encounter meeting = meet(Side::host, true);
+  ASSERT_TRUE(meeting.game->wait_for("Enter row:   "));
+  EXPECT_EQ(meeting.peer.read_line(), "ALIVE");
+  meeting.peer.send_text("ALIVE\n");
+  meeting.game->end_input();
+  EXPECT_EQ(meeting.peer.read_message(), "BYE");
+  const test::Run run = meeting.game->finish();
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  EXPECT_EQ(run.err, "");
+}
+
+// ---------------------------------------------------------------------------------------
+// The guest against a host that does not greet as it should.
+
+struct GreetingCase {
+  const char* name;
+  std::string greeting;  // what the host sends first
+  bool hang_up;          // the host then closes
+  std::string error;     // after "the host at 127.0.0.1 port N "
+};
+
+class HostileHost : public testing::TestWithParam<GreetingCase> {};
+
+TEST_P(HostileHost, IsLeftWithOneLine) {
+  const GreetingCase& c = GetParam();
+  std::uint16_t port = 0;
+  const Socket listener = listen_on_loopback(port);
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {kDivided});
+  Socket host = accept_one(listener);
+  host.send_text(c.greeting);
+  if (c.hang_up) {
+    host.close_now();
+  }
+  expect_network_failure(guest.finish(),
+                         "the host at 127.0.0.1 port " + std::to_string(port) + " " + c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, HostileHost,
+    testing::Values(
+        GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
+                     "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false,
+                     "offered a match this game cannot play (board 0, games 0)"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 2; this game speaks version 1"},
+        GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 4, games 1)"},
+        GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
+                     "offered a match this game cannot play (board 3, games 0)"},
+        GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
+                     "offered a match this game cannot play (board 3, games 1001)"},
+        GreetingCase{"MegabyteLine", kMegabyteLine, false, "sent a line longer than 64 bytes"},
+        GreetingCase{"HangsUp", "", true, "left the game"},
+        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
+    test::CaseName{});
+
+// ---------------------------------------------------------------------------------------
+// The host while it waits: callers that are not a tictactoe game come and go.
+
+// Waits until the host has closed `caller`; false when it keeps it open.
+bool dropped(Socket& caller) {
+  while (const auto line = caller.read_line()) {
+    if (*line != "BYE" && !line->starts_with("HELLO TICTACTOE 1")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
+  Game host({"--host=127.0.0.1:0"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+
+  Socket silent = connect_to_loopback(port);  // stays until a game begins
+  {
+    Socket scanner = connect_to_loopback(port);
+  }
+  for (const std::string& words :
+       {std::string(kMarker) + "\n", std::string("HELLO TICTACTOE 2\n"),
+        std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"), kMegabyteLine}) {
+    Socket caller = connect_to_loopback(port);
+    caller.send_text(words);
+    EXPECT_TRUE(dropped(caller)) << words.substr(0, 40);
+  }
+  constexpr int kFlood = 50;
+  {
+    std::vector<Socket> flood;
+    for (int i = 0; i < kFlood; ++i) {
+      flood.push_back(connect_to_loopback(port));
+    }
+  }
+
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)});
+  ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
+  EXPECT_TRUE(dropped(silent));
+  // Nobody else can join once the game is under way.
+  const Socket late(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address = loopback(port);
+  EXPECT_NE(connect(late.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_TRUE(hosted.out.ends_with("\nYou won.\n"));
+  EXPECT_TRUE(joined.out.ends_with("\nOpponent won.\n"));
+  EXPECT_EQ(hosted.out.find(kMarker), std::string::npos);
+
+  // One line for each caller that was dropped, saying why, and nothing they sent.
+  std::vector<std::string> reasons;
+  const std::regex kDropped("tictactoe: dropped a connection from 127\\.0\\.0\\.1 port [0-9]+: (.*)");
+  std::istringstream lines(hosted.err);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(line, found, kDropped)) << line;
+    reasons.push_back(found[1]);
+  }
+  const auto times = [&reasons](const std::string& reason) {
+    return std::count(reasons.begin(), reasons.end(), reason);
+  };
+  EXPECT_EQ(reasons.size(), 1 + 4 + kFlood + 1);
+  EXPECT_EQ(times("it closed without a greeting"), 1 + kFlood);
+  EXPECT_EQ(times("it sent a line that is not a tictactoe greeting"), 1);
+  EXPECT_EQ(times("it speaks protocol version 2; this game speaks version 1"), 1);
+  EXPECT_EQ(times("it sent a host's greeting"), 1);
+  EXPECT_EQ(times("it sent a line longer than 64 bytes"), 1);
+  EXPECT_EQ(times("a game has begun"), 1);
+}
+
+TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
+  Game host({"--host=127.0.0.1:0"}, {kDivided});
+  const std::uint16_t port = host.announced_port();
+  Socket silent = connect_to_loopback(port);
+  EXPECT_TRUE(dropped(silent));
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
+  guest.send_text("HELLO TICTACTOE 1\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   "));
+  host.end_input();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("tictactoe: dropped a connection from "
+                                                   "127\\.0\\.0\\.1 port [0-9]+: it sent no "
+                                                   "greeting for 500 milliseconds\n")))
+      << run.err;
+}
+
+// ---------------------------------------------------------------------------------------
+// What cannot be done at all.
+
+TEST(NetworkErrors, APortInUseCannotBeListenedOn) {
+  std::uint16_t port = 0;
+  const Socket taken = listen_on_loopback(port);
+  const test::Run run = test::run_game({"--host=127.0.0.1:" + std::to_string(port)}, "");
+  expect_network_failure(run, "cannot listen on port " + std::to_string(port) +
+                                  " of 127.0.0.1: Address already in use");
+}
+
+TEST(NetworkErrors, AHostThatIsNotThereCannotBeReached) {
+  std::uint16_t port = 0;
+  {
+    const Socket gone = listen_on_loopback(port);
+  }
+  const test::Run run = test::run_game({"--connect=127.0.0.1:" + std::to_string(port)}, "");
+  expect_network_failure(run, "cannot reach 127.0.0.1 port " + std::to_string(port) +
+                                  ": Connection refused");
+}
+
+TEST(NetworkErrors, TheFullScreenIsNotForNetworkPlayYet) {
+  for (const char* network : {"--host", "--connect=localhost"}) {
+    const test::Run run = test::run_game({"--full-screen", network}, "");
+    EXPECT_EQ(run.exit_code, kWrongCommandLine);
+    EXPECT_TRUE(run.err.starts_with("tictactoe: --full-screen cannot be used with ")) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace ttt
