@@ -195,6 +195,8 @@ class InputThrough {
   explicit InputThrough(std::streambuf& buffer) : previous_(std::cin.rdbuf(&buffer)) {}
   InputThrough(const InputThrough&) = delete;
   InputThrough& operator=(const InputThrough&) = delete;
+  InputThrough(InputThrough&&) = delete;
+  InputThrough& operator=(InputThrough&&) = delete;
   ~InputThrough() { std::cin.rdbuf(previous_); }
 
  private:
@@ -313,10 +315,15 @@ std::string result_text(const Match& match) {
 }
 
 std::string score_line(const Match& match) {
-  const bool both_human = two_players(match);
-  const bool network = over_network(match);
-  const char* first = both_human ? "Player X" : network ? "You" : "Player";
-  const char* second = both_human ? "Player O" : network ? "Opponent" : "Computer";
+  std::string first = "Player";
+  std::string second = "Computer";
+  if (two_players(match)) {
+    first = "Player X";
+    second = "Player O";
+  } else if (over_network(match)) {
+    first = "You";
+    second = "Opponent";
+  }
   const Score& score = match.score();
   const int played = score.first + score.second + score.draws;
   return "Score after " + std::to_string(played) + " of " + std::to_string(match.games()) +

@@ -26,23 +26,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr std::chrono::seconds kConnectTime{10};
-constexpr std::chrono::seconds kGreetingTime{10};
-constexpr std::chrono::seconds kHeartbeatTime{15};
-constexpr std::chrono::seconds kSilenceTime{45};
-constexpr std::chrono::seconds kFarewellTime{2};
-constexpr const char* kDivisorVariable = "TICTACTOE_NET_TIME_DIVISOR";
-constexpr int kMaxDivisor = 1000;
-constexpr std::size_t kMaxNumberLength = 4;  // no count in a valid line is longer
 constexpr std::size_t kChunk = 4096;
-
-constexpr const char* kHello = "HELLO";
-constexpr const char* kGame = "TICTACTOE";
-constexpr const char* kBoard = "BOARD";
-constexpr const char* kGames = "GAMES";
-constexpr const char* kMove = "MOVE";
-constexpr const char* kAlive = "ALIVE\n";
-constexpr const char* kBye = "BYE\n";
 
 // Something a connection did that the protocol does not allow, said as what "it" did, so
 // that the caller can name the other side: "the opponent", "a connection from ...".
@@ -56,38 +40,6 @@ class Closed : public Fault {
  public:
   Closed() : Fault("left the game") {}
 };
-
-// A whole number of one to four decimal digits; nothing for anything else.
-std::optional<int> count_of(std::string_view word) {
-  if (word.empty() || word.size() > kMaxNumberLength) {
-    return std::nullopt;
-  }
-  int value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The words of a line that separates them by single spaces; nothing when a space is
-// doubled, leads or trails.
-std::optional<std::vector<std::string_view>> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(line.find(' ', start), line.size());
-    if (end == start) {
-      return std::nullopt;
-    }
-    words.push_back(line.substr(start, end - start));
-    if (end == line.size()) {
-      return words;
-    }
-    start = end + 1;
-  }
-}
 
 std::string seconds_text(std::chrono::milliseconds time) {
   if (time.count() % 1000 != 0) {
@@ -150,83 +102,6 @@ int milliseconds_until(Clock::time_point deadline) {
 }
 
 }  // namespace
-
-Timeouts network_timeouts() {
-  int divisor = 1;
-  // Read once, before any thread is started. NOLINTNEXTLINE(concurrency-mt-unsafe)
-  if (const char* text = std::getenv(kDivisorVariable); text != nullptr) {
-    const std::optional<int> value = count_of(text);
-    if (value && *value >= 1 && *value <= kMaxDivisor) {
-      divisor = *value;
-    }
-  }
-  const auto part = [divisor](std::chrono::seconds time) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(time) / divisor;
-  };
-  return {part(kConnectTime), part(kGreetingTime), part(kHeartbeatTime), part(kSilenceTime),
-          part(kFarewellTime)};
-}
-
-std::optional<Message> parse_message(std::string_view line) {
-  if (std::any_of(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; })) {
-    return std::nullopt;
-  }
-  const auto words = words_of(line);
-  if (!words) {
-    return std::nullopt;
-  }
-  const std::vector<std::string_view>& w = *words;
-  if (w.size() == 1 && (w[0] == "ALIVE" || w[0] == "BYE")) {
-    return Message{w[0] == "ALIVE" ? Verb::alive : Verb::bye};
-  }
-  if (w.size() == 3 && w[0] == kMove) {
-    const auto row = count_of(w[1]);
-    const auto column = count_of(w[2]);
-    if (!row || !column) {
-      return std::nullopt;
-    }
-    Message move{Verb::move};
-    move.row = *row;
-    move.column = *column;
-    return move;
-  }
-  if (w.size() < 3 || w[0] != kHello || w[1] != kGame) {
-    return std::nullopt;
-  }
-  const auto version = count_of(w[2]);
-  if (!version) {
-    return std::nullopt;
-  }
-  Message hello{Verb::hello, *version};
-  if (*version != kProtocolVersion || w.size() == 3) {
-    return hello;  // another version's greeting is not ours to read further
-  }
-  if (w.size() != 7 || w[3] != kBoard || w[5] != kGames) {
-    return std::nullopt;
-  }
-  const auto size = count_of(w[4]);
-  const auto games = count_of(w[6]);
-  if (!size || !games) {
-    return std::nullopt;
-  }
-  hello.size = *size;
-  hello.games = *games;
-  return hello;
-}
-
-std::string host_greeting(int games) {
-  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + ' ' + kBoard +
-         ' ' + std::to_string(kSize) + ' ' + kGames + ' ' + std::to_string(games) + '\n';
-}
-
-std::string guest_greeting() {
-  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + '\n';
-}
-
-std::string move_line(int row, int column) {
-  return std::string(kMove) + ' ' + std::to_string(row + 1) + ' ' + std::to_string(column + 1) +
-         '\n';
-}
 
 // One TCP connection that carries lines: sending, reading whole lines with the length
 // limit, and waiting with deadlines. Its faults are thrown as Fault.
@@ -361,7 +236,7 @@ class Connection {
         throw Fault("has sent nothing for " + seconds_text(timeouts_.silence));
       }
       if (now - last_sent_ >= timeouts_.heartbeat) {
-        send(kAlive);
+        send(alive_line());
       }
       const Clock::time_point deadline =
           std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
@@ -381,7 +256,7 @@ class Connection {
   // close too, so that no line in flight is lost to a reset. Never throws.
   void close(bool linger) noexcept {
     asio::error_code ignored;
-    asio::write(socket_, asio::buffer(std::string_view(kBye)), ignored);
+    asio::write(socket_, asio::buffer(goodbye_line()), ignored);
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
     try {
@@ -406,9 +281,9 @@ class Connection {
 
 namespace {
 
-// The opponent's fault, as one line: "the opponent left the game".
-NetworkError opponent_error(const Fault& fault) {
-  return NetworkError(std::string("the opponent ") + fault.what());
+// The opponent's fault, in words: "the opponent left the game".
+std::string opponent_words(const Fault& fault) {
+  return std::string("the opponent ") + fault.what();
 }
 
 // Turns on the options a game's connection wants: lines go out at once, and the system
@@ -436,7 +311,7 @@ void Peer::send_move(int row, int column) {
   try {
     connection_->send(move_line(row, column));
   } catch (const Fault& fault) {
-    throw opponent_error(fault);
+    throw NetworkError(opponent_words(fault));
   }
 }
 
@@ -448,7 +323,7 @@ std::pair<int, int> Peer::receive_move() {
     }
     return {message->row - 1, message->column - 1};
   } catch (const Fault& fault) {
-    throw opponent_error(fault);
+    throw NetworkError(opponent_words(fault));
   }
 }
 
@@ -460,7 +335,7 @@ void Peer::wait_for_input(int fd) {
                                               : "sent a line that is not part of the protocol");
     }
   } catch (const Fault& fault) {
-    throw opponent_error(fault);
+    throw NetworkError(opponent_words(fault));
   }
 }
 
@@ -524,34 +399,6 @@ void open_acceptor(tcp::acceptor& acceptor, const Endpoint& endpoint, asio::erro
   }
 }
 
-// A connection that has been sent the host's greeting and is expected to answer.
-struct Caller {
-  std::unique_ptr<Connection> connection;
-  std::string where;  // "127.0.0.1 port 40000"
-  Clock::time_point deadline;
-};
-
-// True once `caller` has greeted as a tictactoe client of this version; false while it
-// has not answered yet. Throws Fault for anything else.
-bool greeted(Caller& caller) {
-  caller.connection->fill();
-  const std::optional<std::string> line = caller.connection->take_line();
-  if (!line) {
-    return false;
-  }
-  const std::optional<Message> message = parse_message(*line);
-  if (!message || message->verb != Verb::hello) {
-    throw Fault("sent a line that is not a tictactoe greeting");
-  }
-  if (message->version != kProtocolVersion) {
-    throw Fault(version_fault(message->version));
-  }
-  if (message->size != 0) {
-    throw Fault("sent a host's greeting");
-  }
-  return true;
-}
-
 }  // namespace
 
 Listener::Listener(const Endpoint& endpoint) : state_(std::make_unique<State>()) {
@@ -571,75 +418,145 @@ Listener::~Listener() = default;
 
 std::uint16_t Listener::port() const { return state_->port; }
 
-Peer Listener::accept(int games, const std::function<void(const std::string&)>& report) {
-  const Timeouts timeouts = network_timeouts();
-  tcp::acceptor& acceptor = state_->acceptor;
-  acceptor.non_blocking(true);
-  std::vector<Caller> callers;
-  for (;;) {
-    std::vector<PollFd> fds(callers.size() + 1);
-    fds[0].fd = acceptor.native_handle();
-    fds[0].events = POLLIN;
+namespace {
+
+// The connections that have been sent the host's greeting and are expected to answer with
+// their own, each within the greeting time. The others are dropped with a line each.
+class Lobby {
+ public:
+  Lobby(tcp::acceptor& acceptor, int games, const Report& report)
+      : acceptor_(acceptor), games_(games), report_(report), timeouts_(network_timeouts()) {
+    acceptor_.non_blocking(true);
+  }
+
+  // Waits until someone calls, a caller sends something, or a caller's time is up.
+  void wait() {
+    fds_.assign(callers_.size() + 1, PollFd{});
+    fds_[0].fd = acceptor_.native_handle();
+    fds_[0].events = POLLIN;
     Clock::time_point deadline = Clock::time_point::max();
-    for (std::size_t i = 0; i < callers.size(); ++i) {
-      fds[i + 1].fd = callers[i].connection->socket().native_handle();
-      fds[i + 1].events = POLLIN;
-      deadline = std::min(deadline, callers[i].deadline);
+    for (std::size_t i = 0; i < callers_.size(); ++i) {
+      fds_[i + 1].fd = callers_[i].connection->socket().native_handle();
+      fds_[i + 1].events = POLLIN;
+      deadline = std::min(deadline, callers_[i].deadline);
     }
-    const int milliseconds = callers.empty() ? -1 : milliseconds_until(deadline);
-    if (poll_for(fds.data(), fds.size(), milliseconds) < 0 && last_poll_error() != kInterrupted) {
+    const int milliseconds = callers_.empty() ? -1 : milliseconds_until(deadline);
+    if (poll_for(fds_.data(), fds_.size(), milliseconds) < 0 && last_poll_error() != kInterrupted) {
       throw NetworkError("cannot wait for an opponent: " +
                          reason({last_poll_error(), asio::error::get_system_category()}));
     }
+  }
 
-    // Answers first, so that a caller that greeted is not dropped for being late.
-    for (std::size_t i = callers.size(); i-- > 0;) {
-      Caller& caller = callers[i];
+  // The connection of the first caller that greeted as a tictactoe client, if one has.
+  // Drops the callers that said anything else, closed, or let their time run out.
+  std::unique_ptr<Connection> greeted() {
+    for (std::size_t i = callers_.size(); i-- > 0;) {
+      Caller& caller = callers_[i];
       try {
-        if (fds[i + 1].revents != 0 && greeted(caller)) {
-          acceptor.close();
-          Peer peer(std::move(caller.connection), games);
-          for (Caller& other : callers) {
-            if (other.connection) {
-              report("dropped a connection from " + other.where + ": a game has begun");
-            }
-          }
-          return peer;
+        if (fds_[i + 1].revents != 0 && answered(*caller.connection)) {
+          std::unique_ptr<Connection> connection = std::move(caller.connection);
+          callers_.erase(callers_.begin() + static_cast<std::ptrdiff_t>(i));
+          return connection;
         }
         if (Clock::now() >= caller.deadline) {
-          throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
+          throw Fault("sent no greeting for " + seconds_text(timeouts_.greeting));
         }
-      } catch (const Closed&) {
-        report("dropped a connection from " + caller.where + ": it closed without a greeting");
-        callers.erase(callers.begin() + static_cast<std::ptrdiff_t>(i));
       } catch (const Fault& fault) {
-        report("dropped a connection from " + caller.where + ": it " + fault.what());
-        caller.connection->close(false);
-        callers.erase(callers.begin() + static_cast<std::ptrdiff_t>(i));
+        drop(caller, fault);
+        callers_.erase(callers_.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
+    return nullptr;
+  }
 
+  // Takes every connection waiting to be taken and sends it the host's greeting.
+  void admit() {
     for (;;) {
-      auto connection = std::make_unique<Connection>(timeouts);
+      Caller caller{std::make_unique<Connection>(timeouts_), "", Clock::now() + timeouts_.greeting};
       asio::error_code error;
-      acceptor.accept(connection->socket(), error);
+      acceptor_.accept(caller.connection->socket(), error);
       if (error) {
-        break;  // none is waiting (or it gave up before it was taken)
+        return;  // none is waiting (or it gave up before it was taken)
       }
-      tune(connection->socket());
-      const tcp::endpoint remote = connection->socket().remote_endpoint(error);
-      Caller caller{std::move(connection),
-                    address_text(remote.address()) + " port " + std::to_string(remote.port()),
-                    Clock::now() + timeouts.greeting};
+      tune(caller.connection->socket());
+      const tcp::endpoint remote = caller.connection->socket().remote_endpoint(error);
+      caller.where = address_text(remote.address()) + " port " + std::to_string(remote.port());
       try {
-        caller.connection->send(host_greeting(games));
-        callers.push_back(std::move(caller));
-      } catch (const Closed&) {
-        report("dropped a connection from " + caller.where + ": it closed without a greeting");
+        caller.connection->send(host_greeting(games_));
+        callers_.push_back(std::move(caller));
       } catch (const Fault& fault) {
-        report("dropped a connection from " + caller.where + ": it " + fault.what());
+        drop(caller, fault);
       }
     }
+  }
+
+  // Drops every caller left, once a game has begun.
+  void dismiss() {
+    for (Caller& caller : callers_) {
+      report_("dropped a connection from " + caller.where + ": a game has begun");
+      caller.connection->close(false);
+    }
+    callers_.clear();
+  }
+
+ private:
+  struct Caller {
+    std::unique_ptr<Connection> connection;
+    std::string where;  // "127.0.0.1 port 40000"
+    Clock::time_point deadline;
+  };
+
+  // True once `connection` has greeted as a tictactoe client of this version; false while
+  // its greeting is not all there. Throws Fault for anything else.
+  static bool answered(Connection& connection) {
+    connection.fill();
+    const std::optional<std::string> line = connection.take_line();
+    if (!line) {
+      return false;
+    }
+    const std::optional<Message> message = parse_message(*line);
+    if (!message || message->verb != Verb::hello) {
+      throw Fault("sent a line that is not a tictactoe greeting");
+    }
+    if (message->version != kProtocolVersion) {
+      throw Fault(version_fault(message->version));
+    }
+    if (message->size != 0) {
+      throw Fault("sent a host's greeting");
+    }
+    return true;
+  }
+
+  void drop(Caller& caller, const Fault& fault) {
+    const bool closed = dynamic_cast<const Closed*>(&fault) != nullptr;
+    report_("dropped a connection from " + caller.where + ": it " +
+            (closed ? "closed without a greeting" : fault.what()));
+    if (!closed) {
+      caller.connection->close(false);
+    }
+  }
+
+  tcp::acceptor& acceptor_;
+  int games_;
+  const Report& report_;
+  Timeouts timeouts_;
+  std::vector<Caller> callers_;
+  std::vector<PollFd> fds_;  // the acceptor's, then each caller's, as the last wait left them
+};
+
+}  // namespace
+
+Peer Listener::accept(int games, const Report& report) {
+  Lobby lobby(state_->acceptor, games, report);
+  for (;;) {
+    lobby.wait();
+    // Answers first, so that a caller that greeted is not dropped for being late.
+    if (std::unique_ptr<Connection> connection = lobby.greeted()) {
+      state_->acceptor.close();
+      lobby.dismiss();
+      return Peer(std::move(connection), games);
+    }
+    lobby.admit();
   }
 }
 

@@ -1,67 +1,24 @@
-// The network layer: a connection to the opponent's game, the line protocol spoken over it
-// (doc/protocol.md) and the checks on every line that arrives. No drawing, no keys, no rules.
+// The network layer: a connection to the opponent's game that carries the protocol's lines,
+// and the checks on every line that arrives. No drawing, no keys, no rules.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <string_view>
 
 #include "options.hpp"
+#include "protocol.hpp"
 
 namespace ttt {
 
-constexpr int kProtocolVersion = 1;
-// The longest line either side may send, its line break included.
-constexpr std::size_t kMaxLineLength = 64;
-
-// The network or the opponent failed: what() says what happened, in plain words, and
-// never repeats what the opponent sent.
-class NetworkError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The protocol's waits. TICTACTOE_NET_TIME_DIVISOR=N in the environment divides each of
-// them by N (1 to 1000), so that the tests need not wait for them in full.
-struct Timeouts {
-  std::chrono::milliseconds connect;    // to reach the host
-  std::chrono::milliseconds greeting;   // for the other side's greeting
-  std::chrono::milliseconds heartbeat;  // at most this long without sending a line
-  std::chrono::milliseconds silence;    // a peer this long silent is gone
-  std::chrono::milliseconds farewell;   // for the other side to close at the end
-};
-Timeouts network_timeouts();
-
-enum class Verb { hello, move, alive, bye };
-
-// One line of the protocol, read. A greeting carries `version`, and from the host also
-// `size` and `games`; a move carries `row` and `column`, counted from 1.
-struct Message {
-  Verb verb = Verb::bye;
-  int version = 0;
-  int size = 0;
-  int games = 0;
-  int row = 0;
-  int column = 0;
-};
-
-// Reads one line, without its line break. Nothing when the line is not a message of the
-// protocol; a greeting of another version is read as far as its version only.
-std::optional<Message> parse_message(std::string_view line);
-
-// The lines this side sends, line break included.
-std::string host_greeting(int games);
-std::string guest_greeting();
-std::string move_line(int row, int column);
-
 class Connection;
+
+// Takes a line to tell the player about the connection, without "tictactoe: ".
+using Report = std::function<void(const std::string&)>;
 
 // The opponent at the other end of a connection whose greetings have been exchanged.
 // Every wait sends heartbeats and watches the peer; anything the protocol does not allow
@@ -69,8 +26,8 @@ class Connection;
 class Peer {
  public:
   explicit Peer(std::unique_ptr<Connection> connection, int games);
-  Peer(Peer&&) noexcept;
-  Peer& operator=(Peer&&) noexcept;
+  Peer(Peer&& other) noexcept;
+  Peer& operator=(Peer&& other) noexcept;
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
   ~Peer();
@@ -103,6 +60,8 @@ class Listener {
   explicit Listener(const Endpoint& endpoint);
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+  Listener(Listener&&) = delete;
+  Listener& operator=(Listener&&) = delete;
   ~Listener();
 
   // The port listened on: the system's choice when port 0 was asked for.
@@ -110,7 +69,7 @@ class Listener {
 
   // Waits for an opponent who greets correctly, offering a match of `games`, and stops
   // listening once one has.
-  Peer accept(int games, const std::function<void(const std::string&)>& report);
+  Peer accept(int games, const Report& report);
 
  private:
   struct State;

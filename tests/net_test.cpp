@@ -17,10 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
-#include <regex>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NotAscii", "MOVE 1 2\xc3\xa9", std::nullopt},
         LineCase{"NulByte", std::string("ALIVE\0", 6), std::nullopt},
         LineCase{"Alive", "ALIVE", Message{Verb::alive}},
-        LineCase{"Bye", "BYE", Message{Verb::bye}},
-        LineCase{"Empty", "", std::nullopt},
+        LineCase{"Bye", "BYE", Message{Verb::bye}}, LineCase{"Empty", "", std::nullopt},
         LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
         LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, 3, 12)},
         LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
@@ -130,6 +128,13 @@ void check(bool ok, const char* what) {
   if (!ok) {
     throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
   }
+}
+
+// The whole number written at `at` in `text`, as a port; 0 when there is none.
+std::uint16_t number_at(const std::string& text, std::size_t at) {
+  const auto end = text.find_first_not_of("0123456789", at);
+  const std::string digits = text.substr(at, end == std::string::npos ? end : end - at);
+  return digits.empty() || digits.size() > 5 ? 0 : static_cast<std::uint16_t>(std::stoi(digits));
 }
 
 class Game {
@@ -252,11 +257,9 @@ class Game {
   std::uint16_t announced_port() {
     EXPECT_TRUE(wait_for("Waiting for an opponent on port ")) << out_ << err_;
     EXPECT_TRUE(wait_for(".\n", 2)) << out_;
-    std::smatch found;
-    if (!std::regex_search(out_, found, std::regex("on port ([0-9]+)\\."))) {
-      return 0;
-    }
-    return static_cast<std::uint16_t>(std::stoi(found[1]));
+    const std::string words = "on port ";
+    const auto at = out_.find(words);
+    return at == std::string::npos ? 0 : number_at(out_, at + words.size());
   }
 
   // Enters a move, each number once its prompt is on screen: the game's `turn`th move at
@@ -282,7 +285,8 @@ class Game {
     if (outputs_[0] < 0 && outputs_[1] < 0) {
       return false;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       return false;
     }
@@ -319,7 +323,8 @@ class Game {
 class Socket {
  public:
   explicit Socket(int fd = -1) : fd_(fd) {}
-  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)) {}
+  Socket(Socket&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)) {}
   Socket& operator=(Socket&& other) noexcept {
     if (this != &other) {
       close_now();
@@ -449,15 +454,47 @@ void expect_network_failure(const test::Run& run, const std::string& what) {
   EXPECT_EQ(run.out.find(kMarker), std::string::npos);
 }
 
-// Every drawing of the board in a transcript, in order.
+// Every drawing of the board in a transcript, in order: three rows of three cells between
+// two separators.
 std::vector<std::string> boards_in(const std::string& transcript) {
-  static const std::regex kBoard("( . \\| . \\| . \n---\\+---\\+---\n){2} . \\| . \\| . \n");
+  std::vector<std::string> lines;
+  std::istringstream text(transcript);
+  for (std::string line; std::getline(text, line);) {
+    lines.push_back(line);
+  }
+  const auto is_row = [](const std::string& line) {
+    return line.size() == 11 && line[0] == ' ' && line[3] == '|' && line[7] == '|';
+  };
   std::vector<std::string> boards;
-  for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), kBoard);
-       it != std::sregex_iterator(); ++it) {
-    boards.push_back(it->str());
+  for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+    if (is_row(lines[i]) && lines[i + 1] == "---+---+---" && is_row(lines[i + 2]) &&
+        lines[i + 3] == "---+---+---" && is_row(lines[i + 4])) {
+      std::string board;
+      for (std::size_t j = i; j < i + 5; ++j) {
+        board += lines[j] + "\n";
+      }
+      boards.push_back(board);
+      i += 4;
+    }
   }
   return boards;
+}
+
+// The reasons in the host's lines about the callers it dropped; a line of any other kind
+// is given whole, so that it cannot match a reason.
+std::vector<std::string> drop_reasons(const std::string& errors) {
+  const std::string opening = "tictactoe: dropped a connection from 127.0.0.1 port ";
+  std::vector<std::string> reasons;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(": ", opening.size());
+    const bool port_only = colon != std::string::npos &&
+                           line.find_first_not_of("0123456789", opening.size()) == colon &&
+                           colon > opening.size();
+    reasons.push_back(line.starts_with(opening) && port_only ? line.substr(colon + 2)
+                                                             : "[other] " + line);
+  }
+  return reasons;
 }
 
 // The text between the first `from` and the next `to` in `text`, or "" when either is missing.
@@ -518,15 +555,17 @@ TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
             "This is TIC TAC TOE game.\nWaiting for an opponent on port " + std::to_string(port) +
                 ".\nAn opponent has joined.");
   EXPECT_EQ(between(joined.out, "This is", "\n\n"),
-            std::string("This is TIC TAC TOE game.\nConnecting to ") + GetParam().shown +
-                " port " + std::to_string(port) + ".\nJoined the host's match of 2 games.");
+            std::string("This is TIC TAC TOE game.\nConnecting to ") + GetParam().shown + " port " +
+                std::to_string(port) + ".\nJoined the host's match of 2 games.");
   const std::string waiting = "\nWaiting for the opponent's move...\n";
   EXPECT_NE(joined.out.find("\nYou play O; the opponent moves first.\n\n" + boards[0] + waiting),
             std::string::npos)
       << joined.out;
   for (const auto& [out, first, second] :
-       {std::tuple{hosted.out, "You play X and move first.", "You play O; the opponent moves first."},
-        std::tuple{joined.out, "You play O; the opponent moves first.", "You play X and move first."}}) {
+       {std::tuple{hosted.out, "You play X and move first.",
+                   "You play O; the opponent moves first."},
+        std::tuple{joined.out, "You play O; the opponent moves first.",
+                   "You play X and move first."}}) {
     const std::string game_one = between(out, first, "Score after 1");
     const std::string game_two = between(out, second, "Score after 2");
     EXPECT_NE(game_one, "") << out;
@@ -535,10 +574,13 @@ TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
   }
   EXPECT_NE(hosted.out.find("\nYou won.\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n"),
             std::string::npos);
-  EXPECT_NE(joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, draws 0.\n"),
-            std::string::npos);
-  EXPECT_TRUE(hosted.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 1, Opponent 0, draws 1.\n"));
-  EXPECT_TRUE(joined.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 0, Opponent 1, draws 1.\n"));
+  EXPECT_NE(
+      joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, draws 0.\n"),
+      std::string::npos);
+  EXPECT_TRUE(
+      hosted.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 1, Opponent 0, draws 1.\n"));
+  EXPECT_TRUE(
+      joined.out.ends_with("\nDRAW\nScore after 2 of 2 games: You 0, Opponent 1, draws 1.\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -595,7 +637,7 @@ struct HostileCase {
   const char* name;
   std::vector<Step> against_host;  // the game hosts, the peer is its guest
   std::vector<Step> against_guest;
-  std::string error;  // the game's line on standard error, after "tictactoe: "
+  std::string error;     // the game's line on standard error, after "tictactoe: "
   bool divided = false;  // the protocol's waits are shortened
 };
 
@@ -612,7 +654,8 @@ Encounter meet(Side side, bool divided) {
       divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
   Encounter meeting;
   if (side == Side::host) {
-    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"}, environment);
+    meeting.game =
+        std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"}, environment);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
     EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
     meeting.peer.send_text("HELLO TICTACTOE 1\n");
@@ -689,19 +732,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 4 1\n")},
                     {send("MOVE 0 2\n")},
                     "the opponent moved outside the board"},
-        HostileCase{"MoveOntoATakenCell",
-                    {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 1 1\n")},
-                    {send("MOVE 2 2\n"), kPrompt, type("1\n1\n"), receive("MOVE 1 1"),
-                     send("MOVE 2 2\n")},
-                    "the opponent moved onto a taken cell"},
+        HostileCase{
+            "MoveOntoATakenCell",
+            {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 1 1\n")},
+            {send("MOVE 2 2\n"), kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 2 2\n")},
+            "the opponent moved onto a taken cell"},
         HostileCase{"HangsUp",
                     {kPrompt, kHangUp},
                     {send("MOVE 2 2\n"), kPrompt, kHangUp},
                     "the opponent left the game"},
-        HostileCase{"SaysGoodbye",
-                    {kPrompt, send("BYE\n")},
-                    {send("BYE\n")},
-                    "the opponent left the game"},
+        HostileCase{
+            "SaysGoodbye", {kPrompt, send("BYE\n")}, {send("BYE\n")}, "the opponent left the game"},
         HostileCase{"FallsSilent",
                     {kPrompt},
                     {},
@@ -751,22 +792,22 @@ TEST_P(HostileHost, IsLeftWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Network, HostileHost,
-    testing::Values(
-        GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
-                     "sent a line that is not a tictactoe greeting"},
-        GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false,
-                     "offered a match this game cannot play (board 0, games 0)"},
-        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
-                     "speaks protocol version 2; this game speaks version 1"},
-        GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
-                     "offered a match this game cannot play (board 4, games 1)"},
-        GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
-                     "offered a match this game cannot play (board 3, games 0)"},
-        GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
-                     "offered a match this game cannot play (board 3, games 1001)"},
-        GreetingCase{"MegabyteLine", kMegabyteLine, false, "sent a line longer than 64 bytes"},
-        GreetingCase{"HangsUp", "", true, "left the game"},
-        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
+    testing::Values(GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
+                                 "sent a line that is not a tictactoe greeting"},
+                    GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false,
+                                 "offered a match this game cannot play (board 0, games 0)"},
+                    GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                                 "speaks protocol version 2; this game speaks version 1"},
+                    GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
+                                 "offered a match this game cannot play (board 4, games 1)"},
+                    GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
+                                 "offered a match this game cannot play (board 3, games 0)"},
+                    GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
+                                 "offered a match this game cannot play (board 3, games 1001)"},
+                    GreetingCase{"MegabyteLine", kMegabyteLine, false,
+                                 "sent a line longer than 64 bytes"},
+                    GreetingCase{"HangsUp", "", true, "left the game"},
+                    GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
     test::CaseName{});
 
 // ---------------------------------------------------------------------------------------
@@ -788,9 +829,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   ASSERT_NE(port, 0);
 
   Socket silent = connect_to_loopback(port);  // stays until a game begins
-  {
-    Socket scanner = connect_to_loopback(port);
-  }
+  { Socket scanner = connect_to_loopback(port); }
   for (const std::string& words :
        {std::string(kMarker) + "\n", std::string("HELLO TICTACTOE 2\n"),
         std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"), kMegabyteLine}) {
@@ -828,14 +867,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   EXPECT_EQ(hosted.out.find(kMarker), std::string::npos);
 
   // One line for each caller that was dropped, saying why, and nothing they sent.
-  std::vector<std::string> reasons;
-  const std::regex kDropped("tictactoe: dropped a connection from 127\\.0\\.0\\.1 port [0-9]+: (.*)");
-  std::istringstream lines(hosted.err);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
-    ASSERT_TRUE(std::regex_match(line, found, kDropped)) << line;
-    reasons.push_back(found[1]);
-  }
+  const std::vector<std::string> reasons = drop_reasons(hosted.err);
   const auto times = [&reasons](const std::string& reason) {
     return std::count(reasons.begin(), reasons.end(), reason);
   };
@@ -860,10 +892,8 @@ TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
   host.end_input();
   const test::Run run = host.finish();
   EXPECT_EQ(run.exit_code, kInputEnded);
-  EXPECT_TRUE(std::regex_match(run.err, std::regex("tictactoe: dropped a connection from "
-                                                   "127\\.0\\.0\\.1 port [0-9]+: it sent no "
-                                                   "greeting for 500 milliseconds\n")))
-      << run.err;
+  EXPECT_EQ(drop_reasons(run.err),
+            std::vector<std::string>{"it sent no greeting for 500 milliseconds"});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -879,12 +909,10 @@ TEST(NetworkErrors, APortInUseCannotBeListenedOn) {
 
 TEST(NetworkErrors, AHostThatIsNotThereCannotBeReached) {
   std::uint16_t port = 0;
-  {
-    const Socket gone = listen_on_loopback(port);
-  }
+  { const Socket gone = listen_on_loopback(port); }
   const test::Run run = test::run_game({"--connect=127.0.0.1:" + std::to_string(port)}, "");
-  expect_network_failure(run, "cannot reach 127.0.0.1 port " + std::to_string(port) +
-                                  ": Connection refused");
+  expect_network_failure(
+      run, "cannot reach 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
 }
 
 TEST(NetworkErrors, TheFullScreenIsNotForNetworkPlayYet) {

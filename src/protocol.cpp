@@ -1,0 +1,147 @@
+#include "protocol.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "board.hpp"
+#include "options.hpp"
+
+namespace ttt {
+
+namespace {
+
+constexpr std::chrono::seconds kConnectTime{10};
+constexpr std::chrono::seconds kGreetingTime{10};
+constexpr std::chrono::seconds kHeartbeatTime{15};
+constexpr std::chrono::seconds kSilenceTime{45};
+constexpr std::chrono::seconds kFarewellTime{2};
+constexpr const char* kDivisorVariable = "TICTACTOE_NET_TIME_DIVISOR";
+constexpr int kMaxDivisor = 1000;
+constexpr std::size_t kMaxNumberLength = 4;  // no count in a valid line is longer
+
+// The words of the messages.
+constexpr const char* kHello = "HELLO";
+constexpr const char* kGame = "TICTACTOE";
+constexpr const char* kBoard = "BOARD";
+constexpr const char* kGames = "GAMES";
+constexpr const char* kMove = "MOVE";
+constexpr const char* kAlive = "ALIVE";
+constexpr const char* kBye = "BYE";
+
+// A whole number of one to four decimal digits; nothing for anything else.
+std::optional<int> count_of(std::string_view word) {
+  if (word.empty() || word.size() > kMaxNumberLength) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (const char c : word) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The words of a line that separates them by single spaces; nothing when a space is
+// doubled, leads or trails.
+std::optional<std::vector<std::string_view>> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(line.find(' ', start), line.size());
+    if (end == start) {
+      return std::nullopt;
+    }
+    words.push_back(line.substr(start, end - start));
+    if (end == line.size()) {
+      return words;
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+Timeouts network_timeouts() {
+  int divisor = 1;
+  // Read once, before any thread is started. NOLINTNEXTLINE(concurrency-mt-unsafe)
+  if (const char* text = std::getenv(kDivisorVariable); text != nullptr) {
+    const std::optional<int> value = count_of(text);
+    if (value && *value >= 1 && *value <= kMaxDivisor) {
+      divisor = *value;
+    }
+  }
+  const auto part = [divisor](std::chrono::seconds time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time) / divisor;
+  };
+  return {part(kConnectTime), part(kGreetingTime), part(kHeartbeatTime), part(kSilenceTime),
+          part(kFarewellTime)};
+}
+
+std::optional<Message> parse_message(std::string_view line) {
+  if (std::any_of(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; })) {
+    return std::nullopt;
+  }
+  const auto words = words_of(line);
+  if (!words) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view>& w = *words;
+  if (w.size() == 1 && (w[0] == kAlive || w[0] == kBye)) {
+    return Message{w[0] == kAlive ? Verb::alive : Verb::bye};
+  }
+  if (w.size() == 3 && w[0] == kMove) {
+    const auto row = count_of(w[1]);
+    const auto column = count_of(w[2]);
+    if (!row || !column) {
+      return std::nullopt;
+    }
+    Message move{Verb::move};
+    move.row = *row;
+    move.column = *column;
+    return move;
+  }
+  if (w.size() < 3 || w[0] != kHello || w[1] != kGame) {
+    return std::nullopt;
+  }
+  const auto version = count_of(w[2]);
+  if (!version) {
+    return std::nullopt;
+  }
+  Message hello{Verb::hello, *version};
+  if (*version != kProtocolVersion || w.size() == 3) {
+    return hello;  // another version's greeting is not ours to read further
+  }
+  if (w.size() != 7 || w[3] != kBoard || w[5] != kGames) {
+    return std::nullopt;
+  }
+  const auto size = count_of(w[4]);
+  const auto games = count_of(w[6]);
+  if (!size || !games) {
+    return std::nullopt;
+  }
+  hello.size = *size;
+  hello.games = *games;
+  return hello;
+}
+
+std::string host_greeting(int games) {
+  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + ' ' + kBoard +
+         ' ' + std::to_string(kSize) + ' ' + kGames + ' ' + std::to_string(games) + '\n';
+}
+
+std::string guest_greeting() {
+  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + '\n';
+}
+
+std::string move_line(int row, int column) {
+  return std::string(kMove) + ' ' + std::to_string(row + 1) + ' ' + std::to_string(column + 1) +
+         '\n';
+}
+
+std::string alive_line() { return std::string(kAlive) + '\n'; }
+
+std::string goodbye_line() { return std::string(kBye) + '\n'; }
+
+}  // namespace ttt
