@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -114,7 +115,6 @@ class Connection {
 
   asio::io_context& io() { return io_; }
   tcp::socket& socket() { return socket_; }
-  [[nodiscard]] const Timeouts& timeouts() const { return timeouts_; }
 
   void send(const std::string& line) {
     asio::error_code error;
@@ -368,9 +368,8 @@ void open_acceptor(tcp::acceptor& acceptor, const Endpoint& endpoint, asio::erro
     if (error) {
       return;
     }
-    for (const auto& result : results) {
-      places.push_back(result.endpoint());
-    }
+    std::transform(results.begin(), results.end(), std::back_inserter(places),
+                   [](const auto& result) { return result.endpoint(); });
   }
   for (const tcp::endpoint& place : places) {
     acceptor.close(error);
@@ -614,6 +613,7 @@ Peer join(const Endpoint& endpoint) {
   }
 }
 
+// cppcheck-suppress unusedFunction ; the stream calls it
 WatchedInput::int_type WatchedInput::underflow() {
   if (gptr() < egptr()) {
     return traits_type::to_int_type(*gptr());
