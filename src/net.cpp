@@ -4,6 +4,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -12,8 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -87,6 +91,87 @@ int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
 }
 int last_poll_error() { return WSAGetLastError(); }
 constexpr int kInterrupted = WSAEINTR;
+
+constexpr int kInputStep = 50;  // milliseconds between two looks at the input
+
+// Reads a file descriptor on a thread of its own, one read at a time and only when asked.
+// Windows cannot wait on a console or a pipe beside a socket, so the socket is waited on in
+// short steps and this reader looked at between them.
+class AheadReader {
+ public:
+  explicit AheadReader(int fd) : fd_(fd) {
+    std::thread([this] { run(); }).detach();
+  }
+
+  // True once the read under way has returned; starts one when none is.
+  bool ready() {
+    const std::lock_guard lock(mutex_);
+    ask();
+    return done_;
+  }
+
+  // Waits for the read to return and gives its result as _read does: the count of bytes
+  // put in `buffer`, 0 at the end of the input, -1 on an error (with errno set).
+  int take(char* buffer, std::size_t size) {
+    std::unique_lock lock(mutex_);
+    ask();
+    finished_.wait(lock, [this] { return done_; });
+    const std::size_t count = std::min(size, chunk_.size());
+    std::copy_n(chunk_.data(), count, buffer);
+    done_ = false;
+    asked_ = false;
+    errno = error_;
+    return result_ > 0 ? static_cast<int>(count) : result_;
+  }
+
+ private:
+  void ask() {
+    if (!asked_) {
+      asked_ = true;
+      wanted_.notify_one();
+    }
+  }
+
+  void run() {
+    std::array<char, kChunk> chunk{};
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wanted_.wait(lock, [this] { return asked_ && !done_; });
+      }
+      const int result = _read(fd_, chunk.data(), static_cast<unsigned>(chunk.size()));
+      const int error = errno;
+      {
+        const std::lock_guard lock(mutex_);
+        chunk_.assign(chunk.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
+        result_ = result;
+        error_ = error;
+        done_ = true;
+      }
+      finished_.notify_one();
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable wanted_;
+  std::condition_variable finished_;
+  bool asked_ = false;
+  bool done_ = false;
+  std::string chunk_;
+  int result_ = 0;
+  int error_ = 0;
+};
+
+// The reader of `fd` (standard input: there is only ever one). It lives as long as the
+// program, since its thread may still wait in a read when the program ends.
+AheadReader& ahead_reader(int fd) {
+  static auto* reader = new AheadReader(fd);
+  return *reader;
+}
+
+bool input_waiting(int fd) { return ahead_reader(fd).ready(); }
+
 #else
 using PollFd = pollfd;
 int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
@@ -138,9 +223,13 @@ class Connection {
       std::size_t count = 1;
       int milliseconds = milliseconds_until(deadline);
 #ifdef _WIN32
-      // A console cannot be waited on beside a socket: the read that follows waits alone.
+      // Windows cannot wait on a console or a pipe beside a socket: the socket is waited
+      // on in short steps, and the input looked at between them.
       if (other >= 0) {
-        milliseconds = 0;
+        if (input_waiting(other)) {
+          return Ready::other;
+        }
+        milliseconds = std::min(milliseconds, kInputStep);
       }
 #else
       if (other >= 0) {
@@ -160,7 +249,7 @@ class Connection {
       if (fds[0].revents != 0) {
         return Ready::socket;
       }
-      if (other >= 0 && (count == 1 || fds[1].revents != 0)) {
+      if (count == 2 && fds[1].revents != 0) {
         return Ready::other;
       }
       if (ready == 0 && milliseconds_until(deadline) == 0) {
@@ -620,7 +709,7 @@ WatchedInput::int_type WatchedInput::underflow() {
   }
   peer_.wait_for_input(fd_);
 #ifdef _WIN32
-  const int count = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+  const int count = ahead_reader(fd_).take(buffer_.data(), buffer_.size());
 #else
   ssize_t count = 0;
   do {

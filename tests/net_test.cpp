@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -137,12 +138,42 @@ std::uint16_t number_at(const std::string& text, std::size_t at) {
   return digits.empty() || digits.size() > 5 ? 0 : static_cast<std::uint16_t>(std::stoi(digits));
 }
 
+// Which build of the game to run: the one under test (another build of the game, such as
+// "wine64 build/windows/tictactoe.exe", when TICTACTOE_TEST_GAME names one), or the one
+// built alongside the tests, as the opponent of another build.
+enum class Build { tested, own };
+
+std::vector<std::string> command_for(Build build) {
+  const char* other = std::getenv("TICTACTOE_TEST_GAME");
+  if (build == Build::own || other == nullptr || *other == '\0') {
+    return {test::game_path()};
+  }
+  std::vector<std::string> words;
+  std::istringstream text(other);
+  for (std::string word; text >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// `text` with each CR LF made a plain line break, when TICTACTOE_TEST_CRLF=1 says that the
+// game under test ends its lines so.
+std::string plain_lines(std::string text) {
+  const char* crlf = std::getenv("TICTACTOE_TEST_CRLF");
+  if (crlf != nullptr && std::string(crlf) == "1") {
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+      text.erase(at, 1);
+    }
+  }
+  return text;
+}
+
 class Game {
  public:
-  // Starts the built game with `args`; `environment` adds NAME=VALUE entries.
+  // Starts the game with `args`; `environment` adds NAME=VALUE entries.
   explicit Game(const std::vector<std::string>& args,
-                const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> argv{test::game_path()};
+                const std::vector<std::string>& environment = {}, Build build = Build::tested) {
+    std::vector<std::string> argv = command_for(build);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> arg_pointers;
     for (std::string& arg : argv) {
@@ -178,8 +209,8 @@ class Game {
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawn(&pid_, arg_pointers[0], &actions, &attributes,
-                                    arg_pointers.data(), env_pointers.data());
+    const int spawned = posix_spawnp(&pid_, arg_pointers[0], &actions, &attributes,
+                                     arg_pointers.data(), env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     errno = spawned;
@@ -213,6 +244,18 @@ class Game {
     while (count(text) < times) {
       if (!read_some(deadline)) {
         return count(text) >= times;
+      }
+    }
+    return true;
+  }
+
+  // Waits until standard error holds `count` lines; false when the game ends or the
+  // patience runs out first.
+  bool wait_for_error_lines(long count) {
+    const auto deadline = Clock::now() + kPatience;
+    while (std::count(err_.begin(), err_.end(), '\n') < count) {
+      if (!read_some(deadline)) {
+        return std::count(err_.begin(), err_.end(), '\n') >= count;
       }
     }
     return true;
@@ -301,7 +344,9 @@ class Game {
       }
       const ssize_t n = read(fds[i].fd, chunk.data(), chunk.size());
       if (n > 0) {
-        (i == 0 ? out_ : err_).append(chunk.data(), static_cast<std::size_t>(n));
+        std::string& raw = i == 0 ? raw_out_ : raw_err_;
+        raw.append(chunk.data(), static_cast<std::size_t>(n));
+        (i == 0 ? out_ : err_) = plain_lines(raw);
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         outputs_[i] = -1;
@@ -313,7 +358,9 @@ class Game {
   pid_t pid_ = -1;
   int input_ = -1;
   std::array<int, 2> outputs_{-1, -1};
-  std::string out_;
+  std::string raw_out_;  // as the game wrote it
+  std::string raw_err_;
+  std::string out_;  // with plain line breaks
   std::string err_;
 };
 
@@ -522,7 +569,8 @@ TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
   Game host({GetParam().host_option, "--games=2"});
   const std::uint16_t port = host.announced_port();
   ASSERT_NE(port, 0);
-  Game guest({"--connect=" + std::string(GetParam().connect_to) + ":" + std::to_string(port)});
+  Game guest({"--connect=" + std::string(GetParam().connect_to) + ":" + std::to_string(port)}, {},
+             Build::own);
 
   host.move(1, 1, 1);
   guest.move(1, 2, 1);
@@ -597,7 +645,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RealOpponents, OneSideEndingItsInputTellsTheOther) {
   for (const bool host_quits : {true, false}) {
     SCOPED_TRACE(host_quits ? "the host quits" : "the guest quits");
-    Game host({"--host=127.0.0.1:0"});
+    Game host({"--host=127.0.0.1:0"}, {}, Build::own);
     const std::uint16_t port = host.announced_port();
     Game guest({"--connect=127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(host.wait_for("Enter row:   "));
@@ -845,7 +893,10 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
     }
   }
 
-  Game guest({"--connect=127.0.0.1:" + std::to_string(port)});
+  // Every caller so far has been dropped (the silent one is still waiting) before the
+  // real opponent comes.
+  ASSERT_TRUE(host.wait_for_error_lines(1 + 4 + kFlood)) << host.out();
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
   ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
   EXPECT_TRUE(dropped(silent));
   // Nobody else can join once the game is under way.

@@ -20,9 +20,9 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
 
-# Linked statically: the system's own DLLs only.
+# Linked statically: the system's own DLLs only (Windows Sockets for network play).
 dlls=$(x86_64-w64-mingw32-objdump -p "$game" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
-if [ "$dlls" != "KERNEL32.dll msvcrt.dll " ]; then
+if [ "$dlls" != "KERNEL32.dll WS2_32.dll msvcrt.dll " ]; then
   echo "FAIL: tictactoe.exe needs these DLLs: $dlls"
   exit 1
 fi
@@ -38,3 +38,7 @@ echo "ok: $(basename "$zip") holds the game, the README and the licence"
 
 TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
   --gtest_filter='Inputs/PipedGame.*:CommandLines/*:ComputerFirst.*:Matches/*:Match.*:TwoPlayers.*:Coach.*:Seed.*'
+
+# Network play: the Windows build against hostile peers and against the Linux build.
+TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
+  --gtest_filter='*RealOpponents*:*HostilePeer*:*HostileHost*:*WaitingHost*'
