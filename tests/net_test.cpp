@@ -966,6 +966,108 @@ TEST(NetworkErrors, AHostThatIsNotThereCannotBeReached) {
       run, "cannot reach 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
 }
 
+// ---------------------------------------------------------------------------------------
+// The network options, read.
+
+struct EndpointCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<Endpoint> host;
+  std::optional<Endpoint> connect;
+  std::string error;  // when the command line is wrong
+};
+
+CommandLine parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "tictactoe");
+  std::vector<char*> argv;
+  for (std::string& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+class NetworkOptions : public testing::TestWithParam<EndpointCase> {};
+
+TEST_P(NetworkOptions, NameWhereToListenOrConnect) {
+  const EndpointCase& c = GetParam();
+  const CommandLine line = parse(c.args);
+  EXPECT_EQ(line.error, c.error);
+  ASSERT_EQ(line.action, c.error.empty() ? Action::play : Action::error);
+  if (!c.error.empty()) {
+    return;
+  }
+  for (const auto& [read, expected] :
+       {std::pair{line.settings.host, c.host}, std::pair{line.settings.connect, c.connect}}) {
+    ASSERT_EQ(read.has_value(), expected.has_value());
+    if (read) {
+      EXPECT_EQ(read->address, expected->address);
+      EXPECT_EQ(read->port, expected->port);
+    }
+  }
+}
+
+const std::string kBadHost =
+    "' for --host: expected PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535";
+const std::string kBadConnect =
+    "' for --connect: expected HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535";
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, NetworkOptions,
+    testing::Values(
+        EndpointCase{"HostDefault", {"--host"}, Endpoint{"", kDefaultPort}, {}, ""},
+        EndpointCase{"HostPort", {"--host=4000"}, Endpoint{"", 4000}, {}, ""},
+        EndpointCase{"HostAnyPort", {"--host=0"}, Endpoint{"", 0}, {}, ""},
+        EndpointCase{
+            "HostAddress", {"--host=127.0.0.1"}, Endpoint{"127.0.0.1", kDefaultPort}, {}, ""},
+        EndpointCase{"HostAddressPort", {"--host=127.0.0.1:0"}, Endpoint{"127.0.0.1", 0}, {}, ""},
+        EndpointCase{"HostIpv6Port", {"--host=[::1]:5"}, Endpoint{"::1", 5}, {}, ""},
+        EndpointCase{"HostBareIpv6", {"--host=::1"}, Endpoint{"::1", kDefaultPort}, {}, ""},
+        EndpointCase{"HostWithAMatch",
+                     {"--host", "--games=3", "--coach"},
+                     Endpoint{"", kDefaultPort},
+                     {},
+                     ""},
+        EndpointCase{
+            "HostPortTooLarge", {"--host=65536"}, {}, {}, "invalid value '65536" + kBadHost},
+        EndpointCase{"HostBracketOpen", {"--host=[::1"}, {}, {}, "invalid value '[::1" + kBadHost},
+        EndpointCase{
+            "Connect", {"--connect=example.org"}, {}, Endpoint{"example.org", kDefaultPort}, ""},
+        EndpointCase{"ConnectPort", {"--connect=h:65535"}, {}, Endpoint{"h", 65535}, ""},
+        EndpointCase{"ConnectIpv6", {"--connect=[::1]:9"}, {}, Endpoint{"::1", 9}, ""},
+        EndpointCase{"ConnectBareIpv6", {"--connect=::1"}, {}, Endpoint{"::1", kDefaultPort}, ""},
+        EndpointCase{
+            "ConnectPortZero", {"--connect=h:0"}, {}, {}, "invalid value 'h:0" + kBadConnect},
+        EndpointCase{"ConnectNoHost", {"--connect="}, {}, {}, "invalid value '" + kBadConnect},
+        EndpointCase{
+            "ConnectNoValue", {"--connect"}, {}, {}, "option '--connect' requires a value"},
+        EndpointCase{"BothSides",
+                     {"--host", "--connect=h"},
+                     {},
+                     {},
+                     "--host cannot be used with --connect: one side hosts, the other connects"},
+        EndpointCase{"GuestSetsNoMatch",
+                     {"--connect=h", "--games=2"},
+                     {},
+                     {},
+                     "--connect cannot be used with --games: the host sets the match"},
+        EndpointCase{"NoComputerLevel",
+                     {"--host", "--level=easy"},
+                     {},
+                     {},
+                     "--host cannot be used with --level: the opponent is a person"},
+        EndpointCase{"NoFirst",
+                     {"--connect=h", "--first=human"},
+                     {},
+                     {},
+                     "--connect cannot be used with --first: the opponent is a person"},
+        EndpointCase{"NoTwoPlayers",
+                     {"--host", "--two-players"},
+                     {},
+                     {},
+                     "--host cannot be used with --two-players"}),
+    test::CaseName{});
+
 TEST(NetworkErrors, TheFullScreenIsNotForNetworkPlayYet) {
   for (const char* network : {"--host", "--connect=localhost"}) {
     const test::Run run = test::run_game({"--full-screen", network}, "");
