@@ -1,79 +1,22 @@
 #include "net.hpp"
 
-#include <asio.hpp>
-
-#ifdef _WIN32
-#include <io.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "board.hpp"
+#include "connection.hpp"
 #include "console.hpp"
 
 namespace ttt {
 
-using Clock = std::chrono::steady_clock;
-using tcp = asio::ip::tcp;
-
 namespace {
-
-constexpr std::size_t kChunk = 4096;
-
-// Something a connection did that the protocol does not allow, said as what "it" did, so
-// that the caller can name the other side: "the opponent", "a connection from ...".
-class Fault : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The other side closed the connection.
-class Closed : public Fault {
- public:
-  Closed() : Fault("left the game") {}
-};
-
-std::string seconds_text(std::chrono::milliseconds time) {
-  if (time.count() % 1000 != 0) {
-    return std::to_string(time.count()) + " milliseconds";
-  }
-  const auto whole = time.count() / 1000;
-  return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
-}
 
 std::string version_fault(int version) {
   return "speaks protocol version " + std::to_string(version) + "; this game speaks version " +
          std::to_string(kProtocolVersion);
-}
-
-// The system's words for `error`, without the trailing full stop and line break that some
-// systems add.
-std::string reason(const asio::error_code& error) {
-  std::string text = error.message();
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
-}
-
-// True when `error` says that the other side closed the connection, whether or not it
-// read everything first.
-bool closed(const asio::error_code& error) {
-  return error == asio::error::eof || error == asio::error::connection_reset ||
-         error == asio::error::broken_pipe || error == asio::error::connection_aborted;
 }
 
 // An address as people write it: IPv4 addresses that reached an IPv6 socket as themselves.
@@ -84,289 +27,7 @@ std::string address_text(const asio::ip::address& address) {
   return address.to_string();
 }
 
-#ifdef _WIN32
-using PollFd = WSAPOLLFD;
-int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
-  return WSAPoll(fds, static_cast<ULONG>(count), milliseconds);
-}
-int last_poll_error() { return WSAGetLastError(); }
-constexpr int kInterrupted = WSAEINTR;
-
-constexpr int kInputStep = 50;  // milliseconds between two looks at the input
-
-// Reads a file descriptor on a thread of its own, one read at a time and only when asked.
-// Windows cannot wait on a console or a pipe beside a socket, so the socket is waited on in
-// short steps and this reader looked at between them.
-class AheadReader {
- public:
-  explicit AheadReader(int fd) : fd_(fd) {
-    std::thread([this] { run(); }).detach();
-  }
-
-  // True once the read under way has returned; starts one when none is.
-  bool ready() {
-    const std::lock_guard lock(mutex_);
-    ask();
-    return done_;
-  }
-
-  // Waits for the read to return and gives its result as _read does: the count of bytes
-  // put in `buffer`, 0 at the end of the input, -1 on an error (with errno set).
-  int take(char* buffer, std::size_t size) {
-    std::unique_lock lock(mutex_);
-    ask();
-    finished_.wait(lock, [this] { return done_; });
-    const std::size_t count = std::min(size, chunk_.size());
-    std::copy_n(chunk_.data(), count, buffer);
-    done_ = false;
-    asked_ = false;
-    errno = error_;
-    return result_ > 0 ? static_cast<int>(count) : result_;
-  }
-
- private:
-  void ask() {
-    if (!asked_) {
-      asked_ = true;
-      wanted_.notify_one();
-    }
-  }
-
-  void run() {
-    std::array<char, kChunk> chunk{};
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        wanted_.wait(lock, [this] { return asked_ && !done_; });
-      }
-      const int result = _read(fd_, chunk.data(), static_cast<unsigned>(chunk.size()));
-      const int error = errno;
-      {
-        const std::lock_guard lock(mutex_);
-        chunk_.assign(chunk.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
-        result_ = result;
-        error_ = error;
-        done_ = true;
-      }
-      finished_.notify_one();
-    }
-  }
-
-  int fd_;
-  std::mutex mutex_;
-  std::condition_variable wanted_;
-  std::condition_variable finished_;
-  bool asked_ = false;
-  bool done_ = false;
-  std::string chunk_;
-  int result_ = 0;
-  int error_ = 0;
-};
-
-// The reader of `fd` (standard input: there is only ever one). It lives as long as the
-// program, since its thread may still wait in a read when the program ends.
-AheadReader& ahead_reader(int fd) {
-  static auto* reader = new AheadReader(fd);
-  return *reader;
-}
-
-bool input_waiting(int fd) { return ahead_reader(fd).ready(); }
-
-#else
-using PollFd = pollfd;
-int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
-  return ::poll(fds, count, milliseconds);
-}
-int last_poll_error() { return errno; }
-constexpr int kInterrupted = EINTR;
-#endif
-
-// Milliseconds from now to `deadline`, for poll: 0 once it has passed.
-int milliseconds_until(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
-}
-
 }  // namespace
-
-// One TCP connection that carries lines: sending, reading whole lines with the length
-// limit, and waiting with deadlines. Its faults are thrown as Fault.
-class Connection {
- public:
-  enum class Ready { socket, other, timeout };
-
-  explicit Connection(const Timeouts& timeouts)
-      : timeouts_(timeouts), last_sent_(Clock::now()), last_heard_(last_sent_) {}
-
-  asio::io_context& io() { return io_; }
-  tcp::socket& socket() { return socket_; }
-
-  void send(const std::string& line) {
-    asio::error_code error;
-    asio::write(socket_, asio::buffer(line), error);
-    if (closed(error)) {
-      throw Closed();
-    }
-    if (error) {
-      throw Fault("lost the connection (" + reason(error) + ")");
-    }
-    last_sent_ = Clock::now();
-  }
-
-  // Waits until the socket has something to read, `other` (a file descriptor, or -1 for
-  // none) can be read, or `deadline` passes.
-  Ready wait(int other, Clock::time_point deadline) {
-    for (;;) {
-      std::array<PollFd, 2> fds{};
-      fds[0].fd = socket_.native_handle();
-      fds[0].events = POLLIN;
-      std::size_t count = 1;
-      int milliseconds = milliseconds_until(deadline);
-#ifdef _WIN32
-      // Windows cannot wait on a console or a pipe beside a socket: the socket is waited
-      // on in short steps, and the input looked at between them.
-      if (other >= 0) {
-        if (input_waiting(other)) {
-          return Ready::other;
-        }
-        milliseconds = std::min(milliseconds, kInputStep);
-      }
-#else
-      if (other >= 0) {
-        fds[1].fd = other;
-        fds[1].events = POLLIN;
-        count = 2;
-      }
-#endif
-      const int ready = poll_for(fds.data(), count, milliseconds);
-      if (ready < 0 && last_poll_error() == kInterrupted) {
-        continue;
-      }
-      if (ready < 0) {
-        throw Fault("could not be watched (" +
-                    reason({last_poll_error(), asio::error::get_system_category()}) + ")");
-      }
-      if (fds[0].revents != 0) {
-        return Ready::socket;
-      }
-      if (count == 2 && fds[1].revents != 0) {
-        return Ready::other;
-      }
-      if (ready == 0 && milliseconds_until(deadline) == 0) {
-        return Ready::timeout;
-      }
-    }
-  }
-
-  // Reads what has arrived, once wait() said it can be read.
-  void fill() {
-    std::array<char, kChunk> chunk{};
-    asio::error_code error;
-    const std::size_t count = socket_.read_some(asio::buffer(chunk), error);
-    if (closed(error)) {
-      throw Closed();
-    }
-    if (error) {
-      throw Fault("lost the connection (" + reason(error) + ")");
-    }
-    received_.append(chunk.data(), count);
-  }
-
-  // The next whole line that has arrived, without its line break (and a CR before it);
-  // nothing while none has.
-  std::optional<std::string> take_line() {
-    const std::size_t end = received_.find('\n');
-    if ((end == std::string::npos ? received_.size() : end + 1) > kMaxLineLength) {
-      throw Fault("sent a line longer than " + std::to_string(kMaxLineLength) + " bytes");
-    }
-    if (end == std::string::npos) {
-      return std::nullopt;
-    }
-    std::string line = received_.substr(0, end);
-    received_.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    last_heard_ = Clock::now();
-    return line;
-  }
-
-  // The next line, waiting for it until `deadline`; nothing when the deadline passes first.
-  std::optional<std::string> read_line(Clock::time_point deadline) {
-    for (;;) {
-      if (auto line = take_line()) {
-        return line;
-      }
-      if (wait(-1, deadline) == Ready::timeout) {
-        return std::nullopt;
-      }
-      fill();
-    }
-  }
-
-  // The next message other than a heartbeat, answering for this side's heartbeats
-  // meanwhile; nothing when `other` became readable first. A goodbye is a fault.
-  std::optional<Message> next_message(int other) {
-    for (;;) {
-      while (auto line = take_line()) {
-        const std::optional<Message> message = parse_message(*line);
-        if (!message) {
-          throw Fault("sent a line that is not part of the protocol");
-        }
-        if (message->verb == Verb::bye) {
-          throw Fault("left the game");
-        }
-        if (message->verb != Verb::alive) {
-          return message;
-        }
-      }
-      const Clock::time_point now = Clock::now();
-      if (now - last_heard_ >= timeouts_.silence) {
-        throw Fault("has sent nothing for " + seconds_text(timeouts_.silence));
-      }
-      if (now - last_sent_ >= timeouts_.heartbeat) {
-        send(alive_line());
-      }
-      const Clock::time_point deadline =
-          std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
-      switch (wait(other, deadline)) {
-        case Ready::socket:
-          fill();
-          break;
-        case Ready::other:
-          return std::nullopt;
-        case Ready::timeout:
-          break;
-      }
-    }
-  }
-
-  // Says goodbye, stops sending, and when `linger`, waits a moment for the other side to
-  // close too, so that no line in flight is lost to a reset. Never throws.
-  void close(bool linger) noexcept {
-    asio::error_code ignored;
-    asio::write(socket_, asio::buffer(goodbye_line()), ignored);
-    socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
-    try {
-      while (linger && wait(-1, deadline) == Ready::socket) {
-        fill();
-        received_.clear();
-      }
-    } catch (const Fault&) {
-      // It closed or failed: either way it is gone.
-    }
-    socket_.close(ignored);
-  }
-
- private:
-  asio::io_context io_;
-  tcp::socket socket_{io_};
-  Timeouts timeouts_;
-  std::string received_;  // what arrived and is not yet a whole line
-  Clock::time_point last_sent_;
-  Clock::time_point last_heard_;
-};
 
 namespace {
 
@@ -560,15 +221,17 @@ class Lobby {
   // Takes every connection waiting to be taken and sends it the host's greeting.
   void admit() {
     for (;;) {
-      Caller caller{std::make_unique<Connection>(timeouts_), "", Clock::now() + timeouts_.greeting};
+      auto connection = std::make_unique<Connection>(timeouts_);
       asio::error_code error;
-      acceptor_.accept(caller.connection->socket(), error);
+      acceptor_.accept(connection->socket(), error);
       if (error) {
         return;  // none is waiting (or it gave up before it was taken)
       }
-      tune(caller.connection->socket());
-      const tcp::endpoint remote = caller.connection->socket().remote_endpoint(error);
-      caller.where = address_text(remote.address()) + " port " + std::to_string(remote.port());
+      tune(connection->socket());
+      const tcp::endpoint remote = connection->socket().remote_endpoint(error);
+      Caller caller{std::move(connection),
+                    address_text(remote.address()) + " port " + std::to_string(remote.port()),
+                    Clock::now() + timeouts_.greeting};
       try {
         caller.connection->send(host_greeting(games_));
         callers_.push_back(std::move(caller));
@@ -708,14 +371,7 @@ WatchedInput::int_type WatchedInput::underflow() {
     return traits_type::to_int_type(*gptr());
   }
   peer_.wait_for_input(fd_);
-#ifdef _WIN32
-  const int count = ahead_reader(fd_).take(buffer_.data(), buffer_.size());
-#else
-  ssize_t count = 0;
-  do {
-    count = read(fd_, buffer_.data(), buffer_.size());
-  } while (count < 0 && errno == EINTR);
-#endif
+  const long count = read_input(fd_, buffer_.data(), buffer_.size());
   if (count < 0) {
     throw ReadError(errno != 0 ? errno : EIO);
   }

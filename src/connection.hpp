@@ -1,0 +1,106 @@
+// One TCP connection that carries the protocol's lines: sending, reading whole lines within
+// the length limit, heartbeats and the silence limit, and waiting on it (and on standard
+// input beside it) with deadlines. The network layer's own part; nothing else includes it.
+#pragma once
+
+#include <asio.hpp>
+
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "protocol.hpp"
+
+namespace ttt {
+
+using Clock = std::chrono::steady_clock;
+using tcp = asio::ip::tcp;
+
+// Something a connection did that the protocol does not allow, said as what "it" did, so
+// that the caller can name the other side: "the opponent", "a connection from ...".
+class Fault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The other side closed the connection.
+class Closed : public Fault {
+ public:
+  Closed() : Fault("left the game") {}
+};
+
+// "10 seconds", or "500 milliseconds" for a wait shortened for the tests.
+std::string seconds_text(std::chrono::milliseconds time);
+
+// The system's words for `error`, without the trailing full stop and line break that some
+// systems add.
+std::string reason(const asio::error_code& error);
+
+// poll() on sockets, and on standard input too where the system allows it.
+#ifdef _WIN32
+using PollFd = WSAPOLLFD;
+#else
+using PollFd = pollfd;
+#endif
+int poll_for(PollFd* fds, std::size_t count, int milliseconds);
+// The reason the last poll_for failed, and the one that means "try again".
+int last_poll_error();
+extern const int kInterrupted;
+
+// Milliseconds from now to `deadline`, for poll: 0 once it has passed.
+int milliseconds_until(Clock::time_point deadline);
+
+// Reads up to `size` bytes of the file descriptor `fd` (standard input) as read() does:
+// the count read, 0 at its end, -1 on an error with errno set.
+long read_input(int fd, char* buffer, std::size_t size);
+
+class Connection {
+ public:
+  enum class Ready { socket, other, timeout };
+
+  explicit Connection(const Timeouts& timeouts);
+
+  asio::io_context& io() { return io_; }
+  tcp::socket& socket() { return socket_; }
+
+  // Sends one line, its line break included.
+  void send(const std::string& line);
+
+  // Waits until the socket has something to read, `other` (a file descriptor, or -1 for
+  // none) can be read, or `deadline` passes.
+  Ready wait(int other, Clock::time_point deadline);
+
+  // Reads what has arrived, once wait() said it can be read.
+  void fill();
+
+  // The next whole line that has arrived, without its line break (and a CR before it);
+  // nothing while none has.
+  std::optional<std::string> take_line();
+
+  // The next line, waiting for it until `deadline`; nothing when the deadline passes first.
+  std::optional<std::string> read_line(Clock::time_point deadline);
+
+  // The next message other than a heartbeat, sending this side's heartbeats meanwhile;
+  // nothing when `other` became readable first. A goodbye is a fault.
+  std::optional<Message> next_message(int other);
+
+  // Says goodbye, stops sending, and when `linger`, waits a moment for the other side to
+  // close too, so that no line in flight is lost to a reset. Never throws.
+  void close(bool linger) noexcept;
+
+ private:
+  asio::io_context io_;
+  tcp::socket socket_{io_};
+  Timeouts timeouts_;
+  std::string received_;  // what arrived and is not yet a whole line
+  Clock::time_point last_sent_;
+  Clock::time_point last_heard_;
+};
+
+}  // namespace ttt
