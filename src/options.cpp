@@ -296,7 +296,8 @@ std::string usage_text() {
          "  1  the input ended first, or could not be read\n"
          "  2  the command line was wrong\n"
          "  3  standard output could not be written\n"
-         "  4  the network or the opponent failed\n";
+         "  4  the network or the opponent failed\n"
+         "  5  an unexpected failure: no memory, no random source\n";
 }
 
 std::string version_text() {
