@@ -451,12 +451,17 @@ void draw_board(const Layout& layout, const Match& match, const View& view, bool
   }
 }
 
-// The line that asks for a larger window, as long as the window takes.
+// The line that asks for a larger window: the longest of its wordings that fits.
 std::string larger_window_text() {
   const std::string full = "Please make the window larger: at least " +
                            std::to_string(kSmallestColumns) + " by " +
                            std::to_string(kSmallestLines) + ".";
-  return static_cast<int>(full.size()) <= COLS ? full : "Please enlarge the window.";
+  for (const std::string& text : {full, std::string("Please enlarge the window.")}) {
+    if (static_cast<int>(text.size()) <= COLS) {
+      return text;
+    }
+  }
+  return "Too small.";
 }
 
 // The whole screen afresh, or one line asking for a larger window.
