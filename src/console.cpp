@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -92,6 +94,8 @@ void blank_console(HANDLE console) {
 
 }  // namespace
 
+bool output_is_terminal() { return output_console() != nullptr; }
+
 void clear_screen() {
   HANDLE console = output_console();
   if (console == nullptr) {
@@ -109,14 +113,54 @@ void clear_screen() {
 #else
 
 void clear_screen() {
-  clear_screen(std::cout, isatty(STDOUT_FILENO) == 1);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing changes the environment
+  const char* term = std::getenv("TERM");
+  clear_screen(std::cout,
+               output_is_terminal() && (term == nullptr || std::strcmp(term, "dumb") != 0));
   flush_output();
 }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 #endif
 
 WriteError::WriteError(int error_number)
     : std::runtime_error("write error: " + std::generic_category().message(error_number)) {}
+
+ReadError::ReadError(int error_number)
+    : std::runtime_error("read error: " + std::generic_category().message(error_number)) {}
+
+namespace {
+
+// At the end of standard input, tells a failure apart from its plain end.
+void check_standard_input() {
+  if (std::ferror(stdin) != 0) {
+    throw ReadError(errno != 0 ? errno : EIO);
+  }
+}
+
+}  // namespace
+
+NumberRead read_standard_input() {
+  errno = 0;
+  const NumberRead read = read_number(std::cin);
+  if (read.status == ReadStatus::ended) {
+    check_standard_input();
+  }
+  return read;
+}
+
+bool wait_for_line() {
+  std::streambuf* buffer = std::cin.rdbuf();
+  errno = 0;
+  drop_line(*buffer);
+  const bool ended = Traits::eq_int_type(buffer->sgetc(), Traits::eof());
+  drop_line(*buffer);
+  if (ended) {
+    check_standard_input();
+  }
+  return !ended;
+}
 
 void flush_output() {
   std::cout.flush();

@@ -15,14 +15,25 @@ constexpr const char* kClearSequence = "\x1b[H\x1b[2J\x1b[3J";
 // transcript sent to a pipe or a file stays free of escape sequences.
 void clear_screen(std::ostream& out, bool is_terminal);
 
-// Clears standard output when it is a terminal.
+// Clears standard output when it is a terminal that can be cleared: not one whose TERM
+// is "dumb", which would show the sequence as text.
 void clear_screen();
+
+// True when standard output is a terminal.
+bool output_is_terminal();
 
 // Standard output could not be written: it is closed, the disk is full, the device
 // failed. what() reads "write error: " and the system's reason.
 class WriteError : public std::runtime_error {
  public:
   explicit WriteError(int error_number);
+};
+
+// Standard input could not be read (it is a directory, the device failed): not the same
+// as its end. what() reads "read error: " and the system's reason.
+class ReadError : public std::runtime_error {
+ public:
+  explicit ReadError(int error_number);
 };
 
 // Flushes standard output, so that what was written is seen at once. Throws WriteError
@@ -45,5 +56,13 @@ struct NumberRead {
 // numbers may share a line. Flushes the stream tied to `in` first, so that a prompt
 // is on screen while the read waits.
 NumberRead read_number(std::istream& in);
+
+// read_number on standard input; throws ReadError when it cannot be read.
+NumberRead read_standard_input();
+
+// Drops what is left of the line in progress on standard input, then waits for one more
+// line, whose content is ignored. False when the input ends first; throws ReadError when
+// it cannot be read.
+bool wait_for_line();
 
 }  // namespace ttt

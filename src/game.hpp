@@ -1,11 +1,11 @@
-// The games at the console: the loop that alternates the moves, the board drawing, the
-// move entry, the coach and the announcements.
+// The line front end: the games at the console as a transcript of lines and prompts, in
+// every mode. The rules come from the match; this reads the moves and writes the text.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "opponent.hpp"
+#include "board.hpp"
+#include "match.hpp"
 #include "options.hpp"
 
 namespace ttt {
@@ -15,15 +15,26 @@ constexpr int kPlayedToTheEnd = 0;
 constexpr int kInputEnded = 1;
 constexpr int kWrongCommandLine = 2;
 constexpr int kCannotWrite = 3;
+constexpr int kUnexpectedFailure = 5;
 
-// The coach's line on a move to the cell `move` (a move code), given every cell's score
-// for the mover just before it: the cell that find_best_move would have picked, and what
-// the move gave away, said of `mover` ("Your move"). Nothing when no cell was better.
-std::optional<std::string> coach_line(const CellScores& scores, int move, const std::string& mover);
+// Draws `board` on standard output: an empty line, then the three rows with their
+// separators, then a line break.
+void write_board(const Board& board);
+
+// The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
+// players.
+std::string mover_name(const Match& match, char mark);
+
+// The finished game's result: "Player won.", "Computer won.", "Player X won.",
+// "Player O won." or "DRAW".
+std::string result_text(const Match& match);
+
+// "Score after K of N games: ..." over the games finished so far.
+std::string score_line(const Match& match);
 
 // Plays the games that `settings` ask for, reading the moves from standard input and
 // writing to standard output. Returns kPlayedToTheEnd or kInputEnded; throws WriteError
-// when standard output cannot be written.
+// when standard output cannot be written and ReadError when standard input cannot be read.
 int play(const Settings& settings);
 
 }  // namespace ttt

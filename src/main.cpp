@@ -1,6 +1,8 @@
 // Tic-tac-toe at the console. With no options: one game, the human plays 'X' and moves
 // first, the computer answers as 'O' and never loses.
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "console.hpp"
 #include "game.hpp"
@@ -14,6 +16,12 @@ int show(const std::string& text) {
   std::cout << text;
   ttt::flush_output();
   return ttt::kPlayedToTheEnd;
+}
+
+// Says on standard error why the game stops; the exit status for it.
+int fail(const char* reason, int status) {
+  std::cerr << "tictactoe: " << reason << '\n' << std::flush;
+  return status;
 }
 
 }  // namespace
@@ -37,7 +45,13 @@ int main(int argc, char* argv[]) {
     }
     return ttt::play(line.settings);
   } catch (const ttt::WriteError& error) {
-    std::cerr << "tictactoe: " << error.what() << '\n' << std::flush;
-    return ttt::kCannotWrite;
+    return fail(error.what(), ttt::kCannotWrite);
+  } catch (const ttt::ReadError& error) {
+    std::cout << '\n' << std::flush;  // ends the prompt's line, as the Enter key would have
+    return fail(error.what(), ttt::kInputEnded);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory", ttt::kUnexpectedFailure);
+  } catch (const std::exception& error) {
+    return fail(error.what(), ttt::kUnexpectedFailure);
   }
 }

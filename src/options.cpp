@@ -92,10 +92,12 @@ std::optional<Endpoint> endpoint(std::string_view text, std::uint16_t lowest_por
       port = rest.substr(1);
     }
   } else if (const auto colon = text.find(':');
-             colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos) {
+             colon != std::string_view::npos &&
+             text.find(':', colon + 1) == std::string_view::npos) {
     place.address = std::string(text.substr(0, colon));
     port = text.substr(colon + 1);
-  } else if (port_alone && !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
+  } else if (port_alone && !text.empty() &&
+             text.find_first_not_of("0123456789") == std::string_view::npos) {
     place.address.clear();
     port = text;
   }
@@ -153,7 +155,8 @@ std::optional<std::string> take_value(int option_value, std::string_view value,
         settings.host = *place;
         return std::nullopt;
       }
-      return bad_value(value, option_value, "PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535");
+      return bad_value(value, option_value,
+                       "PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535");
     case kConnect:
       if (const auto place = endpoint(value, 1, false); place && !place->address.empty()) {
         settings.connect = *place;
@@ -293,7 +296,8 @@ std::string usage_text() {
          "  1  the input ended first, or could not be read\n"
          "  2  the command line was wrong\n"
          "  3  standard output could not be written\n"
-         "  4  the network or the opponent failed\n";
+         "  4  the network or the opponent failed\n"
+         "  5  an unexpected failure: no memory, no random source\n";
 }
 
 std::string version_text() {

@@ -266,55 +266,12 @@ TEST(TwoPlayers, EndInEachOfTheThreeWaysAndKeepTheScore) {
   EXPECT_EQ(count(run.out, "\nPlease enter position"), 0U) << "every heading names the player";
 }
 
-struct CoachCase {
-  const char* name;
-  const char* board;  // before the move
-  char mover;
-  int move;
-  std::string line;  // empty: no line
-};
-
-class CoachLine : public testing::TestWithParam<CoachCase> {};
-
-// What the coach says of a move: the cell find_best_move picks for the mover, and what
-// the move gave away; nothing for a move as good as the best.
-TEST_P(CoachLine, NamesTheBestCellAndWhatTheMoveGaveAway) {
-  const CoachCase& c = GetParam();
-  Board board = test::board_from(c.board);
-  const char other = c.mover == kPlayer ? kComputer : kPlayer;
-  const CellScores scores = score_cells(board, c.mover, other);
-  const std::string mover = c.mover == kPlayer ? "Your move" : "Player O's move";
-  EXPECT_EQ(coach_line(scores, c.move, mover).value_or(""), c.line);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Moves, CoachLine,
-    testing::Values(
-        CoachCase{"WinGivenAwayForALoss", "X X ~ / O O ~ / ~ ~ ~", 'X', 22,
-                  "Coach: Your move gave away a win: row 1, column 3 would have won."},
-        CoachCase{"WinGivenAwayForADraw", "X X ~ / O O ~ / X ~ ~", 'O', 2,
-                  "Coach: Player O's move gave away a win: row 2, column 3 would have won."},
-        CoachCase{"QuickerWinGivenAway", "X X O / X ~ ~ / O ~ ~", 'O', 12,
-                  "Coach: Player O's move gave away a quicker win: row 2, column 2 would have "
-                  "won sooner."},
-        CoachCase{"DrawGivenAway", "X ~ ~ / ~ ~ ~ / ~ ~ ~", 'O', 1,
-                  "Coach: Player O's move gave away a draw: row 2, column 2 would have held the "
-                  "draw."},
-        CoachCase{"SlowerLossGivenAway", "X O ~ / ~ X ~ / ~ ~ ~", 'O', 2,
-                  "Coach: Player O's move gave away a slower loss: row 3, column 3 would have "
-                  "lost more slowly."},
-        CoachCase{"TheBestMove", "X X ~ / O O ~ / ~ ~ ~", 'X', 2, ""},
-        CoachCase{"AsGoodAsTheBest", "X ~ ~ / ~ O ~ / ~ ~ X", 'O', 1, ""},
-        CoachCase{"EveryOpeningDraws", "~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'X', 0, ""},
-        CoachCase{"EveryMoveLosesAsFast", "X X ~ / X O ~ / ~ ~ O", 'O', 2, ""}),
-    test::CaseName());
-
 // The coach's line stands below the drawing of the computer's reply, before the next
 // heading; without --coach the game is the same, less that line.
 TEST(Coach, SpeaksBelowTheReplyAndOnlyWhenAsked) {
   const std::string input = "2 1\n1 1\n";
   const std::string line =
-      "\nCoach: Your move gave away a draw: row 3, column 3 would have held the draw.";
+      "\nCoach: Your move lets the opponent win: row 3, column 3 would have drawn.";
   const std::string reply = drawing("X ~ ~ / X ~ ~ / O ~ O");
   const test::Run coached = test::run_game({"--coach"}, input);
   EXPECT_EQ(coached.out.substr(coached.out.size() - (reply + line + kHeading + kEnded).size()),
@@ -330,9 +287,10 @@ TEST(Coach, SpeaksBelowTheReplyAndOnlyWhenAsked) {
 
 TEST(Coach, SpeaksBeforeTheAnnouncement) {
   const test::Run run = test::run_game({"--coach"}, "1 1\n1 2\n3 3\n");
-  EXPECT_TRUE(run.out.ends_with(drawing("X X O / ~ O ~ / O ~ X") +
-                                "\nCoach: Your move gave away a draw: row 3, column 1 would have "
-                                "held the draw.\nComputer won.\n"))
+  EXPECT_TRUE(
+      run.out.ends_with(drawing("X X O / ~ O ~ / O ~ X") +
+                        "\nCoach: Your move lets the opponent win: row 3, column 1 would have "
+                        "drawn.\nComputer won.\n"))
       << run.out;
 }
 
@@ -341,12 +299,12 @@ TEST(Coach, SpeaksForEachOfTwoPlayers) {
       test::run_game({"--two-players", "--coach"}, "1 1\n2 1\n3 3\n2 2\n1 3\n2 3\n");
   const std::vector<std::string> expected{
       drawing("X ~ ~ / O ~ ~ / ~ ~ ~") +
-          "\nCoach: Player O's move gave away a draw: row 2, column 2 would have held the draw." +
+          "\nCoach: Player O's move lets the opponent win: row 2, column 2 would have drawn." +
           kHeadingX,
       drawing("X ~ ~ / O ~ ~ / ~ ~ X") +
-          "\nCoach: Player X's move gave away a win: row 2, column 2 would have won." + kHeadingO,
+          "\nCoach: Player X's move misses a win: row 2, column 2 would have won." + kHeadingO,
       drawing("X ~ X / O O ~ / ~ ~ X") +
-          "\nCoach: Player X's move gave away a draw: row 2, column 3 would have held the draw." +
+          "\nCoach: Player X's move lets the opponent win: row 2, column 3 would have drawn." +
           kHeadingO};
   for (const std::string& part : expected) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
@@ -370,6 +328,44 @@ TEST(Seed, RepeatsAGameAndOtherSeedsPlayOthers) {
     }
     EXPECT_GE(games.size(), 3U);
   }
+}
+
+// A seed plays the same game on every build: the easier levels' choices are pinned here
+// for a few seeds, against a player who always takes the first free cell.
+struct SeedCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* final_board;
+  std::string result;
+};
+
+class SeededGame : public testing::TestWithParam<SeedCase> {};
+
+TEST_P(SeededGame, EndsOnThePinnedBoard) {
+  const SeedCase& c = GetParam();
+  const test::Run run = test::run_game(c.args, first_free_cells(20));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.out.ends_with(drawing(c.final_board) + "\n" + c.result + "\n")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, SeededGame,
+    testing::Values(
+        SeedCase{"Easy1", {"--level=easy", "--seed=1"}, "X O X / O X X / O O X", "Player won."},
+        SeedCase{"Easy42", {"--level=easy", "--seed=42"}, "X X X / ~ O ~ / ~ O ~", "Player won."},
+        SeedCase{
+            "Medium7", {"--level=medium", "--seed=7"}, "X X O / X ~ O / ~ ~ O", "Computer won."},
+        SeedCase{
+            "Medium42", {"--level=medium", "--seed=42"}, "X X O / X X ~ / O O O", "Computer won."}),
+    test::CaseName());
+
+// Reading standard input fails: it is not taken for its end.
+TEST(ReadError, SaysWhyAndEndsWithStatusOne) {
+  const test::Run run = test::run_program({"bash", "-c", "exec \"$0\" </", test::game_path()}, "");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "tictactoe: read error: Is a directory\n");
+  EXPECT_EQ(run.out.find("Input ended"), std::string::npos);
+  EXPECT_TRUE(run.out.starts_with(kFirstScreen)) << run.out;
 }
 
 // Output that cannot be written ends the game at once, with one line on standard error.

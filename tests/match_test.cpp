@@ -1,0 +1,303 @@
+// The rules of a match: seats, turns, placing, undo, the hint, the coach and the score.
+#include "match.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+Settings against_computer(First first = First::human, int games = 1) {
+  Settings settings;
+  settings.first = first;
+  settings.games = games;
+  return settings;
+}
+
+// Plays the moves (move codes) at the keyboard, letting the computer answer each time it
+// is its turn, and returns the board as text.
+std::string play(Match& match, const std::vector<int>& moves) {
+  for (const int move : moves) {
+    while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+      match.computer_move();
+    }
+    EXPECT_EQ(match.place(move_row(move), move_column(move)), Placed::placed) << move;
+  }
+  while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+    match.computer_move();
+  }
+  return test::text_of(match.board());
+}
+
+Settings two_players() {
+  Settings settings;
+  settings.two_players = true;
+  return settings;
+}
+
+// Plays the game to its end: the keyboard takes the first free cell, the computer answers.
+void play_out(Match& match) {
+  while (!match.game_over()) {
+    if (match.seat(match.to_move()) == Seat::computer) {
+      match.computer_move();
+      continue;
+    }
+    const CellSet empty = cells_holding(match.board(), kEmpty);
+    const int cell = std::countr_zero(empty);
+    ASSERT_EQ(match.place(cell / kSize, cell % kSize), Placed::placed);
+  }
+}
+
+TEST(Seats, AlternateTheFirstMoveFromGameToGameAgainstTheComputer) {
+  for (const First first : {First::human, First::computer}) {
+    Match match(against_computer(first, 3), 0);
+    for (int game = 1; game <= 3; ++game) {
+      const bool computer_x = (first == First::computer) == (game % 2 == 1);
+      EXPECT_EQ(match.seat(kPlayer), computer_x ? Seat::computer : Seat::human) << game;
+      EXPECT_EQ(match.seat(kComputer), computer_x ? Seat::human : Seat::computer) << game;
+      EXPECT_EQ(match.to_move(), kPlayer) << "X always moves first";
+      play_out(match);
+      EXPECT_TRUE(match.game_over());
+      const Score& score = match.score();
+      EXPECT_EQ(score.first + score.second + score.draws, game);
+      EXPECT_EQ(match.next_game(), game < 3);
+    }
+  }
+}
+
+TEST(Seats, OverTheNetworkTheHostOpensTheFirstGame) {
+  Settings host;
+  host.host = Endpoint{};
+  host.games = 2;
+  Settings guest;
+  guest.connect = Endpoint{"localhost", kDefaultPort};
+  guest.games = 2;
+  Match hosting(host, 0);
+  Match joining(guest, 0);
+  EXPECT_EQ(hosting.seat(kPlayer), Seat::human);
+  EXPECT_EQ(hosting.seat(kComputer), Seat::remote);
+  EXPECT_EQ(joining.seat(kPlayer), Seat::remote);
+  EXPECT_EQ(joining.seat(kComputer), Seat::human);
+  EXPECT_FALSE(hosting.undo()) << "nothing is taken back over a network";
+}
+
+TEST(Place, RefusesWhatTheRulesDoNotAllow) {
+  Match match(two_players(), 0);
+  EXPECT_EQ(match.place(-1, 0), Placed::outside);
+  EXPECT_EQ(match.place(0, kSize), Placed::outside);
+  EXPECT_EQ(match.place(1, 1), Placed::placed);
+  EXPECT_EQ(match.place(1, 1), Placed::taken);
+  EXPECT_EQ(match.to_move(), kComputer) << "a refused move keeps the turn";
+  EXPECT_EQ(match.place(0, 0), Placed::placed);
+  EXPECT_EQ(test::text_of(match.board()), "O ~ ~ / ~ X ~ / ~ ~ ~");
+  EXPECT_EQ(match.history(), (std::vector<int>{11, 0}));
+  EXPECT_FALSE(match.game_over());
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<int> moves;  // two players, X first
+  char winner;
+  CellSet cells;
+};
+
+class Result : public testing::TestWithParam<LineCase> {};
+
+TEST_P(Result, NamesTheWinnerAndItsLinesAndCountsTheScore) {
+  const LineCase& c = GetParam();
+  Settings settings;
+  settings.two_players = true;
+  Match match(settings, 0);
+  for (const int move : c.moves) {
+    ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed);
+  }
+  EXPECT_TRUE(match.game_over());
+  EXPECT_EQ(match.to_move(), kNoMark);
+  EXPECT_EQ(match.winner(), c.winner);
+  EXPECT_EQ(match.winning_cells(), c.cells);
+  EXPECT_EQ(match.place(2, 2), Placed::not_playing);
+  const Score& score = match.score();
+  EXPECT_EQ(score.first, c.winner == kPlayer ? 1 : 0);
+  EXPECT_EQ(score.second, c.winner == kComputer ? 1 : 0);
+  EXPECT_EQ(score.draws, c.winner == kNoMark ? 1 : 0);
+}
+
+constexpr CellSet kTopRow = cell_bit(0, 0) | cell_bit(0, 1) | cell_bit(0, 2);
+constexpr CellSet kLeftColumn = cell_bit(0, 0) | cell_bit(1, 0) | cell_bit(2, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, Result,
+    testing::Values(LineCase{"XTopRow", {0, 10, 1, 11, 2}, kPlayer, kTopRow},
+                    LineCase{"OColumn", {1, 0, 2, 10, 11, 20}, kComputer, kLeftColumn},
+                    LineCase{"XTwoLinesAtOnce",
+                             {0, 10, 1, 12, 11, 21, 20, 22, 2},
+                             kPlayer,
+                             kTopRow | cell_bit(1, 1) | cell_bit(2, 0) | cell_bit(0, 2)},
+                    LineCase{"Draw", {0, 1, 2, 11, 10, 12, 21, 20, 22}, kNoMark, 0}),
+    test::CaseName());
+
+struct UndoCase {
+  const char* name;
+  Settings settings;
+  std::vector<int> moves;  // made at the keyboard; the computer answers in between
+};
+
+class Undo : public testing::TestWithParam<UndoCase> {};
+
+// Undoing after some moves gives the board, the history and the player to move that one
+// move fewer at the keyboard gave; with no move made at the keyboard there is nothing to undo.
+TEST_P(Undo, TakesBackToThePreviousTurnAtTheKeyboard) {
+  const UndoCase& c = GetParam();
+  Match match(c.settings, 0);
+  const std::string before = play(match, c.moves);
+  std::vector<int> fewer = c.moves;
+  if (!fewer.empty()) {
+    fewer.pop_back();
+  }
+  Match shorter(c.settings, 0);
+  const std::string expected = play(shorter, fewer);
+
+  EXPECT_EQ(match.undo(), !c.moves.empty());
+  EXPECT_EQ(test::text_of(match.board()), expected) << "from " << before;
+  EXPECT_EQ(match.to_move(), shorter.to_move());
+  EXPECT_EQ(match.history(), shorter.history());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, Undo,
+    testing::Values(UndoCase{"NothingAtTheStart", against_computer(), {}},
+                    UndoCase{"TheReplyAndTheMove", against_computer(), {11}},
+                    UndoCase{"OneTurnOfSeveral", against_computer(), {11, 0}},
+                    UndoCase{"NeverTheComputersOpening", against_computer(First::computer), {}},
+                    UndoCase{"BackToTheComputersOpening", against_computer(First::computer), {11}},
+                    UndoCase{
+                        "TwoTurnsAfterTheOpening", against_computer(First::computer), {11, 20}},
+                    UndoCase{"TwoPlayersNothing", two_players(), {}},
+                    UndoCase{"TwoPlayersOneMove", two_players(), {0}},
+                    UndoCase{"TwoPlayersTheLastMoveOnly", two_players(), {0, 11, 22}}),
+    test::CaseName());
+
+TEST(Undo, KeepsTheComputersOpening) {
+  Match match(against_computer(First::computer), 0);
+  play(match, {11});
+  EXPECT_TRUE(match.undo());
+  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
+  EXPECT_FALSE(match.undo());
+  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
+}
+
+TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
+  Settings settings = two_players();
+  settings.games = 2;
+  Match match(settings, 0);
+  play(match, {0, 10, 1, 11, 2});
+  ASSERT_TRUE(match.game_over());
+  EXPECT_FALSE(match.undo());
+  EXPECT_EQ(match.score().first, 1);
+  ASSERT_TRUE(match.next_game());
+  EXPECT_FALSE(match.undo());
+  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+}
+
+TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
+  Settings settings = two_players();
+  settings.level = Level::easy;
+  Match match(settings, 0);
+  play(match, {0, 10, 1});  // O must block at row 1, column 3
+  EXPECT_EQ(match.hint(), move_code(0, 2));
+  EXPECT_EQ(test::text_of(match.board()), "X X ~ / O ~ ~ / ~ ~ ~");
+  play(match, {11});  // X now wins at row 1, column 3
+  EXPECT_EQ(match.hint(), move_code(0, 2));
+  play(match, {2});
+  EXPECT_EQ(match.hint(), kNoMove);
+}
+
+TEST(Coach, JudgesMovesAtTheKeyboardOnlyAndOnlyWhenOn) {
+  Settings settings = two_players();
+  settings.coach = true;
+  Match match(settings, 0);
+  play(match, {0});  // every opening draws
+  EXPECT_FALSE(match.advice());
+  play(match, {1});  // an edge next to X's corner lets X win
+  ASSERT_TRUE(match.advice());
+  EXPECT_EQ(match.advice()->cost, Cost::draw);
+  EXPECT_EQ(match.advice()->best, move_code(1, 1));
+  EXPECT_TRUE(match.undo());
+  EXPECT_FALSE(match.advice()) << "undo takes the verdict back with the move";
+
+  Settings computer = against_computer(First::computer);
+  computer.coach = true;
+  Match against(computer, 0);
+  play(against, {11});
+  EXPECT_FALSE(against.advice()) << "the computer's moves are not judged";
+
+  settings.coach = false;
+  Match quiet(settings, 0);
+  play(quiet, {0, 1});
+  EXPECT_FALSE(quiet.advice());
+}
+
+struct CoachCase {
+  const char* name;
+  const char* board;  // before the move
+  char mover;
+  int move;
+  std::string line;  // empty: no line
+};
+
+class CoachLine : public testing::TestWithParam<CoachCase> {};
+
+// What the coach says of a move: the cell find_best_move picks for the mover, and what
+// the move cost; nothing for a move as good as the best.
+TEST_P(CoachLine, NamesTheBestCellAndWhatTheMoveCost) {
+  const CoachCase& c = GetParam();
+  Board board = test::board_from(c.board);
+  const char other = c.mover == kPlayer ? kComputer : kPlayer;
+  const CellScores scores = score_cells(board, c.mover, other);
+  const std::string mover = c.mover == kPlayer ? "Your move" : "Player O's move";
+  const std::optional<Verdict> verdict = judge(scores, c.move);
+  EXPECT_EQ(verdict ? coach_line(*verdict, mover) : "", c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, CoachLine,
+    testing::Values(
+        CoachCase{"WinGivenAwayForALoss", "X X ~ / O O ~ / ~ ~ ~", 'X', 22,
+                  "Coach: Your move misses a win: row 1, column 3 would have won."},
+        CoachCase{"WinGivenAwayForADraw", "X X ~ / O O ~ / X ~ ~", 'O', 2,
+                  "Coach: Player O's move misses a win: row 2, column 3 would have won."},
+        CoachCase{
+            "QuickerWinGivenAway", "X X O / X ~ ~ / O ~ ~", 'O', 12,
+            "Coach: Player O's move wins more slowly: row 2, column 2 would have won sooner."},
+        CoachCase{
+            "DrawGivenAway", "X ~ ~ / ~ ~ ~ / ~ ~ ~", 'O', 1,
+            "Coach: Player O's move lets the opponent win: row 2, column 2 would have drawn."},
+        CoachCase{
+            "SlowerLossGivenAway", "X O ~ / ~ X ~ / ~ ~ ~", 'O', 2,
+            "Coach: Player O's move loses sooner: row 3, column 3 would have held out longer."},
+        CoachCase{"TheBestMove", "X X ~ / O O ~ / ~ ~ ~", 'X', 2, ""},
+        CoachCase{"AsGoodAsTheBest", "X ~ ~ / ~ O ~ / ~ ~ X", 'O', 1, ""},
+        CoachCase{"EveryOpeningDraws", "~ ~ ~ / ~ ~ ~ / ~ ~ ~", 'X', 0, ""},
+        CoachCase{"EveryMoveLosesAsFast", "X X ~ / X O ~ / ~ ~ O", 'O', 2, ""}),
+    test::CaseName());
+
+// Every line the coach can say fits an 80-column terminal, for the longest mover's name
+// and the largest cell numbers.
+TEST(CoachLine, FitsEightyColumns) {
+  for (const Cost cost : {Cost::win, Cost::quicker_win, Cost::draw, Cost::slower_loss}) {
+    for (const char* mover : {"Your move", "Player X's move", "Player O's move"}) {
+      const std::string line = coach_line({move_code(kSize - 1, kSize - 1), cost}, mover);
+      EXPECT_LE(line.size(), 80U) << line;
+      EXPECT_TRUE(line.starts_with("Coach: ")) << line;
+      EXPECT_NE(line.find("row 3, column 3"), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ttt
