@@ -26,7 +26,10 @@ build_package() {
 # The one package built in $1, or a failure.
 package_in() {
   local debs=("$1"/deb/*.deb)
-  [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one .deb in $1/deb" >&2; return 1; }
+  if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: expected one .deb in $1/deb" >&2
+    return 1
+  fi
   echo "${debs[0]}"
 }
 
@@ -115,21 +118,20 @@ check_hardening() {
     done < <(find "$build/CMakeFiles" -path '*.dir/*' -name '*.o')
   fi
 
-  # Fortify replaces a call to a C library function by its checked form where the size of
-  # the destination is known. The game calls only memcpy, memmove and memset, from the
-  # C++ library's string and algorithm code, on sizes known only at run time, so none is
-  # replaced and hardening-check finds "only unprotected functions"; there every compile
-  # command must still ask for fortify.
+  # Fortify replaces a call to a C library function by its checked form where it knows the
+  # size of the destination. The game's only such calls are to memcpy, memmove and memset,
+  # made by the C++ library's string and algorithm code on sizes known at run time, so none
+  # is replaced and hardening-check finds "only unprotected functions". When those are all
+  # it finds, every compile command must still ask for fortify.
   report=$(hardening-check --verbose "$game" || true)
-  unprotected=$(sed -n 's/^\tunprotected: //p' <<<"$report" | sort -u)
-  if hardening-check --quiet --nocfprotection --nostackprotector --nopie --norelro --nobindnow \
-    "$game" >/dev/null; then
-    :
-  elif [ -z "$(grep -Evx 'memcpy|memmove|memset' <<<"$unprotected")" ]; then
-    skip+=(--nofortify)
-    if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE=[1-9]'; then
-      echo "FAIL: a compile command does not ask for fortify"
-      return 1
+  if grep -q '^ Fortify Source functions: no' <<<"$report"; then
+    unprotected=$(sed -n 's/^\tunprotected: //p' <<<"$report" | sort -u)
+    if [ -n "$unprotected" ] && ! grep -Evxq 'memcpy|memmove|memset' <<<"$unprotected"; then
+      skip+=(--nofortify)
+      if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE=[1-9]'; then
+        echo "FAIL: a compile command does not ask for fortify"
+        return 1
+      fi
     fi
   fi
 
