@@ -19,13 +19,14 @@ int step_toward_zero(int score) {
 
 }  // namespace
 
-std::uint64_t draw_below(std::mt19937_64& random, std::uint64_t bound) {
+// cppcheck-suppress constParameter ; drawing a number advances the generator
+std::uint64_t draw_below(std::mt19937_64& generator, std::uint64_t bound) {
   // Raw outputs at or above the largest multiple of `bound` are drawn again, so that
   // every value below `bound` is equally likely.
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                              std::numeric_limits<std::uint64_t>::max() % bound;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
   for (;;) {
-    const std::uint64_t raw = random();
+    const std::uint64_t raw = generator();
     if (raw < limit) {
       return raw % bound;
     }
