@@ -4,6 +4,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,6 +251,18 @@ std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
 // ---------------------------------------------------------------------------------------
 // Keys
 
+// True when standard input, which poll found ready, has ended or failed: it is hung up,
+// or ready with nothing to read.
+bool input_ended(const pollfd& input) {
+  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    return true;
+  }
+  int waiting = 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
+  const int failed = ioctl(STDIN_FILENO, FIONREAD, &waiting);
+  return failed != 0 || waiting == 0;
+}
+
 // The next key, or nothing once an ending signal has come or the input has ended. Waits
 // in ppoll with the held signals let through: no processor time is used meanwhile.
 std::optional<int> next_key(const SignalGuard& signals, wint_t& key) {
@@ -262,9 +275,8 @@ std::optional<int> next_key(const SignalGuard& signals, wint_t& key) {
       return status;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&input, 1, nullptr, &signals.open()) > 0 &&
-        (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      return std::nullopt;  // the terminal is gone
+    if (ppoll(&input, 1, nullptr, &signals.open()) > 0 && input_ended(input)) {
+      return std::nullopt;
     }
   }
 }
@@ -575,11 +587,14 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     if (!key.pressed) {
       continue;
     }
-    if (key.command == Command::quit || (match.game_over() && match.match_over())) {
+    if (key.command == Command::quit) {
       return Ending{true, 0};
     }
     if (!layout_for(LINES, COLS).fits) {
       continue;  // the game waits for a larger window
+    }
+    if (match.match_over()) {
+      return Ending{true, 0};
     }
     if (!match.game_over()) {
       play_key(match, view, key);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -141,8 +140,9 @@ class FullScreen : public testing::Test {
   void start(const std::string& options, const std::string& environment = "",
              const std::string& wrapper = "trap : INT; {game}; echo \"" + std::string(kExitReport) +
                                           "$?\"; stty -a; read line") {
-    const std::string game = "LSAN_OPTIONS=" + quoted("suppressions=" + leak_suppressions()) + " " +
-                             environment + quoted(test::game_path()) + " --full-screen " + options;
+    const std::string game =
+        "LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + leak_suppressions()) + " " +
+        environment + quoted(test::game_path()) + " --full-screen " + options;
     std::string script = wrapper;
     script.replace(script.find("{game}"), 6, game);
     const test::Run started =
@@ -222,21 +222,35 @@ class FullScreen : public testing::Test {
     return -1;
   }
 
+  // The row number that a line of the board starts with ("   2 |"), or 0 for any other
+  // line.
+  static int row_label(const std::string& line) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at + 1, 2, " |") != 0 || line[at] < '1' ||
+        line[at] > '3') {
+      return 0;
+    }
+    return line[at] - '0';
+  }
+
   // The board on screen as "X ~ ~ / ~ O ~ / ~ ~ ~", read from the lines that carry a row
   // number before the frame; empty when no board is shown.
   static std::string board_of(const Lines& lines) {
-    static const std::regex kRow(R"(^ *([1-3]) \|([^|]*)\|([^|]*)\|([^|]*)\|$)");
     std::string board;
     for (const std::string& line : lines) {
-      std::smatch match;
-      if (!std::regex_match(line, match, kRow)) {
+      std::vector<std::string> parts;
+      std::istringstream text(line);
+      for (std::string part; std::getline(text, part, '|');) {
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        parts.push_back(part);
+      }
+      if (row_label(line) == 0 || parts.size() != kSize + 1 || line.back() != '|') {
         continue;
       }
       board += board.empty() ? "" : " / ";
       for (int column = 1; column <= kSize; ++column) {
-        std::string cell = match[column + 1].str();
-        cell.erase(0, cell.find_first_not_of(' '));
-        cell.erase(cell.find_last_not_of(' ') + 1);
+        const std::string& cell = parts[column];
         board += (column > 1 ? " " : "") + (cell.empty() ? std::string(1, kEmpty) : cell);
       }
     }
@@ -245,12 +259,10 @@ class FullScreen : public testing::Test {
 
   // How each cell is drawn, from a screen captured with escapes.
   static BoardLooks looks_of(const Lines& lines) {
-    static const std::regex kRow(R"(^ *([1-3]) \|)");
     BoardLooks looks;
     for (const std::string& line : lines) {
-      std::smatch match;
-      if (std::regex_search(line, match, kRow)) {
-        looks.read_row(line, std::stoi(match[1].str()) - 1);
+      if (row_label(line) != 0) {
+        looks.read_row(line, row_label(line) - 1);
       }
     }
     return looks;
@@ -258,11 +270,9 @@ class FullScreen : public testing::Test {
 
   // The screen position (column, line) of the middle of cell (row, column), both from 0.
   [[nodiscard]] std::pair<int, int> cell_position(int row, int column) const {
-    static const std::regex kRow(R"(^ *([1-3]) \|)");
     const Lines lines = screen();
     for (std::size_t y = 0; y < lines.size(); ++y) {
-      std::smatch match;
-      if (std::regex_search(lines[y], match, kRow) && std::stoi(match[1].str()) == row + 1) {
+      if (row_label(lines[y]) == row + 1) {
         std::size_t bar = lines[y].find('|');
         for (int i = 0; i < column; ++i) {
           bar = lines[y].find('|', bar + 1);
@@ -599,10 +609,11 @@ TEST_F(FullScreen, RedrawsWhenResizedAndWaitsWhileTooSmall) {
 
 // True when any escape sequence on the screen sets a colour, of the text or behind it.
 bool any_colour(const Lines& lines) {
-  static const std::regex kSequence("\x1b\\[([0-9;]*)m");
   for (const std::string& line : lines) {
-    for (std::sregex_iterator at(line.begin(), line.end(), kSequence), end; at != end; ++at) {
-      std::istringstream parameters((*at)[1].str());
+    for (std::size_t at = line.find("\x1b["); at != std::string::npos;
+         at = line.find("\x1b[", at + 1)) {
+      std::istringstream parameters(
+          line.substr(at + 2, line.find_first_not_of("0123456789;", at + 2) - at - 2));
       for (std::string part; std::getline(parameters, part, ';');) {
         const int code = part.empty() ? 0 : std::stoi(part);
         if ((code >= 30 && code <= 38) || (code >= 40 && code <= 48) ||
