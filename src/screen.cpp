@@ -468,12 +468,11 @@ std::string larger_window_text() {
   const std::string full = "Please make the window larger: at least " +
                            std::to_string(kSmallestColumns) + " by " +
                            std::to_string(kSmallestLines) + ".";
-  for (const std::string& text : {full, std::string("Please enlarge the window.")}) {
-    if (static_cast<int>(text.size()) <= COLS) {
-      return text;
-    }
-  }
-  return "Too small.";
+  const std::array<std::string, 3> wordings{full, "Please enlarge the window.", "Too small."};
+  const auto* const fits =
+      std::find_if(wordings.begin(), wordings.end(),
+                   [](const std::string& text) { return static_cast<int>(text.size()) <= COLS; });
+  return fits != wordings.end() ? *fits : wordings.back();
 }
 
 // The whole screen afresh, or one line asking for a larger window.
