@@ -120,13 +120,14 @@ check_hardening() {
 
   # Fortify replaces a call to a C library function by its checked form where it knows the
   # size of the destination. The game's only such calls are to memcpy, memmove and memset,
-  # made by the C++ library's string and algorithm code on sizes known at run time, so none
-  # is replaced and hardening-check finds "only unprotected functions". When those are all
-  # it finds, every compile command must still ask for fortify.
+  # made by the C++ library's string and algorithm code on sizes known at run time, and to
+  # ppoll on the one descriptor of the full screen's wait, whose size fortify proves right
+  # at compile time; so none is replaced and hardening-check finds "only unprotected
+  # functions". When those are all it finds, every compile command must still ask for fortify.
   report=$(hardening-check --verbose "$game" || true)
   if grep -q '^ Fortify Source functions: no' <<<"$report"; then
     unprotected=$(sed -n 's/^\tunprotected: //p' <<<"$report" | sort -u)
-    if [ -n "$unprotected" ] && ! grep -Evxq 'memcpy|memmove|memset' <<<"$unprotected"; then
+    if [ -n "$unprotected" ] && ! grep -Evxq 'memcpy|memmove|memset|ppoll' <<<"$unprotected"; then
       skip+=(--nofortify)
       if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE=[1-9]'; then
         echo "FAIL: a compile command does not ask for fortify"

@@ -498,9 +498,13 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineIsHighlighted) {
   wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
   press({"u"});
   wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move");
-  for (const char* key : {"4", "2", "5", "3"}) {
-    press({key});
-  }
+  press({"4"});
+  wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
+  press({"2"});
+  wait_for_board("X X ~ / O ~ ~ / ~ ~ ~", "Player O's move");
+  press({"5"});
+  wait_for_board("X X ~ / O O ~ / ~ ~ ~", "Player X's move");
+  press({"3"});
   const Lines won = wait_for_text("Player X won.");
   EXPECT_EQ(board_of(won), "X X X / O O ~ / ~ ~ ~");
   EXPECT_GE(find_line(won, "Press any key to leave."), 0);
