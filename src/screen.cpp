@@ -133,10 +133,10 @@ class Session {
     mouseinterval(0);  // a press is a click: no wait for its release
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
     const char* no_color = std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): one thread
-    colour_ = has_colors() && (no_color == nullptr || *no_color == '\0');
+    // Colours only on the terminal's own background: none where it cannot keep that.
+    colour_ = has_colors() && (no_color == nullptr || *no_color == '\0') && start_color() == OK &&
+              use_default_colors() == OK;
     if (colour_) {
-      start_color();
-      use_default_colors();
       init_pair(kXColours, COLOR_RED, -1);
       init_pair(kOColours, COLOR_CYAN, -1);
     }
