@@ -56,17 +56,27 @@ ReadStatus read_index(int& index) {
   return index >= 0 && index < kSize ? ReadStatus::number : ReadStatus::invalid;
 }
 
+bool two_players(const Match& match) {
+  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
+}
+
 void reject() {
   line_break();
   std::cout << kWrongNumber;
 }
 
 // Asks for a row and a column until they name an empty cell, and puts the mark of the
-// side to move there. False when the input ends first; the board is then unchanged.
-bool get_user_move(Match& match, const std::string& heading) {
+// side to move there; the heading names the player when two take turns. False when the input ends
+// first; the board is then unchanged.
+bool get_user_move(Match& match) {
+  const char mark = match.to_move();
   for (;;) {
     line_break();
-    std::cout << heading;
+    if (two_players(match)) {
+      std::cout << "Player " << mark << ", please enter position of your move.";
+    } else {
+      std::cout << kHeading;
+    }
     line_break();
     prompt(kRowPrompt);
     int row = 0;
@@ -108,22 +118,8 @@ void announce(const std::string& text) {
   line_break();
 }
 
-bool two_players(const Match& match) {
-  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
-}
-
 bool over_network(const Match& match) {
   return match.seat(kPlayer) == Seat::remote || match.seat(kComputer) == Seat::remote;
-}
-
-std::string heading_for(const Match& match, char mark) {
-  if (!two_players(match)) {
-    return kHeading;
-  }
-  std::string heading = "Player ";
-  heading += mark;
-  heading += ", please enter position of your move.";
-  return heading;
 }
 
 // Sends the move just made at this keyboard to `peer`, when there is one.
@@ -162,7 +158,7 @@ bool play_game(Match& match, Peer* peer) {
     const char mark = match.to_move();
     const Seat seat = match.seat(mark);
     if (seat == Seat::human) {
-      if (!get_user_move(match, heading_for(match, mark))) {
+      if (!get_user_move(match)) {
         return false;
       }
       send_last_move(match, peer);

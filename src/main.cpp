@@ -41,13 +41,6 @@ int main(int argc, char* argv[]) {
       case ttt::Action::play:
         break;
     }
-    const bool network = line.settings.host || line.settings.connect;
-    if (line.settings.full_screen && network) {
-      std::cerr << "tictactoe: --full-screen cannot be used with "
-                << (line.settings.host ? "--host" : "--connect") << " yet\n"
-                << ttt::try_help_text() << std::flush;
-      return ttt::kWrongCommandLine;
-    }
     if (line.settings.full_screen) {
       return ttt::play_full_screen(line.settings);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace ttt {
 
@@ -17,6 +18,20 @@ int step_toward_zero(int score) {
 }
 
 }  // namespace
+
+// cppcheck-suppress constParameter ; drawing a number advances the generator
+std::uint64_t draw_below(std::mt19937_64& generator, std::uint64_t bound) {
+  // Raw outputs at or above the largest multiple of `bound` are drawn again, so that
+  // every value below `bound` is equally likely.
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
+  for (;;) {
+    const std::uint64_t raw = generator();
+    if (raw < limit) {
+      return raw % bound;
+    }
+  }
+}
 
 int negamax(Board& board, char to_move, char other, int depth) {
   if (check_win(board) == to_move) {
@@ -100,8 +115,7 @@ int choose_move(Board& board, char own, char opponent, Level level, std::mt19937
       choices[count++] = move_code(index / kSize, index % kSize);
     }
   }
-  std::uniform_int_distribution<int> pick(0, count - 1);
-  return choices[pick(random)];
+  return choices[draw_below(random, static_cast<std::uint64_t>(count))];
 }
 
 }  // namespace ttt

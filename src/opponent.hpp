@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <random>
 
 #include "board.hpp"
@@ -65,6 +66,11 @@ constexpr int depth_of(Level level) {
   }
   return kFullDepth;
 }
+
+// A number from 0 to bound - 1 (bound above 0) drawn from the raw output of `generator`,
+// which the standard fixes to the bit; the mapping is this program's own, so a seed
+// gives the same numbers with every compiler and standard library.
+std::uint64_t draw_below(std::mt19937_64& generator, std::uint64_t bound);
 
 // The computer's move code at `level`: the perfect level plays find_best_move, the
 // others a cell drawn from `random` among those that score highest at their depth.

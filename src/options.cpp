@@ -168,16 +168,49 @@ std::optional<std::string> take_value(int option_value, std::string_view value,
   }
 }
 
+// The long options with a value that the command line gave, by their value less kFirst.
+using Given = std::bitset<kConnect - kFirst + 1>;
+
+// What is wrong with options that cannot be used together; nothing when all is well.
+std::optional<std::string> conflict(const Settings& settings, const Given& given) {
+  const auto was_given = [&given](int option_value) {
+    return given.test(static_cast<std::size_t>(option_value - kFirst));
+  };
+  if (settings.two_players && was_given(kFirst)) {
+    return "--two-players cannot be used with --first: X always moves first";
+  }
+  if (settings.two_players && was_given(kLevel)) {
+    return "--two-players cannot be used with --level: there is no computer";
+  }
+  if (settings.host && settings.connect) {
+    return "--host cannot be used with --connect: one side hosts, the other connects";
+  }
+  if (!settings.host && !settings.connect) {
+    return std::nullopt;
+  }
+  const std::string network = settings.host ? "--host" : "--connect";
+  if (settings.two_players) {
+    return network + " cannot be used with --two-players";
+  }
+  for (const int option_value : {kFirst, kLevel}) {
+    if (was_given(option_value)) {
+      return network + " cannot be used with " + name_of(option_value) +
+             ": the opponent is a person";
+    }
+  }
+  if (settings.connect && was_given(kGames)) {
+    return "--connect cannot be used with --games: the host sets the match";
+  }
+  return std::nullopt;
+}
+
 CommandLine error(std::string text) { return {Action::error, {}, std::move(text)}; }
 
 }  // namespace
 
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;
-  std::bitset<kConnect - kFirst + 1> given;  // the options with a value that were given
-  const auto was_given = [&given](int option_value) {
-    return given.test(static_cast<std::size_t>(option_value - kFirst));
-  };
+  Given given;
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;
   for (;;) {
@@ -231,30 +264,8 @@ CommandLine parse_command_line(int argc, char** argv) {
   if (optind < argc) {
     return error("unexpected argument '" + std::string(argv[optind]) + "'");
   }
-  const Settings& settings = line.settings;
-  if (settings.two_players && was_given(kFirst)) {
-    return error("--two-players cannot be used with --first: X always moves first");
-  }
-  if (settings.two_players && was_given(kLevel)) {
-    return error("--two-players cannot be used with --level: there is no computer");
-  }
-  if (settings.host && settings.connect) {
-    return error("--host cannot be used with --connect: one side hosts, the other connects");
-  }
-  if (settings.host || settings.connect) {
-    const char* network = settings.host ? "--host" : "--connect";
-    if (settings.two_players) {
-      return error(std::string(network) + " cannot be used with --two-players");
-    }
-    for (const int option_value : {kFirst, kLevel}) {
-      if (was_given(option_value)) {
-        return error(std::string(network) + " cannot be used with " + name_of(option_value) +
-                     ": the opponent is a person");
-      }
-    }
-    if (settings.connect && was_given(kGames)) {
-      return error("--connect cannot be used with --games: the host sets the match");
-    }
+  if (auto wrong = conflict(line.settings, given)) {
+    return error(std::move(*wrong));
   }
   return line;
 }
@@ -296,7 +307,8 @@ std::string usage_text() {
          "  1  the input ended first, or could not be read\n"
          "  2  the command line was wrong\n"
          "  3  standard output could not be written\n"
-         "  4  the network or the opponent failed\n";
+         "  4  the network or the opponent failed\n"
+         "  5  an unexpected failure: no memory, no random source\n";
 }
 
 std::string version_text() {

@@ -1,9 +1,652 @@
+// The full screen on ncurses: the board, the cursor, the status, the coach and the hint
+// drawn on the alternate screen, the keys and the mouse read as moves.
 #include "screen.hpp"
 
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "console.hpp"
 #include "game.hpp"
+#include "match.hpp"
 
 namespace ttt {
 
-int play_full_screen(const Settings& /*settings*/) { return kWrongCommandLine; }
+namespace {
+
+constexpr int kCentre = 1;  // the row and column that the cursor starts each game on
+constexpr short kXColours = 1;
+constexpr short kOColours = 2;
+constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
+constexpr int kMargin = 2;              // blank columns left of everything, in a wide window
+constexpr int kWideWindow = 40;         // from this width on, the margin is kept
+constexpr int kRowLabelWidth = 3;       // a row's number and the gap before the board
+constexpr int kTextLines = 4;           // status, message, coach, legend
+constexpr const char* kTitle = "Tic-tac-toe";
+constexpr const char* kLegend =
+    "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
+constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
+
+// ---------------------------------------------------------------------------------------
+// Signals
+
+// The signals that end the game, and those that ncurses handles itself (a new window
+// size, a suspend): all are held back except while the game waits for a key.
+constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
+constexpr std::size_t kEndingSignals = 3;  // the first three of kHeldSignals
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set by the handler
+volatile std::sig_atomic_t caught_signal = 0;
+
+extern "C" void note_signal(int signal_number) { caught_signal = signal_number; }
+
+// While it lives: the ending signals only note their number, and every held signal
+// waits until the game waits for a key, so that none is lost between a check and a
+// blocking wait. Puts the handlers and the signal mask back as they were.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    caught_signal = 0;
+    struct sigaction noting {};
+    noting.sa_handler = note_signal;  // no SA_RESTART: the wait ends at once
+    sigemptyset(&noting.sa_mask);
+    sigset_t held;
+    sigemptyset(&held);
+    for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
+      sigaction(kHeldSignals[i], i < kEndingSignals ? &noting : nullptr, &saved_[i]);
+      sigaddset(&held, kHeldSignals[i]);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    open_ = previous_;
+    for (const int signal_number : kHeldSignals) {
+      sigdelset(&open_, signal_number);
+    }
+  }
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+  SignalGuard(SignalGuard&&) = delete;
+  SignalGuard& operator=(SignalGuard&&) = delete;
+  ~SignalGuard() {
+    for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
+      sigaction(kHeldSignals[i], &saved_[i], nullptr);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+  // The signal mask to wait with: every held signal let through.
+  [[nodiscard]] const sigset_t& open() const { return open_; }
+
+ private:
+  std::array<struct sigaction, kHeldSignals.size()> saved_{};
+  sigset_t previous_{};
+  sigset_t open_{};
+};
+
+// ---------------------------------------------------------------------------------------
+// The terminal
+
+// Why the full screen cannot run here: standard input or output is no terminal, or the
+// terminal type `type` (TERM) is not set; nothing when it can.
+std::optional<std::string> unusable_terminal(const char* type) {
+  for (const auto& [descriptor, name] :
+       {std::pair{STDIN_FILENO, "input"}, std::pair{STDOUT_FILENO, "output"}}) {
+    if (isatty(descriptor) == 0) {
+      return std::string("--full-screen needs a terminal, and standard ") + name + " is not one";
+    }
+  }
+  if (type == nullptr || *type == '\0') {
+    return "--full-screen needs to know the terminal: TERM is not set";
+  }
+  return std::nullopt;
+}
+
+// One ncurses screen on standard input and output, in the modes the game plays in, and
+// ended (the terminal given back) when it goes.
+class Session {
+ public:
+  // Starts the screen; check ready() before drawing.
+  Session() : screen_(newterm(nullptr, stdout, stdin)) {
+    if (screen_ == nullptr) {
+      return;
+    }
+    if (tigetstr("cup") == nullptr) {  // no cursor_address: absent or cancelled
+      delscreen(screen_);              // nothing has been written yet
+      screen_ = nullptr;
+      cannot_move_ = true;
+      return;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);  // the wait for a key is ppoll's, with the signals let through
+    curs_set(0);
+    mouseinterval(0);  // a press is a click: no wait for its release
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
+    const char* no_color = std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): one thread
+    // Colours only on the terminal's own background: none where it cannot keep that.
+    colour_ = has_colors() && (no_color == nullptr || *no_color == '\0') && start_color() == OK &&
+              use_default_colors() == OK;
+    if (colour_) {
+      init_pair(kXColours, COLOR_RED, -1);
+      init_pair(kOColours, COLOR_CYAN, -1);
+    }
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  Session(Session&&) = delete;
+  Session& operator=(Session&&) = delete;
+  ~Session() {
+    if (screen_ != nullptr) {
+      mousemask(0, nullptr);
+      keypad(stdscr, FALSE);
+      endwin();
+      delscreen(screen_);
+    }
+  }
+
+  [[nodiscard]] bool ready() const { return screen_ != nullptr; }
+  // True when the terminal is known but has no way to move the cursor.
+  [[nodiscard]] bool cannot_move() const { return cannot_move_; }
+  [[nodiscard]] bool colour() const { return colour_; }
+
+ private:
+  SCREEN* screen_;
+  bool cannot_move_ = false;
+  bool colour_ = false;
+};
+
+// What a key asks for.
+enum class Command { none, up, down, left, right, place_here, place_at, undo, hint, quit, resize };
+
+struct Key {
+  Command command = Command::none;
+  int row = 0;  // the cell of place_at
+  int column = 0;
+  bool pressed = true;  // false for what is no key press: a button's release
+  bool known = true;    // false for a key with no meaning
+};
+
+// ---------------------------------------------------------------------------------------
+// Geometry
+
+// Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
+// when there is room, one line high otherwise.
+struct Layout {
+  bool fits = false;
+  bool title = false;
+  int cell_width = 0;  // inside the frame
+  int cell_height = 0;
+  int left = 0;       // the board's left edge
+  int top = 0;        // the board's top edge
+  int text_left = 0;  // the text lines' first column
+  int status_line = 0;
+  int legend_line = 0;
+};
+
+// The board's size with its frame, and where a cell's inside begins.
+int board_width(const Layout& layout) { return 1 + kSize * (layout.cell_width + 1); }
+int board_height(const Layout& layout) { return 1 + kSize * (layout.cell_height + 1); }
+int cell_top(const Layout& layout, int row) {
+  return layout.top + 1 + row * (layout.cell_height + 1);
+}
+int cell_left(const Layout& layout, int column) {
+  return layout.left + 1 + column * (layout.cell_width + 1);
+}
+
+struct CellSize {
+  int width;
+  int height;
+};
+constexpr std::array kCellSizes{CellSize{5, 3}, CellSize{3, 1}};
+
+// The smallest window that the small board fits in, for the message asking for more.
+constexpr int kSmallestLines = 1 + 1 + kSize * 2 + kTextLines;
+constexpr int kSmallestColumns = kRowLabelWidth + 1 + kSize * 4;
+
+Layout layout_for(int lines, int columns) {
+  Layout layout;
+  for (const CellSize& size : kCellSizes) {
+    layout.cell_width = size.width;
+    layout.cell_height = size.height;
+    const int needed = 1 + board_height(layout) + kTextLines;  // column numbers on top
+    if (lines < needed || columns < kRowLabelWidth + board_width(layout)) {
+      continue;
+    }
+    layout.fits = true;
+    layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
+    layout.text_left = columns >= kWideWindow ? kMargin : 0;
+    layout.left = layout.text_left + kRowLabelWidth;
+    layout.top = (layout.title ? 2 : 0) + 1;
+    layout.status_line = layout.top + board_height(layout) + (lines > needed ? 1 : 0);
+    layout.legend_line = lines - 1;
+    return layout;
+  }
+  return layout;
+}
+
+// The cell under the screen position (y, x), if any.
+std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      const int top = cell_top(layout, row);
+      const int left = cell_left(layout, column);
+      if (y >= top && y < top + layout.cell_height && x >= left && x < left + layout.cell_width) {
+        return std::pair{row, column};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+// True when standard input, which poll found ready, has ended or failed: it is hung up,
+// or ready with nothing to read.
+bool input_ended(const pollfd& input) {
+  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    return true;
+  }
+  int waiting = 0;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
+  const int failed = ioctl(STDIN_FILENO, FIONREAD, &waiting);
+  return failed != 0 || waiting == 0;
+}
+
+// The next key, or nothing once an ending signal has come or the input has ended. Waits
+// in ppoll with the held signals let through: no processor time is used meanwhile.
+std::optional<int> next_key(const SignalGuard& signals, wint_t& key) {
+  for (;;) {
+    if (caught_signal != 0) {
+      return std::nullopt;
+    }
+    const int status = wget_wch(stdscr, &key);
+    if (status != ERR) {
+      return status;
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&input, 1, nullptr, &signals.open()) > 0 && input_ended(input)) {
+      return std::nullopt;
+    }
+  }
+}
+
+// What the character `key` asks for.
+Key character_command(wint_t key) {
+  constexpr std::array<std::pair<wint_t, Command>, 10> kCharacters{{{L'k', Command::up},
+                                                                    {L'j', Command::down},
+                                                                    {L'h', Command::left},
+                                                                    {L'l', Command::right},
+                                                                    {L'\r', Command::place_here},
+                                                                    {L'\n', Command::place_here},
+                                                                    {L' ', Command::place_here},
+                                                                    {L'u', Command::undo},
+                                                                    {L'?', Command::hint},
+                                                                    {L'q', Command::quit}}};
+  if (key >= L'1' && key <= L'9') {
+    const int index = static_cast<int>(key - L'1');
+    return Key{Command::place_at, index / kSize, index % kSize};
+  }
+  for (const auto& [character, command] : kCharacters) {
+    if (key == character) {
+      return Key{command};
+    }
+  }
+  return Key{.known = false};
+}
+
+// What the function key `key` asks for; a mouse button is read from ncurses.
+Key function_command(wint_t key, const Layout& layout) {
+  switch (key) {
+    case KEY_UP:
+      return Key{Command::up};
+    case KEY_DOWN:
+      return Key{Command::down};
+    case KEY_LEFT:
+      return Key{Command::left};
+    case KEY_RIGHT:
+      return Key{Command::right};
+    case KEY_ENTER:
+      return Key{Command::place_here};
+    case KEY_RESIZE:
+      return Key{.command = Command::resize, .pressed = false};
+    case KEY_MOUSE:
+      break;
+    default:
+      return Key{.known = false};
+  }
+  MEVENT event{};
+  if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) {
+    return Key{.pressed = false};
+  }
+  const auto cell = cell_at(layout, event.y, event.x);
+  if (!cell) {
+    return Key{.known = false};
+  }
+  return Key{Command::place_at, cell->first, cell->second};
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+// What the screen shows besides the match.
+struct View {
+  int row = kCentre;  // the cursor
+  int column = kCentre;
+  std::string message;  // a word on the last key, the hint, or what a key does next
+};
+
+bool two_players(const Match& match) {
+  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
+}
+
+const char* level_name(Level level) {
+  switch (level) {
+    case Level::easy:
+      return "easy";
+    case Level::medium:
+      return "medium";
+    case Level::perfect:
+      break;
+  }
+  return "perfect";
+}
+
+// Whose move it is and the mark they play, or the result; the level; the game and the
+// score in a match.
+std::string status_text(const Match& match, const Settings& settings) {
+  const bool two = two_players(match);
+  std::string text;
+  if (match.game_over()) {
+    text = result_text(match);
+  } else if (two) {
+    text = std::string("Player ") + match.to_move() + "'s move";
+  } else {
+    text = std::string("Your move as ") + match.to_move();
+  }
+  if (!two) {
+    text += std::string("  Level: ") + level_name(settings.level);
+  }
+  if (match.games() > 1) {
+    const Score& score = match.score();
+    text += "  Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) +
+            ": " + (two ? "X " : "you ") + std::to_string(score.first) +
+            (two ? ", O " : ", computer ") + std::to_string(score.second) + ", draws " +
+            std::to_string(score.draws);
+  }
+  return text;
+}
+
+// The coach's word on the last move made at this keyboard, or an empty line.
+std::string coach_text(const Match& match) {
+  if (!match.advice() || match.history().empty()) {
+    return "";
+  }
+  char mark = kPlayer;
+  if (two_players(match)) {
+    mark = match.history().size() % 2 == 1 ? kPlayer : kComputer;
+  } else if (match.seat(kPlayer) != Seat::human) {
+    mark = kComputer;
+  }
+  return coach_line(*match.advice(), mover_name(match, mark));
+}
+
+// Writes `text` at (y, x), cut at the window's right edge.
+void put_text(int y, int x, const std::string& text, chtype attributes = A_NORMAL) {
+  const int room = COLS - x;
+  if (room <= 0 || y < 0 || y >= LINES) {
+    return;
+  }
+  attrset(attributes);
+  mvaddnstr(y, x, text.c_str(), std::min(room, static_cast<int>(text.size())));
+  attrset(A_NORMAL);
+}
+
+// The frame: corners where lines cross, dashes and bars between.
+void draw_frame(const Layout& layout) {
+  for (int y = layout.top; y < layout.top + board_height(layout); ++y) {
+    const bool across = (y - layout.top) % (layout.cell_height + 1) == 0;
+    for (int x = layout.left; x < layout.left + board_width(layout); ++x) {
+      const bool down = (x - layout.left) % (layout.cell_width + 1) == 0;
+      if (across || down) {
+        mvaddch(y, x, across ? (down ? '+' : '-') : '|');
+      }
+    }
+  }
+}
+
+// One cell: its mark in the mark's colour; reversed when it is under the cursor or on
+// the winning line.
+void draw_cell(const Layout& layout, const Match& match, bool colour, int row, int column,
+               bool highlighted) {
+  const char mark = match.board()[row][column];
+  chtype mark_attributes = A_BOLD;
+  if (colour && mark != kEmpty) {
+    mark_attributes |= COLOR_PAIR(mark == kPlayer ? kXColours : kOColours);
+  }
+  const chtype fill = highlighted ? A_REVERSE : A_NORMAL;
+  for (int line = 0; line < layout.cell_height; ++line) {
+    put_text(cell_top(layout, row) + line, cell_left(layout, column),
+             std::string(static_cast<std::size_t>(layout.cell_width), ' '), fill);
+  }
+  if (mark != kEmpty) {
+    mvaddch(cell_top(layout, row) + layout.cell_height / 2,
+            cell_left(layout, column) + layout.cell_width / 2,
+            static_cast<chtype>(mark) | mark_attributes | fill);
+  }
+}
+
+void draw_board(const Layout& layout, const Match& match, const View& view, bool colour) {
+  for (int index = 0; index < kSize; ++index) {
+    const std::string number = std::to_string(index + 1);
+    put_text(layout.top - 1, cell_left(layout, index) + layout.cell_width / 2, number);
+    put_text(cell_top(layout, index) + layout.cell_height / 2, layout.left - 2, number);
+  }
+  draw_frame(layout);
+  const CellSet winning = match.winning_cells();
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      const bool highlighted = match.game_over() ? (winning & cell_bit(row, column)) != 0
+                                                 : row == view.row && column == view.column;
+      draw_cell(layout, match, colour, row, column, highlighted);
+    }
+  }
+}
+
+// The line that asks for a larger window: the longest of its wordings that fits.
+std::string larger_window_text() {
+  const std::string full = "Please make the window larger: at least " +
+                           std::to_string(kSmallestColumns) + " by " +
+                           std::to_string(kSmallestLines) + ".";
+  const std::array<std::string, 3> wordings{full, "Please enlarge the window.", "Too small."};
+  const auto* const fits =
+      std::find_if(wordings.begin(), wordings.end(),
+                   [](const std::string& text) { return static_cast<int>(text.size()) <= COLS; });
+  return fits != wordings.end() ? *fits : wordings.back();
+}
+
+// The whole screen afresh, or one line asking for a larger window.
+void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
+  erase();
+  const Layout layout = layout_for(LINES, COLS);
+  if (!layout.fits) {
+    put_text(0, 0, larger_window_text(), A_BOLD);
+    refresh();
+    return;
+  }
+  if (layout.title) {
+    put_text(0, layout.text_left, kTitle, A_BOLD);
+  }
+  draw_board(layout, match, view, colour);
+  put_text(layout.status_line, layout.text_left, status_text(match, settings), A_BOLD);
+  put_text(layout.status_line + 1, layout.text_left, view.message);
+  put_text(layout.status_line + 2, layout.text_left, coach_text(match));
+  const int legend_room = COLS - layout.text_left;
+  const bool full_legend = legend_room >= static_cast<int>(std::string(kLegend).size());
+  put_text(layout.legend_line, layout.text_left, full_legend ? kLegend : kShortLegend);
+  refresh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Playing
+
+// Lets the computer make its moves until a player at this keyboard is to move.
+void computer_moves(Match& match) {
+  while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+    match.computer_move();
+  }
+}
+
+// What is shown below the status once a game is over.
+std::string after_game_text(const Match& match) {
+  return match.match_over() ? "Press any key to leave."
+                            : "Press any key for the next game, q to leave.";
+}
+
+// Carries out `key` while a game is under way.
+void play_key(Match& match, View& view, const Key& key) {
+  view.message.clear();
+  switch (key.command) {
+    case Command::up:
+      view.row = std::max(view.row - 1, 0);
+      break;
+    case Command::down:
+      view.row = std::min(view.row + 1, kSize - 1);
+      break;
+    case Command::left:
+      view.column = std::max(view.column - 1, 0);
+      break;
+    case Command::right:
+      view.column = std::min(view.column + 1, kSize - 1);
+      break;
+    case Command::place_at:
+      view.row = key.row;
+      view.column = key.column;
+      [[fallthrough]];
+    case Command::place_here:
+      if (match.place(view.row, view.column) == Placed::taken) {
+        view.message = "Taken.";
+      }
+      computer_moves(match);
+      break;
+    case Command::undo:
+      if (!match.undo()) {
+        view.message = "Nothing to undo.";
+      }
+      break;
+    case Command::hint: {
+      const int move = match.hint();
+      view.row = move_row(move);
+      view.column = move_column(move);
+      view.message = "Hint: row " + std::to_string(view.row + 1) + ", column " +
+                     std::to_string(view.column + 1) + ".";
+      break;
+    }
+    case Command::none:
+    case Command::quit:
+    case Command::resize:
+      view.message = key.known ? "" : "No such key.";
+      break;
+  }
+  if (match.game_over()) {
+    view.message = after_game_text(match);
+  }
+}
+
+// How the full screen ended.
+struct Ending {
+  bool left = false;  // by a key, or because the input ended
+  int signal = 0;     // or by this signal
+};
+
+// Reads keys and plays them until the player leaves, the match is over and a key is
+// pressed, or a signal ends the game.
+Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour) {
+  View view;
+  computer_moves(match);
+  for (;;) {
+    draw(match, settings, view, colour);
+    wint_t character = 0;
+    const std::optional<int> status = next_key(signals, character);
+    if (!status) {
+      return Ending{caught_signal == 0, caught_signal};
+    }
+    const Key key = *status == KEY_CODE_YES ? function_command(character, layout_for(LINES, COLS))
+                                            : character_command(character);
+    if (!key.pressed) {
+      continue;
+    }
+    if (key.command == Command::quit) {
+      return Ending{true, 0};
+    }
+    if (!layout_for(LINES, COLS).fits) {
+      continue;  // the game waits for a larger window
+    }
+    if (match.match_over()) {
+      return Ending{true, 0};
+    }
+    if (!match.game_over()) {
+      play_key(match, view, key);
+    } else if (match.next_game()) {
+      view = View{};
+      computer_moves(match);
+    }
+  }
+}
+
+// Leaves on the normal screen the last board, its result, and the score of a match.
+void write_summary(const Match& match) {
+  write_board(match.board());
+  std::cout << '\n' << (match.game_over() ? result_text(match) : "Game abandoned.") << '\n';
+  if (match.games() > 1) {
+    std::cout << score_line(match) << '\n';
+  }
+  flush_output();
+}
+
+// Says on standard error why the full screen cannot run; the exit status for that.
+int refuse(const std::string& reason) {
+  std::cerr << "tictactoe: " << reason << '\n' << try_help_text() << std::flush;
+  return kWrongCommandLine;
+}
+
+}  // namespace
+
+int play_full_screen(const Settings& settings) {
+  if (settings.host || settings.connect) {
+    return refuse("--full-screen cannot be used with --host or --connect yet");
+  }
+  const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
+  if (const std::optional<std::string> reason = unusable_terminal(type)) {
+    return refuse(*reason);
+  }
+  Match match(settings, match_seed(settings));
+  Ending ending;
+  {
+    const SignalGuard signals;
+    const Session session;
+    if (!session.ready()) {
+      const std::string named = std::string("terminal type '") + type + "'";
+      return refuse(session.cannot_move() ? "--full-screen cannot move the cursor on " + named
+                                          : "--full-screen does not know " + named);
+    }
+    ending = play_keys(match, settings, signals, session.colour());
+  }
+  if (ending.signal != 0) {
+    return kSignalStatusBase + ending.signal;
+  }
+  write_summary(match);
+  return match.match_over() ? kPlayedToTheEnd : kInputEnded;
+}
 
 }  // namespace ttt

@@ -330,6 +330,44 @@ TEST(Seed, RepeatsAGameAndOtherSeedsPlayOthers) {
   }
 }
 
+// A seed plays the same game on every build: the easier levels' choices are pinned here
+// for a few seeds, against a player who always takes the first free cell.
+struct SeedCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* final_board;
+  std::string result;
+};
+
+class SeededGame : public testing::TestWithParam<SeedCase> {};
+
+TEST_P(SeededGame, EndsOnThePinnedBoard) {
+  const SeedCase& c = GetParam();
+  const test::Run run = test::run_game(c.args, first_free_cells(20));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.out.ends_with(drawing(c.final_board) + "\n" + c.result + "\n")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, SeededGame,
+    testing::Values(
+        SeedCase{"Easy1", {"--level=easy", "--seed=1"}, "X O X / O X X / O O X", "Player won."},
+        SeedCase{"Easy42", {"--level=easy", "--seed=42"}, "X X X / ~ O ~ / ~ O ~", "Player won."},
+        SeedCase{
+            "Medium7", {"--level=medium", "--seed=7"}, "X X O / X ~ O / ~ ~ O", "Computer won."},
+        SeedCase{
+            "Medium42", {"--level=medium", "--seed=42"}, "X X O / X X ~ / O O O", "Computer won."}),
+    test::CaseName());
+
+// Reading standard input fails: it is not taken for its end.
+TEST(ReadError, SaysWhyAndEndsWithStatusOne) {
+  const test::Run run = test::run_program({"bash", "-c", "exec \"$0\" </", test::game_path()}, "");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "tictactoe: read error: Is a directory\n");
+  EXPECT_EQ(run.out.find("Input ended"), std::string::npos);
+  EXPECT_TRUE(run.out.starts_with(kFirstScreen)) << run.out;
+}
+
 // Output that cannot be written ends the game at once, with one line on standard error.
 struct WriteErrorCase {
   const char* name;

@@ -1072,7 +1072,9 @@ TEST(NetworkErrors, TheFullScreenIsNotForNetworkPlayYet) {
   for (const char* network : {"--host", "--connect=localhost"}) {
     const test::Run run = test::run_game({"--full-screen", network}, "");
     EXPECT_EQ(run.exit_code, kWrongCommandLine);
-    EXPECT_TRUE(run.err.starts_with("tictactoe: --full-screen cannot be used with ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with(
+        "tictactoe: --full-screen cannot be used with --host or --connect yet\n"))
+        << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

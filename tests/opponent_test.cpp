@@ -286,6 +286,26 @@ struct LevelCase {
 
 class Levels : public testing::TestWithParam<LevelCase> {};
 
+// The numbers a seed draws are the program's own mapping of the generator's raw output,
+// the same with every standard library; pinned here for a few seeds and bounds.
+TEST(DrawBelow, GivesThePinnedNumbersForASeed) {
+  const std::vector<std::uint64_t> bounds{9, 8, 7, 2, 5, 3};
+  const std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> pinned{
+      {0, {6, 3, 3, 0, 1, 2}},
+      {42, {3, 0, 5, 0, 1, 2}},
+      {18446744073709551615U, {5, 4, 6, 0, 1, 0}}};
+  for (const auto& [seed, expected] : pinned) {
+    std::mt19937_64 random(seed);
+    std::vector<std::uint64_t> drawn;
+    for (const std::uint64_t bound : bounds) {
+      drawn.push_back(draw_below(random, bound));
+    }
+    EXPECT_EQ(drawn, expected) << "seed " << seed;
+  }
+  std::mt19937_64 random(1);
+  EXPECT_EQ(draw_below(random, 1), 0U);
+}
+
 // With enough seeds every allowed cell turns up, and nothing else may.
 TEST_P(Levels, ChooseOnlyAndEveryAllowedCell) {
   const LevelCase& c = GetParam();

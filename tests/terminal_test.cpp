@@ -24,16 +24,35 @@ class Terminal : public testing::Test {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     directory_ = dir;
     socket_ = directory_ + "/socket";
-    const test::Run started =
-        tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-s", "game",
-              "'" + std::string(test::game_path()) + "'" + options() + "; echo \"" + kExitReport +
-                  "$?\"",
-              ";", "set-option", "-w", "-t", "game", "remain-on-exit", "on"});
+    // Through /bin/sh, whatever the user's login shell is.
+    const test::Run started = tmux({"-f",
+                                    "/dev/null",
+                                    "new-session",
+                                    "-d",
+                                    "-x",
+                                    "80",
+                                    "-y",
+                                    "24",
+                                    "-s",
+                                    "game",
+                                    "/bin/sh",
+                                    "-c",
+                                    environment() + "'" + std::string(test::game_path()) + "'" +
+                                        options() + "; echo \"" + kExitReport + "$?\"",
+                                    ";",
+                                    "set-option",
+                                    "-w",
+                                    "-t",
+                                    "game",
+                                    "remain-on-exit",
+                                    "on"});
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 
   // The command-line options that the game is started with.
   [[nodiscard]] virtual std::string options() const { return ""; }
+  // Variables set for the game, each followed by a blank.
+  [[nodiscard]] virtual std::string environment() const { return ""; }
 
   void TearDown() override {
     if (directory_.empty()) {
@@ -215,6 +234,71 @@ TEST_F(TerminalComputerFirst, OpensAndTheCoachSpeaksBelowTheBoard) {
                       "Please enter position of your move.",
                       "Enter row:"};
   EXPECT_EQ(screen_starting_with(coached), coached);
+}
+
+const Lines kComputerWon{"",           " X | X | O", "---+---+---",  " O | O | O", "---+---+---",
+                         " X | ~ | X", "",           "Computer won."};
+
+class TerminalMatch : public Terminal {
+ protected:
+  [[nodiscard]] std::string options() const override { return " --games=2"; }
+};
+
+// Between two games at a terminal the result and the score stay on screen until Enter.
+TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
+  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
+    type(key);
+  }
+  Lines paused = kComputerWon;
+  paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
+                               "Press Enter for the next game."});
+  ASSERT_EQ(screen_starting_with(paused), paused);
+
+  type("");
+  const Lines opening{"",
+                      " ~ | ~ | ~",
+                      "---+---+---",
+                      " ~ | ~ | ~",
+                      "---+---+---",
+                      " ~ | ~ | X",
+                      "",
+                      "Please enter position of your move.",
+                      "Enter row:"};
+  EXPECT_EQ(screen_starting_with(opening), opening);
+
+  tmux({"send-keys", "-t", "game", "C-d"});
+  EXPECT_EQ(exit_status(), 1);
+}
+
+TEST_F(TerminalMatch, EndOfInputAtThePauseEndsTheMatch) {
+  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
+    type(key);
+  }
+  Lines paused = kComputerWon;
+  paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
+                               "Press Enter for the next game."});
+  ASSERT_EQ(screen_starting_with(paused), paused);
+  tmux({"send-keys", "-t", "game", "C-d"});
+  EXPECT_EQ(exit_status(), 1);
+}
+
+class DumbTerminal : public Terminal {
+ protected:
+  [[nodiscard]] std::string environment() const override { return "TERM=dumb "; }
+};
+
+// A terminal that cannot clear gets the drawings one below the other, as a pipe would.
+TEST_F(DumbTerminal, IsNeverCleared) {
+  ASSERT_EQ(screen_starting_with(kFirstScreen), kFirstScreen);
+  type("2");
+  type("2");
+  Lines moved = kFirstScreen;
+  moved.back() += "   2";
+  moved.insert(moved.end(),
+               {"Enter column:   2", "", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
+                " ~ | ~ | ~", "", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
+                " ~ | ~ | O", "", "Please enter position of your move.", "Enter row:"});
+  EXPECT_EQ(screen_starting_with(moved), moved);
 }
 
 }  // namespace

@@ -1,0 +1,789 @@
+// The full screen played in a real terminal: a private tmux server, keys and mouse
+// clicks sent as a person would send them, the screen and the terminal's modes read back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game.hpp"
+#include "match.hpp"
+#include "options.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kExitReport = "tictactoe exited with ";
+constexpr const char* kEmptyBoard = "~ ~ ~ / ~ ~ ~ / ~ ~ ~";
+
+// ncurses keeps a few allocations for the life of the process; the leak checker of the
+// sanitizer build is told to leave those, and only those, alone.
+std::string leak_suppressions() {
+  const std::string source = __FILE__;
+  return source.substr(0, source.rfind('/') + 1) + "lsan_ncurses.supp";
+}
+
+// Text wrapped in single quotes for the shell.
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+// How a cell is drawn: reversed (the cursor, or the winning line) and the colour of its mark.
+struct CellLook {
+  bool reversed = false;
+  int colour = -1;  // the SGR foreground number of its mark; -1 for none
+};
+
+// The board's cells as drawn, read from the escape sequences of one captured line per
+// board row: the text between the frame's bars, with the attributes in force on it.
+class BoardLooks {
+ public:
+  void read_row(const std::string& line, int row) {
+    int column = -1;
+    bool reversed = false;
+    int colour = -1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        const std::size_t end = line.find('m', i);
+        apply(line.substr(i + 2, end - i - 2), reversed, colour);
+        i = end;
+      } else if (line[i] == '|') {
+        ++column;
+      } else if (column >= 0 && column < kSize) {
+        CellLook& look = looks_[row][column];
+        look.reversed = look.reversed || reversed;
+        if (line[i] != ' ') {
+          look.colour = colour;
+        }
+      }
+    }
+  }
+  [[nodiscard]] const CellLook& at(int row, int column) const { return looks_[row][column]; }
+
+  // The cells drawn reversed, as "row,column" pairs from 1.
+  [[nodiscard]] std::vector<std::string> reversed() const {
+    std::vector<std::string> cells;
+    for (int row = 0; row < kSize; ++row) {
+      for (int column = 0; column < kSize; ++column) {
+        if (looks_[row][column].reversed) {
+          cells.push_back(std::to_string(row + 1) + "," + std::to_string(column + 1));
+        }
+      }
+    }
+    return cells;
+  }
+
+ private:
+  // Applies the parameters of one SGR sequence.
+  static void apply(const std::string& parameters, bool& reversed, int& colour) {
+    std::istringstream text(parameters.empty() ? "0" : parameters);
+    for (std::string part; std::getline(text, part, ';');) {
+      const int code = part.empty() ? 0 : std::stoi(part);
+      if (code == 0) {
+        reversed = false;
+        colour = -1;
+      } else if (code == 7) {
+        reversed = true;
+      } else if (code == 27) {
+        reversed = false;
+      } else if (code == 39) {
+        colour = -1;
+      } else if ((code >= 30 && code <= 38) || (code >= 90 && code <= 97)) {
+        colour = code;
+      }
+    }
+  }
+
+  std::array<std::array<CellLook, kSize>, kSize> looks_{};
+};
+
+// A private tmux server with one 80x24 window in which the game is started.
+class FullScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir = "/tmp/tictactoe-screen-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    directory_ = dir;
+    socket_ = directory_ + "/socket";
+  }
+
+  void TearDown() override {
+    if (directory_.empty()) {
+      return;
+    }
+    tmux({"kill-server"});
+    for (const std::string& file : {socket_, directory_ + "/err"}) {
+      unlink(file.c_str());
+    }
+    rmdir(directory_.c_str());
+  }
+
+  // Starts the game with `options` in a shell that then reports its exit status and the
+  // terminal's modes and waits, as a shell at its prompt would. `environment` is put before the
+  // command ("NO_COLOR=1 "); `wrapper` is a shell script around it, with {game} where the command
+  // goes.
+  void start(const std::string& options, const std::string& environment = "",
+             const std::string& wrapper = "trap : INT; {game}; echo \"" + std::string(kExitReport) +
+                                          "$?\"; stty -a; read line") {
+    const std::string game =
+        "LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + leak_suppressions()) + " " +
+        environment + quoted(test::game_path()) + " --full-screen " + options;
+    std::string script = wrapper;
+    script.replace(script.find("{game}"), 6, game);
+    const test::Run started =
+        tmux({"-f", "/dev/null", "start-server", ";",       "set-option", "-wg", "remain-on-exit",
+              "on", ";",         "new-session",  "-d",      "-x",         "80",  "-y",
+              "24", "-s",        "game",         "/bin/sh", "-c",         script});
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+  }
+
+  test::Run tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-S", socket_});
+    return test::run_program(args, "", std::chrono::seconds(10));
+  }
+
+  // Presses keys named as tmux names them ("Up", "Enter", "5").
+  void press(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args{"send-keys", "-t", "game"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux(args);
+  }
+
+  // A tmux format read from the window, such as "#{alternate_on}".
+  [[nodiscard]] std::string format(const std::string& text) const {
+    std::string out = tmux({"display-message", "-p", "-t", "game", text}).out;
+    if (!out.empty() && out.back() == '\n') {
+      out.pop_back();
+    }
+    return out;
+  }
+
+  // The visible screen, lines without trailing blanks; with `escapes`, the attributes
+  // and colours as escape sequences.
+  [[nodiscard]] Lines screen(bool escapes = false) const {
+    std::vector<std::string> args{"capture-pane", "-p", "-t", "game"};
+    if (escapes) {
+      args.emplace_back("-e");
+    }
+    std::istringstream text(tmux(args).out);
+    Lines lines;
+    for (std::string line; std::getline(text, line);) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // Waits until `ready` holds for the screen, and returns the screen then (or at the
+  // deadline, for the failure message).
+  Lines wait_for(const std::function<bool(const Lines&)>& ready, bool escapes = false) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Lines lines = screen(escapes);
+    while (!ready(lines) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      lines = screen(escapes);
+    }
+    return lines;
+  }
+
+  // Waits until a line of the screen contains `text`.
+  Lines wait_for_text(const std::string& text) const {
+    return wait_for([&](const Lines& lines) { return find_line(lines, text) >= 0; });
+  }
+
+  // Waits until the board on screen reads `board` and the game waits for a key.
+  Lines wait_for_board(const std::string& board, const std::string& status = "Your move") const {
+    return wait_for([&](const Lines& lines) {
+      return board_of(lines) == board && find_line(lines, status) >= 0;
+    });
+  }
+
+  static int find_line(const Lines& lines, const std::string& text) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(text) != std::string::npos) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
+  // The row number that a line of the board starts with ("   2 |"), or 0 for any other
+  // line.
+  static int row_label(const std::string& line) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at + 1, 2, " |") != 0 || line[at] < '1' ||
+        line[at] > '3') {
+      return 0;
+    }
+    return line[at] - '0';
+  }
+
+  // The board on screen as "X ~ ~ / ~ O ~ / ~ ~ ~", read from the lines that carry a row
+  // number before the frame; empty when no board is shown.
+  static std::string board_of(const Lines& lines) {
+    std::string board;
+    for (const std::string& line : lines) {
+      std::vector<std::string> parts;
+      std::istringstream text(line);
+      for (std::string part; std::getline(text, part, '|');) {
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        parts.push_back(part);
+      }
+      if (row_label(line) == 0 || parts.size() != kSize + 1 || line.back() != '|') {
+        continue;
+      }
+      board += board.empty() ? "" : " / ";
+      for (int column = 1; column <= kSize; ++column) {
+        const std::string& cell = parts[column];
+        board += (column > 1 ? " " : "") + (cell.empty() ? std::string(1, kEmpty) : cell);
+      }
+    }
+    return board;
+  }
+
+  // How each cell is drawn, from a screen captured with escapes.
+  static BoardLooks looks_of(const Lines& lines) {
+    BoardLooks looks;
+    for (const std::string& line : lines) {
+      if (row_label(line) != 0) {
+        looks.read_row(line, row_label(line) - 1);
+      }
+    }
+    return looks;
+  }
+
+  // The screen position (column, line) of the middle of cell (row, column), both from 0.
+  [[nodiscard]] std::pair<int, int> cell_position(int row, int column) const {
+    const Lines lines = screen();
+    for (std::size_t y = 0; y < lines.size(); ++y) {
+      if (row_label(lines[y]) == row + 1) {
+        std::size_t bar = lines[y].find('|');
+        for (int i = 0; i < column; ++i) {
+          bar = lines[y].find('|', bar + 1);
+        }
+        const std::size_t next = lines[y].find('|', bar + 1);
+        return {static_cast<int>((bar + next) / 2), static_cast<int>(y)};
+      }
+    }
+    ADD_FAILURE() << "no row " << row + 1 << " on screen";
+    return {0, 0};
+  }
+
+  // Clicks the left button on cell (row, column), pressed and released, in the encoding
+  // that the terminal's description names for the mouse (kmous).
+  void click(int row, int column) const {
+    const auto [x, y] = cell_position(row, column);
+    std::string term = tmux({"show-options", "-gv", "default-terminal"}).out;
+    term.erase(term.find_last_not_of('\n') + 1);
+    const std::string kmous = mouse_prefix(term);
+    if (kmous == "\\E[<") {
+      for (const char end : {'M', 'm'}) {
+        tmux({"send-keys", "-t", "game", "-l",
+              "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end});
+      }
+      return;
+    }
+    ASSERT_EQ(kmous, "\\E[M") << "a mouse encoding this test does not know";
+    for (const int button : {0, 3}) {  // a press of the left button, then a release
+      std::ostringstream hex;
+      hex << std::hex << "1b 5b 4d " << 32 + button << ' ' << 33 + x << ' ' << 33 + y;
+      std::vector<std::string> args{"send-keys", "-t", "game", "-H"};
+      std::istringstream bytes(hex.str());
+      for (std::string byte; bytes >> byte;) {
+        args.push_back(byte);
+      }
+      tmux(args);
+    }
+  }
+
+  // The start of the mouse key's string in the terminfo entry of `term`, as infocmp
+  // writes it.
+  static std::string mouse_prefix(const std::string& term) {
+    const test::Run described = test::run_program({"infocmp", "-1", term}, "");
+    std::istringstream text(described.out);
+    for (std::string line; std::getline(text, line);) {
+      const std::size_t at = line.find("kmous=");
+      if (at != std::string::npos) {
+        std::string value = line.substr(at + 6);
+        value.erase(value.find(','));
+        return value;
+      }
+    }
+    return "";
+  }
+
+  // The exit status that the shell reported, or -1 if it did not within the deadline.
+  [[nodiscard]] int exit_status() const {
+    const Lines lines = wait_for_text(kExitReport);
+    const int at = find_line(lines, kExitReport);
+    return at < 0 ? -1 : std::stoi(lines[at].substr(lines[at].find(kExitReport) + 22));
+  }
+
+  // The process id of the game: the shell's child.
+  [[nodiscard]] pid_t game_pid() const {
+    const std::string shell = format("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+  }
+
+  [[nodiscard]] const std::string& directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  std::string socket_;
+};
+
+// The board after the human plays `cells` (move codes) and the computer answers, as the
+// match for `options` has it.
+std::string board_after(const std::vector<std::string>& options, const std::vector<int>& cells) {
+  std::vector<std::string> words{"tictactoe"};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
+  Match match(line.settings, match_seed(line.settings));
+  for (const int cell : cells) {
+    while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+      match.computer_move();
+    }
+    match.place(move_row(cell), move_column(cell));
+  }
+  while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+    match.computer_move();
+  }
+  return test::text_of(match.board());
+}
+
+TEST_F(FullScreen, StartsOnTheAlternateScreenWithTheCursorOnTheCentre) {
+  start("");
+  const Lines lines = wait_for_board(kEmptyBoard);
+  EXPECT_EQ(board_of(lines), kEmptyBoard);
+  EXPECT_GE(find_line(lines, "Your move as X  Level: perfect"), 0);
+  EXPECT_GE(find_line(lines, "u undo  ? hint  q quit"), 0) << "the key legend";
+  EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "1 0");
+  EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{"2,2"});
+}
+
+struct KeysCase {
+  const char* name;
+  std::vector<std::string> keys;  // as tmux names them
+  int cell;                       // the move code that they play
+};
+
+class FullScreenKeys : public FullScreen, public testing::WithParamInterface<KeysCase> {};
+
+// Each way of placing a mark puts it where it says; the computer answers as the match does.
+TEST_P(FullScreenKeys, PlaceTheMarkWhereTheyPoint) {
+  start("");
+  wait_for_board(kEmptyBoard);
+  press(GetParam().keys);
+  const std::string expected = board_after({}, {GetParam().cell});
+  EXPECT_EQ(board_of(wait_for_board(expected)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullScreenKeys,
+    testing::Values(KeysCase{"DigitOne", {"1"}, move_code(0, 0)},
+                    KeysCase{"DigitThree", {"3"}, move_code(0, 2)},
+                    KeysCase{"DigitSeven", {"7"}, move_code(2, 0)},
+                    KeysCase{"DigitNine", {"9"}, move_code(2, 2)},
+                    KeysCase{"EnterOnTheCentre", {"Enter"}, move_code(1, 1)},
+                    KeysCase{"SpaceOnTheCentre", {"Space"}, move_code(1, 1)},
+                    KeysCase{"ArrowsUpLeft", {"Up", "Left", "Enter"}, move_code(0, 0)},
+                    KeysCase{"ArrowsDownRight", {"Down", "Right", "Enter"}, move_code(2, 2)},
+                    KeysCase{"LettersUpRight", {"k", "l", "Enter"}, move_code(0, 2)},
+                    KeysCase{"LettersDownLeft", {"j", "h", "Space"}, move_code(2, 0)},
+                    KeysCase{"StopsAtTheEdges",
+                             {"Left", "Left", "Left", "Up", "Up", "Enter"},
+                             move_code(0, 0)}),
+    test::CaseName());
+
+TEST_F(FullScreen, AClickPlacesTheMarkOnTheCell) {
+  start("");
+  wait_for_board(kEmptyBoard);
+  click(2, 0);
+  const std::string expected = board_after({}, {move_code(2, 0)});
+  EXPECT_EQ(board_of(wait_for_board(expected)), expected);
+}
+
+TEST_F(FullScreen, ATakenCellOrAnUnknownKeyChangesNothingButAWord) {
+  start("");
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  const std::string board = board_after({}, {move_code(0, 0)});
+  wait_for_board(board);
+  press({"5"});  // the computer's cell
+  EXPECT_EQ(board_of(wait_for_text("Taken.")), board);
+  press({"x"});
+  EXPECT_EQ(board_of(wait_for_text("No such key.")), board);
+}
+
+// Against the computer undo takes back its reply and the move before it, down to the
+// start of the game.
+TEST_F(FullScreen, UndoTakesBackToThePreviousTurn) {
+  start("");
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  const std::string first = board_after({}, {move_code(0, 0)});
+  wait_for_board(first);
+  press({"9"});
+  wait_for_board(board_after({}, {move_code(0, 0), move_code(2, 2)}));
+  press({"u"});
+  EXPECT_EQ(board_of(wait_for_board(first)), first);
+  press({"u"});
+  EXPECT_EQ(board_of(wait_for_board(kEmptyBoard)), kEmptyBoard);
+  press({"u"});
+  EXPECT_EQ(board_of(wait_for_text("Nothing to undo.")), kEmptyBoard);
+}
+
+// The computer's opening move stays; the coach's word goes with the move it was about.
+TEST_F(FullScreen, UndoLeavesTheOpeningAndTakesTheCoachsWord) {
+  start("--first=computer --coach");
+  const std::string opening = board_after({"--first=computer"}, {});
+  wait_for_board(opening);
+  press({"2"});  // not the centre: the computer can now win
+  const Lines coached = wait_for_text("Coach: Your move");
+  EXPECT_EQ(board_of(coached), board_after({"--first=computer"}, {move_code(0, 1)}));
+  press({"u"});
+  const Lines undone = wait_for_board(opening);
+  EXPECT_EQ(board_of(undone), opening);
+  EXPECT_LT(find_line(undone, "Coach:"), 0);
+  press({"u"});
+  EXPECT_EQ(board_of(wait_for_text("Nothing to undo.")), opening);
+}
+
+TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
+  start("--first=computer");
+  const std::string opening = board_after({"--first=computer"}, {});
+  wait_for_board(opening);
+  press({"?"});
+  Settings settings;
+  settings.first = First::computer;
+  Match match(settings, 0);
+  match.computer_move();
+  const int hint = match.hint();
+  const std::string row = std::to_string(move_row(hint) + 1);
+  const std::string column = std::to_string(move_column(hint) + 1);
+  const Lines lines = wait_for_text("Hint: row " + row + ", column " + column + ".");
+  EXPECT_EQ(board_of(lines), opening);
+  EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{row + "," + column});
+}
+
+TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineIsHighlighted) {
+  start("--two-players");
+  wait_for_board(kEmptyBoard, "Player X's move");
+  press({"1"});
+  wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move");
+  press({"4"});
+  wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
+  press({"u"});
+  wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move");
+  press({"4"});
+  wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
+  press({"2"});
+  wait_for_board("X X ~ / O ~ ~ / ~ ~ ~", "Player O's move");
+  press({"5"});
+  wait_for_board("X X ~ / O O ~ / ~ ~ ~", "Player X's move");
+  press({"3"});
+  const Lines won = wait_for_text("Player X won.");
+  EXPECT_EQ(board_of(won), "X X X / O O ~ / ~ ~ ~");
+  EXPECT_GE(find_line(won, "Press any key to leave."), 0);
+  EXPECT_EQ(looks_of(screen(true)).reversed(), (std::vector<std::string>{"1,1", "1,2", "1,3"}));
+  press({"x"});
+  EXPECT_EQ(exit_status(), 0);
+}
+
+// In a match any key starts the next game; the summary of a match left in the middle
+// has the last board, "Game abandoned." and the score of the games finished.
+TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
+  start("--games=2");
+  wait_for_board(kEmptyBoard);
+  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
+  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+    press({std::to_string(moves.back() + 1)});
+    wait_for_board(board_after({}, moves));
+  }
+  press({"9"});
+  const Lines over = wait_for_text("Computer won.");
+  EXPECT_GE(find_line(over, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
+  EXPECT_GE(find_line(over, "Press any key for the next game, q to leave."), 0);
+  press({"Space"});
+  const std::string opening = board_after({"--first=computer"}, {});
+  const Lines second = wait_for_board(opening, "Game 2 of 2");
+  EXPECT_GE(find_line(second, "Your move as O"), 0);
+  EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{"2,2"})
+      << "the cursor starts each game on the centre";
+  press({"q"});
+  EXPECT_EQ(exit_status(), 1);
+  const Board board = test::board_from(opening);
+  const Lines summary = screen();
+  const Lines expected{"",
+                       std::string(" ") + board[0][0] + " | " + board[0][1] + " | " + board[0][2],
+                       "---+---+---",
+                       std::string(" ") + board[1][0] + " | " + board[1][1] + " | " + board[1][2],
+                       "---+---+---",
+                       std::string(" ") + board[2][0] + " | " + board[2][1] + " | " + board[2][2],
+                       "",
+                       "Game abandoned.",
+                       "Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
+                       std::string(kExitReport) + "1"};
+  ASSERT_GE(summary.size(), expected.size());
+  EXPECT_EQ(Lines(summary.begin(), summary.begin() + expected.size()), expected);
+  EXPECT_EQ(format("#{alternate_on}"), "0");
+}
+
+// A finished game leaves behind what the line mode writes at its end for the same moves.
+TEST_F(FullScreen, LeavesTheLineModesLastBoardAndResult) {
+  start("--level=easy --seed=7");
+  wait_for_board(kEmptyBoard);
+  // At each turn the first free cell of a fixed order, as the line mode is then told.
+  std::string typed;
+  for (;;) {
+    const Lines lines = wait_for([](const Lines& l) {
+      return find_line(l, "Your move") >= 0 || find_line(l, "Press any key") >= 0;
+    });
+    if (find_line(lines, "Your move") < 0) {
+      break;
+    }
+    const Board board = test::board_from(board_of(lines));
+    for (const int cell : {4, 0, 8, 2, 6, 1, 3, 5, 7}) {
+      if (board[cell / kSize][cell % kSize] == kEmpty) {
+        press({std::to_string(cell + 1)});
+        typed += std::to_string(cell / kSize + 1) + " " + std::to_string(cell % kSize + 1) + "\n";
+        break;
+      }
+    }
+    wait_for([&](const Lines& l) { return board_of(l) != board_of(lines); });
+  }
+  wait_for_text("Press any key to leave.");
+  press({"q"});
+  EXPECT_EQ(exit_status(), 0);
+
+  const test::Run line_mode = test::run_game({"--level=easy", "--seed=7"}, typed);
+  std::istringstream text(line_mode.out);
+  Lines transcript;
+  for (std::string line; std::getline(text, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    transcript.push_back(line);
+  }
+  ASSERT_GE(transcript.size(), 8U);
+  const Lines last(transcript.end() - 8, transcript.end());  // the board and the result
+  const Lines summary = screen();
+  ASSERT_GE(summary.size(), 8U);
+  EXPECT_EQ(Lines(summary.begin(), summary.begin() + 8), last);
+}
+
+TEST_F(FullScreen, RedrawsWhenResizedAndWaitsWhileTooSmall) {
+  start("");
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  const std::string board = board_after({}, {0});
+  wait_for_board(board);
+  tmux({"resize-window", "-t", "game", "-x", "30", "-y", "12"});
+  const Lines small = wait_for([](const Lines& l) { return l.size() == 12 && l[0].size() <= 30; });
+  EXPECT_EQ(board_of(small), board) << "the board still fits, smaller";
+  tmux({"resize-window", "-t", "game", "-x", "28", "-y", "8"});
+  const Lines tiny = wait_for_text("Please enlarge the window.");
+  EXPECT_EQ(board_of(tiny), "");
+  press({"9"});  // waits: nothing is played blind
+  tmux({"resize-window", "-t", "game", "-x", "80", "-y", "24"});
+  EXPECT_EQ(board_of(wait_for_board(board)), board);
+  EXPECT_GE(find_line(screen(), "Tic-tac-toe"), 0);
+}
+
+// True when any escape sequence on the screen sets a colour, of the text or behind it.
+bool any_colour(const Lines& lines) {
+  for (const std::string& line : lines) {
+    for (std::size_t at = line.find("\x1b["); at != std::string::npos;
+         at = line.find("\x1b[", at + 1)) {
+      std::istringstream parameters(
+          line.substr(at + 2, line.find_first_not_of("0123456789;", at + 2) - at - 2));
+      for (std::string part; std::getline(parameters, part, ';');) {
+        const int code = part.empty() ? 0 : std::stoi(part);
+        if ((code >= 30 && code <= 38) || (code >= 40 && code <= 48) ||
+            (code >= 90 && code <= 97) || (code >= 100 && code <= 107)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+struct ColourCase {
+  const char* name;
+  const char* environment;
+  bool colour;
+};
+
+class FullScreenColour : public FullScreen, public testing::WithParamInterface<ColourCase> {};
+
+// X and O in two colours, unless NO_COLOR says otherwise: then bold and reverse only.
+TEST_P(FullScreenColour, DrawsTheMarks) {
+  start("", GetParam().environment);
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  wait_for_board(board_after({}, {0}));
+  const Lines lines = screen(true);
+  const BoardLooks looks = looks_of(lines);
+  if (GetParam().colour) {
+    EXPECT_NE(looks.at(0, 0).colour, -1);
+    EXPECT_NE(looks.at(1, 1).colour, -1);
+    EXPECT_NE(looks.at(0, 0).colour, looks.at(1, 1).colour);
+  } else {
+    EXPECT_FALSE(any_colour(lines));
+  }
+  EXPECT_TRUE(looks.at(0, 0).reversed) << "the cursor is on the cell played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Colour, FullScreenColour,
+                         testing::Values(ColourCase{"ByDefault", "", true},
+                                         ColourCase{"WithAnEmptyNoColor", "NO_COLOR= ", true},
+                                         ColourCase{"NotWithNoColor", "NO_COLOR=1 ", false}),
+                         test::CaseName());
+
+struct LeavingCase {
+  const char* name;
+  const char* key;  // pressed, or nothing
+  int signal;       // sent, or 0
+  int status;
+};
+
+class FullScreenLeaving : public FullScreen, public testing::WithParamInterface<LeavingCase> {};
+
+// However the game ends, the terminal is given back as it was found.
+TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
+  const LeavingCase& c = GetParam();
+  start("");
+  wait_for_board(kEmptyBoard);
+  EXPECT_EQ(format("#{keypad_flag}"), "1");
+  EXPECT_NE(format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
+  if (c.key != nullptr) {
+    press({c.key});
+  } else {
+    ASSERT_EQ(kill(game_pid(), c.signal), 0);
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  const Lines lines = wait_for_text("icanon");
+  EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0");
+  EXPECT_EQ(format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}"), "000");
+  std::string modes;
+  for (const std::string& line : lines) {
+    modes += " " + line + " ";
+  }
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << "line editing is back on";
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << "echo is back on";
+  EXPECT_EQ(find_line(lines, "Game abandoned.") >= 0, c.key != nullptr && c.key[0] == 'q')
+      << "only leaving by a key leaves the summary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FullScreenLeaving,
+                         testing::Values(LeavingCase{"ByQ", "q", 0, 1},
+                                         LeavingCase{"ByControlC", "C-c", 0, 128 + SIGINT},
+                                         LeavingCase{"BySigterm", nullptr, SIGTERM, 128 + SIGTERM},
+                                         LeavingCase{"BySighup", nullptr, SIGHUP, 128 + SIGHUP}),
+                         test::CaseName());
+
+// Control-Z hands the terminal back; on fg the screen comes back whole. The shell has job
+// control here, as a login shell has, and waits for Enter before it runs fg.
+TEST_F(FullScreen, ControlZSuspendsAndTheScreenComesBackOnFg) {
+  start(
+      "", "",
+      "set -m; {game}; echo suspended; read line; fg; echo \"" + std::string(kExitReport) + "$?\"");
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  const std::string board = board_after({}, {0});
+  wait_for_board(board);
+  press({"C-z"});
+  wait_for_text("suspended");
+  EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "0 1");
+  press({"Enter"});
+  const Lines back = wait_for_board(board);
+  EXPECT_EQ(board_of(back), board);
+  EXPECT_GE(find_line(back, "u undo  ? hint  q quit"), 0);
+  EXPECT_EQ(format("#{alternate_on}"), "1");
+  press({"q"});
+  EXPECT_EQ(exit_status(), 1);
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* environment;
+  const char* reason;
+};
+
+class FullScreenRefusal : public FullScreen, public testing::WithParamInterface<RefusalCase> {};
+
+// A terminal that cannot move the cursor, or one that is not known: two lines on standard
+// error, nothing on the screen.
+TEST_P(FullScreenRefusal, SaysWhyOnStandardError) {
+  const RefusalCase& c = GetParam();
+  start("", c.environment,
+        "{game} 2>" + directory() + "/err; echo \"" + std::string(kExitReport) + "$?\"; read line");
+  EXPECT_EQ(exit_status(), kWrongCommandLine);
+  const Lines lines = screen();
+  EXPECT_EQ(lines.front(), std::string(kExitReport) + "2") << "nothing on standard output";
+  std::ifstream err(directory() + "/err");
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, std::string("tictactoe: ") + c.reason + "\n" + try_help_text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, FullScreenRefusal,
+    testing::Values(RefusalCase{"Dumb", "TERM=dumb ",
+                                "--full-screen cannot move the cursor on terminal type 'dumb'"},
+                    RefusalCase{"Unknown", "TERM=nonexistent-terminal ",
+                                "--full-screen does not know terminal type "
+                                "'nonexistent-terminal'"},
+                    RefusalCase{"Unset", "TERM= ",
+                                "--full-screen needs to know the terminal: TERM is not set"}),
+    test::CaseName());
+
+struct PipedRefusalCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* reason;
+};
+
+class FullScreenPiped : public testing::TestWithParam<PipedRefusalCase> {};
+
+TEST_P(FullScreenPiped, IsRefusedWithStatusTwo) {
+  const test::Run run = test::run_game(GetParam().args, "");
+  EXPECT_EQ(run.exit_code, kWrongCommandLine);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("tictactoe: ") + GetParam().reason + "\n" + try_help_text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, FullScreenPiped,
+    testing::Values(
+        PipedRefusalCase{"WithoutATerminal",
+                         {"--full-screen"},
+                         "--full-screen needs a terminal, and standard input is not one"},
+        PipedRefusalCase{"OverTheNetwork",
+                         {"--full-screen", "--host"},
+                         "--full-screen cannot be used with --host or --connect yet"}),
+    test::CaseName());
+
+}  // namespace
+}  // namespace ttt
