@@ -640,6 +640,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Addresses{"ByName", "--host=127.0.0.1:0", "localhost", "localhost"}),
     test::CaseName{});
 
+// The coach speaks to the side that asked for it, right after its move, and to nobody else.
+TEST(RealOpponents, TheCoachAdvisesOnlyTheSideThatAskedForIt) {
+  Game host({"--host=127.0.0.1:0", "--coach"});
+  const std::uint16_t port = host.announced_port();
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 3, 3);  // passes over the win at row 1, column 3
+  guest.move(3, 2, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_NE(hosted.out.find(" X | X | ~ \n---+---+---\n O | O | ~ \n---+---+---\n ~ | ~ | X \n"
+                            "\nCoach: Your move misses a win: row 1, column 3 would have won.\n"
+                            "Waiting for the opponent's move...\n"),
+            std::string::npos)
+      << hosted.out;
+  EXPECT_EQ(hosted.out.find("Coach:"), hosted.out.rfind("Coach:"));  // one line only
+  EXPECT_TRUE(hosted.out.ends_with("\nOpponent won.\n"));
+  EXPECT_EQ(joined.out.find("Coach:"), std::string::npos);
+  EXPECT_TRUE(joined.out.ends_with("\nYou won.\n"));
+}
+
 // The end of one side's input ends its game as it always does, and the other side learns
 // that its opponent left, whichever side it was.
 TEST(RealOpponents, OneSideEndingItsInputTellsTheOther) {
