@@ -89,7 +89,7 @@ class SignalGuard {
   // The signal mask to wait with: every held signal let through.
   [[nodiscard]] const sigset_t& open() const { return open_; }
   // The signals held back.
-  [[nodiscard]] const sigset_t& held() const { return held_; }
+  [[nodiscard]] const sigset_t& held_signals() const { return held_; }
 
  private:
   std::array<struct sigaction, kHeldSignals.size()> saved_{};
@@ -104,13 +104,13 @@ class SignalGuard {
 class Wakeups {
  public:
   explicit Wakeups(const SignalGuard& signals)
-      : signals_(signalfd(-1, &signals.held(), SFD_CLOEXEC | SFD_NONBLOCK)),
+      : signals_(signalfd(-1, &signals.held_signals(), SFD_CLOEXEC | SFD_NONBLOCK)),
         either_(epoll_create1(EPOLL_CLOEXEC)) {
-    for (const int fd : {STDIN_FILENO, signals_}) {
+    for (const int watched : {STDIN_FILENO, signals_}) {
       epoll_event event{};
       event.events = EPOLLIN;
-      event.data.fd = fd;
-      if (fd < 0 || either_ < 0 || epoll_ctl(either_, EPOLL_CTL_ADD, fd, &event) != 0) {
+      event.data.fd = watched;
+      if (watched < 0 || either_ < 0 || epoll_ctl(either_, EPOLL_CTL_ADD, watched, &event) != 0) {
         close_all();
         throw NetworkError("cannot watch the keys beside the connection");
       }
@@ -122,13 +122,14 @@ class Wakeups {
   Wakeups& operator=(Wakeups&&) = delete;
   ~Wakeups() { close_all(); }
 
-  [[nodiscard]] int fd() const { return either_; }
+  // The descriptor to wait on.
+  [[nodiscard]] int descriptor() const { return either_; }
 
  private:
   void close_all() {
-    for (const int fd : {either_, signals_}) {
-      if (fd >= 0) {
-        close(fd);
+    for (const int owned : {either_, signals_}) {
+      if (owned >= 0) {
+        close(owned);
       }
     }
   }
@@ -341,9 +342,9 @@ struct Event {
 std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote) {
   std::optional<std::pair<int, int>> move;
   if (opponent_may_move(match, remote)) {
-    move = remote.peer->receive_move_or_input(remote.wakeups->fd());
+    move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
   } else {
-    remote.peer->wait_for_input(remote.wakeups->fd());
+    remote.peer->wait_for_input(remote.wakeups->descriptor());
   }
   return move;
 }
