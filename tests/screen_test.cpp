@@ -602,7 +602,9 @@ TEST_F(FullScreen, RedrawsWhenResizedAndWaitsWhileTooSmall) {
   const std::string board = board_after({}, {0});
   wait_for_board(board);
   tmux({"resize-window", "-t", "game", "-x", "30", "-y", "12"});
-  const Lines small = wait_for([](const Lines& l) { return l.size() == 12 && l[0].size() <= 30; });
+  // tmux shows the old picture cut to the new size until the game redraws.
+  const Lines small = wait_for(
+      [&](const Lines& l) { return l.size() == 12 && l[0].size() <= 30 && board_of(l) == board; });
   EXPECT_EQ(board_of(small), board) << "the board still fits, smaller";
   tmux({"resize-window", "-t", "game", "-x", "28", "-y", "8"});
   const Lines tiny = wait_for_text("Please enlarge the window.");
