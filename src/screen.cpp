@@ -3,15 +3,10 @@
 #include "screen.hpp"
 
 #include <curses.h>
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/ioctl.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -21,122 +16,37 @@
 #include "game.hpp"
 #include "match.hpp"
 #include "net.hpp"
+#include "screen_layout.hpp"
+#include "screen_wait.hpp"
 
 namespace ttt {
 
 namespace {
 
+using screen::board_height;
+using screen::board_width;
+using screen::caught_signal;
+using screen::cell_at;
+using screen::cell_left;
+using screen::cell_top;
+using screen::kSmallestColumns;
+using screen::kSmallestLines;
+using screen::Layout;
+using screen::layout_for;
+using screen::Remote;
+using screen::SignalGuard;
+using screen::wait_beside_keys;
+using screen::Wakeups;
+using screen::Woken;
+
 constexpr int kCentre = 1;  // the row and column that the cursor starts each game on
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
 constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
-constexpr int kMargin = 2;              // blank columns left of everything, in a wide window
-constexpr int kWideWindow = 40;         // from this width on, the margin is kept
-constexpr int kRowLabelWidth = 3;       // a row's number and the gap before the board
-constexpr int kTextLines = 4;           // status, message, coach, legend
 constexpr const char* kTitle = "Tic-tac-toe";
 constexpr const char* kLegend =
     "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
 constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
-
-// ---------------------------------------------------------------------------------------
-// Signals
-
-// The signals that end the game, and those that ncurses handles itself (a new window
-// size, a suspend): all are held back except while the game waits for a key.
-constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-constexpr std::size_t kEndingSignals = 3;  // the first three of kHeldSignals
-
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set by the handler
-volatile std::sig_atomic_t caught_signal = 0;
-
-extern "C" void note_signal(int signal_number) { caught_signal = signal_number; }
-
-// While it lives: the ending signals only note their number, and every held signal
-// waits until the game waits for a key, so that none is lost between a check and a
-// blocking wait. Puts the handlers and the signal mask back as they were.
-class SignalGuard {
- public:
-  SignalGuard() {
-    caught_signal = 0;
-    struct sigaction noting {};
-    noting.sa_handler = note_signal;  // no SA_RESTART: the wait ends at once
-    sigemptyset(&noting.sa_mask);
-    sigset_t held;
-    sigemptyset(&held);
-    for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
-      sigaction(kHeldSignals[i], i < kEndingSignals ? &noting : nullptr, &saved_[i]);
-      sigaddset(&held, kHeldSignals[i]);
-    }
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    held_ = held;
-    open_ = previous_;
-    for (const int signal_number : kHeldSignals) {
-      sigdelset(&open_, signal_number);
-    }
-  }
-  SignalGuard(const SignalGuard&) = delete;
-  SignalGuard& operator=(const SignalGuard&) = delete;
-  SignalGuard(SignalGuard&&) = delete;
-  SignalGuard& operator=(SignalGuard&&) = delete;
-  ~SignalGuard() {
-    for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
-      sigaction(kHeldSignals[i], &saved_[i], nullptr);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-
-  // The signal mask to wait with: every held signal let through.
-  [[nodiscard]] const sigset_t& open() const { return open_; }
-  // The signals held back.
-  [[nodiscard]] const sigset_t& held_signals() const { return held_; }
-
- private:
-  std::array<struct sigaction, kHeldSignals.size()> saved_{};
-  sigset_t previous_{};
-  sigset_t open_{};
-  sigset_t held_{};
-};
-
-// One descriptor that can be read while standard input can, or while a held signal waits
-// to be let through: what the network layer watches beside its connection, so that a key
-// or a signal ends its wait. The signals are never read from it, only let through.
-class Wakeups {
- public:
-  explicit Wakeups(const SignalGuard& signals)
-      : signals_(signalfd(-1, &signals.held_signals(), SFD_CLOEXEC | SFD_NONBLOCK)),
-        either_(epoll_create1(EPOLL_CLOEXEC)) {
-    for (const int watched : {STDIN_FILENO, signals_}) {
-      epoll_event event{};
-      event.events = EPOLLIN;
-      event.data.fd = watched;
-      if (watched < 0 || either_ < 0 || epoll_ctl(either_, EPOLL_CTL_ADD, watched, &event) != 0) {
-        close_all();
-        throw NetworkError("cannot watch the keys beside the connection");
-      }
-    }
-  }
-  Wakeups(const Wakeups&) = delete;
-  Wakeups& operator=(const Wakeups&) = delete;
-  Wakeups(Wakeups&&) = delete;
-  Wakeups& operator=(Wakeups&&) = delete;
-  ~Wakeups() { close_all(); }
-
-  // The descriptor to wait on.
-  [[nodiscard]] int descriptor() const { return either_; }
-
- private:
-  void close_all() {
-    for (const int owned : {either_, signals_}) {
-      if (owned >= 0) {
-        close(owned);
-      }
-    }
-  }
-
-  int signals_;
-  int either_;
-};
 
 // ---------------------------------------------------------------------------------------
 // The terminal
@@ -224,107 +134,7 @@ struct Key {
 };
 
 // ---------------------------------------------------------------------------------------
-// Geometry
-
-// Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
-// when there is room, one line high otherwise.
-struct Layout {
-  bool fits = false;
-  bool title = false;
-  int cell_width = 0;  // inside the frame
-  int cell_height = 0;
-  int left = 0;       // the board's left edge
-  int top = 0;        // the board's top edge
-  int text_left = 0;  // the text lines' first column
-  int status_line = 0;
-  int legend_line = 0;
-};
-
-// The board's size with its frame, and where a cell's inside begins.
-int board_width(const Layout& layout) { return 1 + kSize * (layout.cell_width + 1); }
-int board_height(const Layout& layout) { return 1 + kSize * (layout.cell_height + 1); }
-int cell_top(const Layout& layout, int row) {
-  return layout.top + 1 + row * (layout.cell_height + 1);
-}
-int cell_left(const Layout& layout, int column) {
-  return layout.left + 1 + column * (layout.cell_width + 1);
-}
-
-struct CellSize {
-  int width;
-  int height;
-};
-constexpr std::array kCellSizes{CellSize{5, 3}, CellSize{3, 1}};
-
-// The smallest window that the small board fits in, for the message asking for more.
-constexpr int kSmallestLines = 1 + 1 + kSize * 2 + kTextLines;
-constexpr int kSmallestColumns = kRowLabelWidth + 1 + kSize * 4;
-
-Layout layout_for(int lines, int columns) {
-  Layout layout;
-  for (const CellSize& size : kCellSizes) {
-    layout.cell_width = size.width;
-    layout.cell_height = size.height;
-    const int needed = 1 + board_height(layout) + kTextLines;  // column numbers on top
-    if (lines < needed || columns < kRowLabelWidth + board_width(layout)) {
-      continue;
-    }
-    layout.fits = true;
-    layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
-    layout.text_left = columns >= kWideWindow ? kMargin : 0;
-    layout.left = layout.text_left + kRowLabelWidth;
-    layout.top = (layout.title ? 2 : 0) + 1;
-    layout.status_line = layout.top + board_height(layout) + (lines > needed ? 1 : 0);
-    layout.legend_line = lines - 1;
-    return layout;
-  }
-  return layout;
-}
-
-// The cell under the screen position (y, x), if any.
-std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
-  for (int row = 0; row < kSize; ++row) {
-    for (int column = 0; column < kSize; ++column) {
-      const int top = cell_top(layout, row);
-      const int left = cell_left(layout, column);
-      if (y >= top && y < top + layout.cell_height && x >= left && x < left + layout.cell_width) {
-        return std::pair{row, column};
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------
 // Keys
-
-// True when standard input, which poll found ready, has ended or failed: it is hung up,
-// or ready with nothing to read.
-bool input_ended(const pollfd& input) {
-  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    return true;
-  }
-  int waiting = 0;
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
-  const int failed = ioctl(STDIN_FILENO, FIONREAD, &waiting);
-  return failed != 0 || waiting == 0;
-}
-
-// The opponent over a network while the match goes on, and what is watched beside it.
-struct Remote {
-  Peer* peer = nullptr;  // none without a network, and none once the match is over
-  const Wakeups* wakeups = nullptr;
-  std::optional<std::pair<int, int>> early;  // the next game's first move, come before its key
-};
-
-// True when the opponent may send a move now: on its turn, or between games before its
-// first move of the next one has come.
-bool opponent_may_move(const Match& match, const Remote& remote) {
-  if (match.game_over()) {
-    return !match.match_over() && !remote.early;
-  }
-  return match.seat(match.to_move()) == Seat::remote;
-}
 
 // What ended a wait: a key (wget_wch's status and character), the opponent's move, or the
 // end of the game by a signal or by the end of the input.
@@ -336,25 +146,10 @@ struct Event {
   std::pair<int, int> cell{};
 };
 
-// Waits on standard input and the connection together, the connection watched as the
-// network layer watches it; the opponent's move, if it came first. Held signals that
-// came meanwhile stay held: the caller lets them through.
-std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote) {
-  std::optional<std::pair<int, int>> move;
-  if (opponent_may_move(match, remote)) {
-    move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
-  } else {
-    remote.peer->wait_for_input(remote.wakeups->descriptor());
-  }
-  return move;
-}
-
 // The next key or move, or the end once an ending signal has come or the input has ended.
-// Waits in ppoll with the held signals let through (beside the connection, in the network
-// layer's wait): no processor time is used meanwhile.
 Event next_event(const Match& match, Remote& remote, const SignalGuard& signals) {
   for (;;) {
-    if (caught_signal != 0) {
+    if (caught_signal() != 0) {
       return Event{};
     }
     Event event{.kind = Event::Kind::key};
@@ -362,15 +157,11 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
     if (event.status != ERR) {
       return event;
     }
-    if (remote.peer != nullptr) {
-      if (const auto move = watch(match, remote)) {
-        return Event{.kind = Event::Kind::move, .cell = *move};
-      }
+    const Woken woken = wait_beside_keys(match, remote, signals);
+    if (woken.move) {
+      return Event{.kind = Event::Kind::move, .cell = *woken.move};
     }
-    const timespec now{};
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&input, 1, remote.peer != nullptr ? &now : nullptr, &signals.open()) > 0 &&
-        input_ended(input)) {
+    if (woken.input_ended) {
       return Event{};
     }
   }
@@ -722,7 +513,7 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     }
     const Event event = next_event(match, remote, signals);
     if (event.kind == Event::Kind::ended) {
-      return Ending{caught_signal == 0, caught_signal};
+      return Ending{caught_signal() == 0, caught_signal()};
     }
     if (event.kind == Event::Kind::move) {
       take_move(match, view, remote, event.cell);

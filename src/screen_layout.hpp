@@ -1,0 +1,46 @@
+// Where the full screen puts the board and its text lines in a window, and which cell a
+// position on the screen falls in: arithmetic alone, with no terminal.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "board.hpp"
+
+namespace ttt::screen {
+
+constexpr int kRowLabelWidth = 3;  // a row's number and the gap before the board
+constexpr int kTextLines = 4;      // status, message, coach, legend
+
+// The smallest window that the small board fits in, for the message asking for more.
+constexpr int kSmallestLines = 1 + 1 + kSize * 2 + kTextLines;
+constexpr int kSmallestColumns = kRowLabelWidth + 1 + kSize * 4;
+
+// Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
+// when there is room, one line high otherwise.
+struct Layout {
+  bool fits = false;
+  bool title = false;
+  int cell_width = 0;  // inside the frame
+  int cell_height = 0;
+  int left = 0;       // the board's left edge
+  int top = 0;        // the board's top edge
+  int text_left = 0;  // the text lines' first column
+  int status_line = 0;
+  int legend_line = 0;
+};
+
+// The board's size with its frame, and where a cell's inside begins.
+int board_width(const Layout& layout);
+int board_height(const Layout& layout);
+int cell_top(const Layout& layout, int row);
+int cell_left(const Layout& layout, int column);
+
+// The layout for a window of `lines` by `columns`; `fits` is false when even the small
+// board does not fit.
+Layout layout_for(int lines, int columns);
+
+// The cell (row, column) under the screen position (y, x), if any.
+std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x);
+
+}  // namespace ttt::screen
