@@ -1,0 +1,98 @@
+// The full screen's geometry: which board fits which window, and which cell a click hits.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+
+#include "screen_layout.hpp"
+
+namespace ttt::screen {
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  int lines;
+  int columns;
+  bool fits;
+  int cell_width;  // the rest only when it fits
+  int cell_height;
+  bool title;
+  int left;
+  int top;
+  int status_line;
+};
+
+class ScreenLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ScreenLayout, PicksTheLargestBoardThatFits) {
+  const LayoutCase& c = GetParam();
+  const Layout layout = layout_for(c.lines, c.columns);
+  ASSERT_EQ(layout.fits, c.fits);
+  if (!c.fits) {
+    return;
+  }
+  EXPECT_EQ(layout.cell_width, c.cell_width);
+  EXPECT_EQ(layout.cell_height, c.cell_height);
+  EXPECT_EQ(layout.title, c.title);
+  EXPECT_EQ(layout.left, c.left);
+  EXPECT_EQ(layout.top, c.top);
+  EXPECT_EQ(layout.status_line, c.status_line);
+  EXPECT_EQ(layout.legend_line, c.lines - 1);
+  EXPECT_LE(layout.left + board_width(layout), c.columns);
+  EXPECT_LT(layout.top + board_height(layout), c.lines);
+}
+
+// A large board is 19 by 13 with its frame, a small one 13 by 7; above it a line of
+// column numbers, left of it the row numbers, below it four lines of text.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenLayout,
+    testing::Values(
+        LayoutCase{"Standard", 24, 80, true, 5, 3, true, 5, 3, 17},
+        LayoutCase{"LargeJustFits", 18, 22, true, 5, 3, false, 3, 1, 14},
+        LayoutCase{"LargeWithRoomForTheStatusGap", 19, 22, true, 5, 3, false, 3, 1, 15},
+        LayoutCase{"OneColumnShortOfLarge", 24, 21, true, 3, 1, true, 3, 3, 11},
+        LayoutCase{"OneLineShortOfLarge", 17, 80, true, 3, 1, true, 5, 3, 11},
+        LayoutCase{"Smallest", kSmallestLines, kSmallestColumns, true, 3, 1, false, 3, 1, 8},
+        LayoutCase{"OneLineTooFew", kSmallestLines - 1, 80, false, 0, 0, false, 0, 0, 0},
+        LayoutCase{"OneColumnTooFew", 24, kSmallestColumns - 1, false, 0, 0, false, 0, 0, 0}),
+    [](const testing::TestParamInfo<LayoutCase>& tested) { return tested.param.name; });
+
+struct ClickCase {
+  const char* name;
+  int lines;
+  int columns;
+  int y;
+  int x;
+  std::optional<std::pair<int, int>> cell;
+};
+
+class ClickedCell : public testing::TestWithParam<ClickCase> {};
+
+TEST_P(ClickedCell, FindsTheCellInsideTheFrame) {
+  const ClickCase& c = GetParam();
+  EXPECT_EQ(cell_at(layout_for(c.lines, c.columns), c.y, c.x), c.cell);
+}
+
+// In 80 by 24 the cells' insides are rows 4-6, 8-10, 12-14 and columns 6-10, 12-16,
+// 18-22; in 16 by 12 they are rows 2, 4, 6 and columns 4-6, 8-10, 12-14.
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickedCell,
+    testing::Values(ClickCase{"TopLeftCorner", 24, 80, 4, 6, std::pair{0, 0}},
+                    ClickCase{"CentreOfTheCentre", 24, 80, 9, 14, std::pair{1, 1}},
+                    ClickCase{"BottomRightCorner", 24, 80, 14, 22, std::pair{2, 2}},
+                    ClickCase{"LastLineOfTheTopRow", 24, 80, 6, 20, std::pair{0, 2}},
+                    ClickCase{"FrameBetweenRows", 24, 80, 7, 8, std::nullopt},
+                    ClickCase{"FrameBetweenColumns", 24, 80, 9, 11, std::nullopt},
+                    ClickCase{"OuterFrame", 24, 80, 3, 8, std::nullopt},
+                    ClickCase{"RowNumber", 24, 80, 5, 3, std::nullopt},
+                    ClickCase{"RightOfTheBoard", 24, 80, 9, 30, std::nullopt},
+                    ClickCase{"StatusLine", 24, 80, 17, 8, std::nullopt},
+                    ClickCase{"SmallTopLeft", 12, 16, 2, 4, std::pair{0, 0}},
+                    ClickCase{"SmallBottomMiddle", 12, 16, 6, 10, std::pair{2, 1}},
+                    ClickCase{"SmallRightEdge", 12, 16, 4, 14, std::pair{1, 2}},
+                    ClickCase{"SmallFrameBetweenRows", 12, 16, 3, 5, std::nullopt},
+                    ClickCase{"SmallFrameBetweenColumns", 12, 16, 4, 7, std::nullopt}),
+    [](const testing::TestParamInfo<ClickCase>& tested) { return tested.param.name; });
+
+}  // namespace
+}  // namespace ttt::screen
