@@ -291,13 +291,17 @@ class DumbTerminal : public Terminal {
 TEST_F(DumbTerminal, IsNeverCleared) {
   ASSERT_EQ(screen_starting_with(kFirstScreen), kFirstScreen);
   type("2");
+  Lines asked = kFirstScreen;
+  asked.back() += "   2";
+  asked.emplace_back("Enter column:");
+  ASSERT_EQ(screen_starting_with(asked), asked);  // the column is typed at its prompt
   type("2");
-  Lines moved = kFirstScreen;
+  Lines moved = asked;
   moved.back() += "   2";
   moved.insert(moved.end(),
-               {"Enter column:   2", "", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
-                " ~ | ~ | ~", "", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---",
-                " ~ | ~ | O", "", "Please enter position of your move.", "Enter row:"});
+               {"", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---", " ~ | ~ | ~", "",
+                " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---", " ~ | ~ | O", "",
+                "Please enter position of your move.", "Enter row:"});
   EXPECT_EQ(screen_starting_with(moved), moved);
 }
 
