@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -169,6 +171,12 @@ std::uint16_t Listener::port() const { return state_->port; }
 
 namespace {
 
+// The most callers that may wait to greet at once: a newer one makes the oldest give way.
+constexpr std::size_t kMaxCallers = 16;
+// How long the host stops taking callers when it has no descriptor left for one and no
+// caller to drop for room.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
 // The connections that have been sent the host's greeting and are expected to answer with
 // their own, each within the greeting time. The others are dropped with a line each.
 class Lobby {
@@ -178,7 +186,8 @@ class Lobby {
     acceptor_.non_blocking(true);
   }
 
-  // Waits until someone calls, a caller sends something, or a caller's time is up.
+  // Waits until someone calls, a caller sends something, or a caller's time is up. While
+  // taking callers is paused, waits for the callers alone, or for the pause to end.
   void wait() {
     fds_.assign(callers_.size() + 1, PollFd{});
     fds_[0].fd = acceptor_.native_handle();
@@ -189,8 +198,19 @@ class Lobby {
       fds_[i + 1].events = POLLIN;
       deadline = std::min(deadline, callers_[i].deadline);
     }
-    const int milliseconds = callers_.empty() ? -1 : milliseconds_until(deadline);
-    if (poll_for(fds_.data(), fds_.size(), milliseconds) < 0 && last_poll_error() != kInterrupted) {
+    const bool paused = Clock::now() < paused_until_;
+    if (paused && callers_.empty()) {
+      std::this_thread::sleep_until(paused_until_);
+      return;
+    }
+    if (paused) {
+      deadline = std::min(deadline, paused_until_);
+    }
+    const int milliseconds =
+        deadline == Clock::time_point::max() ? -1 : milliseconds_until(deadline);
+    const std::size_t first = paused ? 1 : 0;
+    if (poll_for(fds_.data() + first, fds_.size() - first, milliseconds) < 0 &&
+        last_poll_error() != kInterrupted) {
       throw NetworkError("cannot wait for an opponent: " +
                          reason({last_poll_error(), asio::error::get_system_category()}));
     }
@@ -218,25 +238,34 @@ class Lobby {
     return nullptr;
   }
 
-  // Takes every connection waiting to be taken and sends it the host's greeting.
+  // Takes the connections waiting to be taken, while there is room, and sends each the
+  // host's greeting. When the last wait left every place taken, the oldest caller gives
+  // way to one newcomer; when the descriptors run out, the oldest gives way too, and with
+  // none to give way, taking callers pauses a moment.
   void admit() {
-    for (;;) {
-      auto connection = std::make_unique<Connection>(timeouts_);
-      asio::error_code error;
-      acceptor_.accept(connection->socket(), error);
-      if (error) {
-        return;  // none is waiting (or it gave up before it was taken)
+    if (fds_[0].revents == 0) {
+      return;  // nobody is calling
+    }
+    if (callers_.size() >= kMaxCallers) {
+      make_way();
+    }
+    while (callers_.size() < kMaxCallers && Clock::now() >= paused_until_) {
+      std::unique_ptr<Connection> connection = new_connection();
+      asio::error_code error = asio::error::no_descriptors;
+      if (connection) {
+        acceptor_.accept(connection->socket(), error);
       }
-      tune(connection->socket());
-      const tcp::endpoint remote = connection->socket().remote_endpoint(error);
-      Caller caller{std::move(connection),
-                    address_text(remote.address()) + " port " + std::to_string(remote.port()),
-                    Clock::now() + timeouts_.greeting};
-      try {
-        caller.connection->send(host_greeting(games_));
-        callers_.push_back(std::move(caller));
-      } catch (const Fault& fault) {
-        drop(caller, fault);
+      if (error == asio::error::would_block || error == asio::error::try_again) {
+        return;  // none is waiting
+      }
+      if (error == asio::error::connection_aborted) {
+        continue;  // it gave up before it was taken
+      }
+      if (error && !make_way()) {
+        paused_until_ = Clock::now() + kAcceptPause;
+      }
+      if (!error) {
+        greet(std::move(connection));
       }
     }
   }
@@ -256,6 +285,42 @@ class Lobby {
     std::string where;  // "127.0.0.1 port 40000"
     Clock::time_point deadline;
   };
+
+  // A connection for the next caller; nothing when the system has no room for one.
+  std::unique_ptr<Connection> new_connection() const {
+    try {
+      return std::make_unique<Connection>(timeouts_);
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+  }
+
+  // Sends the host's greeting to a caller just taken, which then waits to greet in turn.
+  void greet(std::unique_ptr<Connection> connection) {
+    tune(connection->socket());
+    asio::error_code error;
+    const tcp::endpoint remote = connection->socket().remote_endpoint(error);
+    Caller caller{std::move(connection),
+                  address_text(remote.address()) + " port " + std::to_string(remote.port()),
+                  Clock::now() + timeouts_.greeting};
+    try {
+      caller.connection->send(host_greeting(games_));
+      callers_.push_back(std::move(caller));
+    } catch (const Fault& fault) {
+      drop(caller, fault);
+    }
+  }
+
+  // Drops the caller that has waited longest, to make room for another; false when there
+  // is none.
+  bool make_way() {
+    if (callers_.empty()) {
+      return false;
+    }
+    drop(callers_.front(), Fault("made way for a newer caller"));
+    callers_.erase(callers_.begin());
+    return true;
+  }
 
   // True once `connection` has greeted as a tictactoe client of this version; false while
   // its greeting is not all there. Throws Fault for anything else.
@@ -292,6 +357,7 @@ class Lobby {
   const Report& report_;
   Timeouts timeouts_;
   std::vector<Caller> callers_;
+  Clock::time_point paused_until_;  // no caller is taken before then
   std::vector<PollFd> fds_;  // the acceptor's, then each caller's, as the last wait left them
 };
 

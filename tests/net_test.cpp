@@ -170,11 +170,16 @@ std::string plain_lines(std::string text) {
 
 class Game {
  public:
-  // Starts the game with `args`; `environment` adds NAME=VALUE entries.
+  // Starts the game with `args`; `environment` adds NAME=VALUE entries. A `shell` line
+  // starts it instead, as `exec "$0" "$@"` in that line, after what comes before.
   explicit Game(const std::vector<std::string>& args,
-                const std::vector<std::string>& environment = {}, Build build = Build::tested) {
+                const std::vector<std::string>& environment = {}, Build build = Build::tested,
+                const std::string& shell = "") {
     std::vector<std::string> argv = command_for(build);
     argv.insert(argv.end(), args.begin(), args.end());
+    if (!shell.empty()) {
+      argv.insert(argv.begin(), {"/bin/sh", "-c", shell});
+    }
     std::vector<char*> arg_pointers;
     for (std::string& arg : argv) {
       arg_pointers.push_back(arg.data());
@@ -955,6 +960,41 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   EXPECT_EQ(times("it sent a host's greeting"), 1);
   EXPECT_EQ(times("it sent a line longer than 64 bytes"), 1);
   EXPECT_EQ(times("a game has begun"), 1);
+}
+
+// Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to
+// the newest, the host neither fails nor stops listening, and a real guest still plays.
+TEST(WaitingHost, OutlastsAFloodOfIdleCallersWithFewDescriptors) {
+  Game host({"--host=127.0.0.1:0"}, {}, Build::own, R"(ulimit -n 64 && exec "$0" "$@")");
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  constexpr int kIdle = 200;
+  std::vector<Socket> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(connect_to_loopback(port));
+  }
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_TRUE(hosted.out.ends_with("\nYou won.\n"));
+
+  // Each idle caller was dropped once: to make way, for its silence, or at the start.
+  const std::vector<std::string> reasons = drop_reasons(hosted.err);
+  EXPECT_EQ(reasons.size(), kIdle);
+  EXPECT_GT(std::count(reasons.begin(), reasons.end(), "it made way for a newer caller"), 0);
+  for (const std::string& reason : reasons) {
+    EXPECT_TRUE(reason == "it made way for a newer caller" || reason == "a game has begun" ||
+                reason == "it sent no greeting for 10 seconds")
+        << reason;
+  }
 }
 
 TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
