@@ -59,8 +59,22 @@ Peer::~Peer() {
   }
 }
 
+namespace {
+
+// The fault of a message that came while it was not the peer's turn to send one.
+Fault untimely(const Message& message) {
+  return Fault(message.verb == Verb::move ? "moved out of turn"
+                                          : "sent a line that is not part of the protocol");
+}
+
+}  // namespace
+
 void Peer::send_move(int row, int column) {
   try {
+    // A move that came ahead of this one is out of turn, however the input was read.
+    if (const std::optional<Message> early = connection_->arrived_message()) {
+      throw untimely(*early);
+    }
     connection_->send(move_line(row, column));
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
@@ -83,8 +97,7 @@ void Peer::wait_for_input(int fd) {
   try {
     const std::optional<Message> message = connection_->next_message(fd);
     if (message) {
-      throw Fault(message->verb == Verb::move ? "moved out of turn"
-                                              : "sent a line that is not part of the protocol");
+      throw untimely(*message);
     }
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));

@@ -807,6 +807,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPrompt, send("MOVE 2 2\n")},
                     {send("MOVE 1 1\n"), kPrompt, send("MOVE 2 2\n")},
                     "the opponent moved out of turn"},
+        HostileCase{
+            "MoveAheadOfTurnInTheSameWrite",
+            {kPrompt, type("1\n1\n2\n2\n"), receive("MOVE 1 1"), send("MOVE 3 3\nMOVE 3 1\n")},
+            {send("MOVE 1 1\n"), kPrompt, type("2\n2\n3\n3\n"), receive("MOVE 2 2"),
+             send("MOVE 1 2\nMOVE 3 1\n")},
+            "the opponent moved out of turn"},
         HostileCase{"MoveOutsideTheBoard",
                     {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 4 1\n")},
                     {send("MOVE 0 2\n")},
