@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "board.hpp"
 #include "connection.hpp"
 #include "console.hpp"
@@ -111,7 +116,38 @@ void Peer::leave() noexcept {
   }
 }
 
+namespace {
+
+// Opens /dev/null on standard input and standard error where they are closed, before any
+// socket is made: no connection can then take their numbers, to be read as the keyboard
+// or to be sent error text, and a closed input reads as ended. Standard output is left
+// as it is, so that writing to it still fails as it should.
+void fill_closed_standard_descriptors() {
+#ifndef _WIN32
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+#endif
+}
+
+// Fills the closed standard descriptors as it is made, before the sockets beside it.
+struct StandardDescriptors {
+  StandardDescriptors() { fill_closed_standard_descriptors(); }
+};
+
+}  // namespace
+
 struct Listener::State {
+  StandardDescriptors standard;  // first: safe before the sockets are made
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::uint16_t port = 0;
@@ -391,6 +427,7 @@ Peer Listener::accept(int games, const Report& report) {
 }
 
 Peer join(const Endpoint& endpoint) {
+  fill_closed_standard_descriptors();
   const Timeouts timeouts = network_timeouts();
   auto connection = std::make_unique<Connection>(timeouts);
   const std::string where = endpoint.address + " port " + std::to_string(endpoint.port);

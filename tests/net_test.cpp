@@ -728,13 +728,15 @@ struct Encounter {
   Socket listener;
 };
 
-Encounter meet(Side side, bool divided) {
+// A `shell` line starts the game, as Game does, with the game built alongside the tests.
+Encounter meet(Side side, bool divided, const std::string& shell = "") {
   const std::vector<std::string> environment =
       divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
+  const Build build = shell.empty() ? Build::tested : Build::own;
   Encounter meeting;
   if (side == Side::host) {
-    meeting.game =
-        std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"}, environment);
+    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"},
+                                          environment, build, shell);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
     EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
     meeting.peer.send_text("HELLO TICTACTOE 1\n");
@@ -742,7 +744,8 @@ Encounter meet(Side side, bool divided) {
     std::uint16_t port = 0;
     meeting.listener = listen_on_loopback(port);
     meeting.game = std::make_unique<Game>(
-        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment);
+        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment, build,
+        shell);
     meeting.peer = accept_one(meeting.listener);
     meeting.peer.send_text("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n");
     EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1");
@@ -847,6 +850,23 @@ TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
   const test::Run run = meeting.game->finish();
   EXPECT_EQ(run.exit_code, kInputEnded);
   EXPECT_EQ(run.err, "");
+}
+
+// A game started with its standard input and error closed: its input ends at once, as
+// at the end of a file, and it says goodbye; no connection takes the closed descriptors.
+TEST(ClosedDescriptors, EndTheInputAndLeaveTheConnectionAlone) {
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "the host" : "the guest");
+    Encounter meeting = meet(side, false, R"(exec "$0" "$@" <&- 2>&-)");
+    if (side == Side::guest) {
+      meeting.peer.send_text("MOVE 1 1\n");
+    }
+    EXPECT_EQ(meeting.peer.read_message(), "BYE");
+    meeting.peer.close_now();
+    const test::Run run = meeting.game->finish();
+    EXPECT_EQ(run.exit_code, kInputEnded);
+    EXPECT_TRUE(run.out.ends_with("Enter row:   \nInput ended. Game abandoned.\n")) << run.out;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
