@@ -386,7 +386,7 @@ class Lobby {
     if (message->version != kProtocolVersion) {
       throw Fault(version_fault(message->version));
     }
-    if (message->size != 0) {
+    if (message->offer) {
       throw Fault("sent a host's greeting");
     }
     return true;
@@ -468,6 +468,9 @@ Peer join(const Endpoint& endpoint) {
     }
     if (hello->version != kProtocolVersion) {
       throw Fault(version_fault(hello->version));
+    }
+    if (!hello->offer) {
+      throw Fault("sent a guest's greeting");
     }
     if (hello->size != kSize || hello->games < 1 || hello->games > kMaxGames) {
       throw Fault("offered a match this game cannot play (board " + std::to_string(hello->size) +

@@ -58,8 +58,10 @@ Message move(int row, int column) {
   return message;
 }
 
-Message hello(int version, int size = 0, int games = 0) {
-  Message message{Verb::hello, version};
+// A greeting: the host's form when it offers a board and games.
+Message hello(int version, std::optional<std::pair<int, int>> offer = std::nullopt) {
+  Message message{Verb::hello, version, offer.has_value()};
+  const auto [size, games] = offer.value_or(std::pair{0, 0});
   message.size = size;
   message.games = games;
   return message;
@@ -74,6 +76,7 @@ TEST_P(ProtocolLines, AreReadOrRefused) {
   if (read) {
     EXPECT_EQ(read->verb, c.message->verb);
     EXPECT_EQ(read->version, c.message->version);
+    EXPECT_EQ(read->offer, c.message->offer);
     EXPECT_EQ(read->size, c.message->size);
     EXPECT_EQ(read->games, c.message->games);
     EXPECT_EQ(read->row, c.message->row);
@@ -100,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Alive", "ALIVE", Message{Verb::alive}},
         LineCase{"Bye", "BYE", Message{Verb::bye}}, LineCase{"Empty", "", std::nullopt},
         LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
-        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, 3, 12)},
+        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, std::pair{3, 12})},
         LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
         LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
+        LineCase{"HostGreetingOfNoBoard", "HELLO TICTACTOE 1 BOARD 0 GAMES 0",
+                 hello(1, std::pair{0, 0})},
         LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
     test::CaseName{});
 
@@ -897,22 +902,21 @@ TEST_P(HostileHost, IsLeftWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Network, HostileHost,
-    testing::Values(GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
-                                 "sent a line that is not a tictactoe greeting"},
-                    GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false,
-                                 "offered a match this game cannot play (board 0, games 0)"},
-                    GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
-                                 "speaks protocol version 2; this game speaks version 1"},
-                    GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
-                                 "offered a match this game cannot play (board 4, games 1)"},
-                    GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
-                                 "offered a match this game cannot play (board 3, games 0)"},
-                    GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
-                                 "offered a match this game cannot play (board 3, games 1001)"},
-                    GreetingCase{"MegabyteLine", kMegabyteLine, false,
-                                 "sent a line longer than 64 bytes"},
-                    GreetingCase{"HangsUp", "", true, "left the game"},
-                    GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
+    testing::Values(
+        GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
+                     "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 2; this game speaks version 1"},
+        GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 4, games 1)"},
+        GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
+                     "offered a match this game cannot play (board 3, games 0)"},
+        GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
+                     "offered a match this game cannot play (board 3, games 1001)"},
+        GreetingCase{"MegabyteLine", kMegabyteLine, false, "sent a line longer than 64 bytes"},
+        GreetingCase{"HangsUp", "", true, "left the game"},
+        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
     test::CaseName{});
 
 // ---------------------------------------------------------------------------------------
@@ -937,7 +941,8 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   { Socket scanner = connect_to_loopback(port); }
   for (const std::string& words :
        {std::string(kMarker) + "\n", std::string("HELLO TICTACTOE 2\n"),
-        std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"), kMegabyteLine}) {
+        std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"),
+        std::string("HELLO TICTACTOE 1 BOARD 0 GAMES 5\n"), kMegabyteLine}) {
     Socket caller = connect_to_loopback(port);
     caller.send_text(words);
     EXPECT_TRUE(dropped(caller)) << words.substr(0, 40);
@@ -952,7 +957,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
 
   // Every caller so far has been dropped (the silent one is still waiting) before the
   // real opponent comes.
-  ASSERT_TRUE(host.wait_for_error_lines(1 + 4 + kFlood)) << host.out();
+  ASSERT_TRUE(host.wait_for_error_lines(1 + 5 + kFlood)) << host.out();
   Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
   ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
   EXPECT_TRUE(dropped(silent));
@@ -979,11 +984,11 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   const auto times = [&reasons](const std::string& reason) {
     return std::count(reasons.begin(), reasons.end(), reason);
   };
-  EXPECT_EQ(reasons.size(), 1 + 4 + kFlood + 1);
+  EXPECT_EQ(reasons.size(), 1 + 5 + kFlood + 1);
   EXPECT_EQ(times("it closed without a greeting"), 1 + kFlood);
   EXPECT_EQ(times("it sent a line that is not a tictactoe greeting"), 1);
   EXPECT_EQ(times("it speaks protocol version 2; this game speaks version 1"), 1);
-  EXPECT_EQ(times("it sent a host's greeting"), 1);
+  EXPECT_EQ(times("it sent a host's greeting"), 2);
   EXPECT_EQ(times("it sent a line longer than 64 bytes"), 1);
   EXPECT_EQ(times("a game has begun"), 1);
 }
