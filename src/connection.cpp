@@ -324,7 +324,8 @@ void Connection::close(bool linger) noexcept {
   socket_.shutdown(tcp::socket::shutdown_send, ignored);
   const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
   try {
-    while (linger && wait(-1, deadline) == Ready::socket) {
+    // A peer that keeps sending is not waited for past the deadline.
+    while (linger && Clock::now() < deadline && wait(-1, deadline) == Ready::socket) {
       fill();
       received_.clear();
     }

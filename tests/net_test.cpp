@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -872,6 +873,29 @@ TEST(ClosedDescriptors, EndTheInputAndLeaveTheConnectionAlone) {
     EXPECT_EQ(run.exit_code, kInputEnded);
     EXPECT_TRUE(run.out.ends_with("Enter row:   \nInput ended. Game abandoned.\n")) << run.out;
   }
+}
+
+// A peer that keeps sending after the goodbye is waited for no longer than the farewell.
+TEST(HostilePeer, KeepsNoGameWaitingAfterItsGoodbye) {
+  Encounter meeting = meet(Side::host, true);
+  ASSERT_TRUE(meeting.game->wait_for("Enter row:   "));
+  meeting.game->end_input();
+  ASSERT_EQ(meeting.peer.read_message(), "BYE");
+  const int fd = meeting.peer.fd();
+  std::thread flood([fd] {
+    std::string lines;
+    while (lines.size() < 64 * 1024) {
+      lines += "ALIVE\n";
+    }
+    while (::send(fd, lines.data(), lines.size(), MSG_NOSIGNAL) > 0) {
+    }
+  });
+  const test::Run run = meeting.game->finish();
+  shutdown(fd, SHUT_RDWR);  // ends the flood if the game is still there
+  flood.join();
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  EXPECT_EQ(run.err, "");
 }
 
 // ---------------------------------------------------------------------------------------
