@@ -322,7 +322,7 @@ class Lobby {
   // Drops every caller left, once a game has begun.
   void dismiss() {
     for (Caller& caller : callers_) {
-      report_("dropped a connection from " + caller.where + ": a game has begun");
+      report_("dropped " + caller.who + ": a game has begun");
       caller.connection->close(false);
     }
     callers_.clear();
@@ -331,7 +331,7 @@ class Lobby {
  private:
   struct Caller {
     std::unique_ptr<Connection> connection;
-    std::string where;  // "127.0.0.1 port 40000"
+    std::string who;  // "a connection from 127.0.0.1 port 40000", or "a caller"
     Clock::time_point deadline;
   };
 
@@ -349,9 +349,11 @@ class Lobby {
     tune(connection->socket());
     asio::error_code error;
     const tcp::endpoint remote = connection->socket().remote_endpoint(error);
-    Caller caller{std::move(connection),
-                  address_text(remote.address()) + " port " + std::to_string(remote.port()),
-                  Clock::now() + timeouts_.greeting};
+    // One that is gone already has no address to give.
+    std::string who = error ? "a caller"
+                            : "a connection from " + address_text(remote.address()) + " port " +
+                                  std::to_string(remote.port());
+    Caller caller{std::move(connection), std::move(who), Clock::now() + timeouts_.greeting};
     try {
       caller.connection->send(host_greeting(games_));
       callers_.push_back(std::move(caller));
@@ -394,7 +396,7 @@ class Lobby {
 
   void drop(Caller& caller, const Fault& fault) {
     const bool closed = dynamic_cast<const Closed*>(&fault) != nullptr;
-    report_("dropped a connection from " + caller.where + ": it " +
+    report_("dropped " + caller.who + ": it " +
             (closed ? "closed without a greeting" : fault.what()));
     if (!closed) {
       caller.connection->close(false);

@@ -1052,6 +1052,37 @@ TEST(WaitingHost, OutlastsAFloodOfIdleCallersWithFewDescriptors) {
   }
 }
 
+// Callers that reset their connections at once: each is named by its address while it has
+// one, and as "a caller" once it has not.
+TEST(WaitingHost, NamesACallerThatResetAtOnceWithoutAnAddress) {
+  Game host({"--host=127.0.0.1:0"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  constexpr int kResets = 20;
+  for (int i = 0; i < kResets; ++i) {
+    Socket caller = connect_to_loopback(port);
+    const linger reset{1, 0};
+    setsockopt(caller.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(kResets)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
+  guest.send_text("HELLO TICTACTOE 1\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   "));
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(drop_reasons(line + "\n") ==
+                    std::vector<std::string>{"it closed without a greeting"} ||
+                line == "tictactoe: dropped a caller: it closed without a greeting")
+        << line;
+  }
+}
+
 TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
   Game host({"--host=127.0.0.1:0"}, {kDivided});
   const std::uint16_t port = host.announced_port();
