@@ -136,6 +136,12 @@ void make_remote_move(Match& match, Peer& peer) {
   std::cout << kWaitingForMove;
   line_break();
   const auto [row, column] = peer.receive_move();
+  place_remote_move(match, row, column);
+}
+
+}  // namespace
+
+void place_remote_move(Match& match, int row, int column) {
   switch (match.place(row, column)) {
     case Placed::placed:
       return;
@@ -148,6 +154,8 @@ void make_remote_move(Match& match, Peer& peer) {
   }
   throw NetworkError("the opponent moved after the game was over");
 }
+
+namespace {
 
 // Plays the game under way to its end, the opponent's moves coming from `peer` over a
 // network (none otherwise). False when the input ended first.
@@ -228,6 +236,14 @@ Peer join_match(const Settings& settings) {
   return peer;
 }
 
+}  // namespace
+
+Peer meet_opponent(const Settings& settings) {
+  return settings.host ? host_match(settings) : join_match(settings);
+}
+
+namespace {
+
 // Which mark this side plays in the game under way, and who moves first.
 std::string sides_text(const Match& match) {
   if (match.seat(kPlayer) == Seat::human) {
@@ -239,7 +255,7 @@ std::string sides_text(const Match& match) {
 // The match against an opponent over the network: the host's settings on both sides, the
 // moves checked on both sides, and a goodbye at the end.
 int play_over_network(const Settings& settings) {
-  Peer peer = settings.host ? host_match(settings) : join_match(settings);
+  Peer peer = meet_opponent(settings);
   Settings agreed = settings;
   agreed.games = peer.games();
   Match match(agreed, match_seed(agreed));

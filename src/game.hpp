@@ -6,6 +6,7 @@
 
 #include "board.hpp"
 #include "match.hpp"
+#include "net.hpp"
 #include "options.hpp"
 
 namespace ttt {
@@ -32,6 +33,14 @@ std::string result_text(const Match& match);
 
 // "Score after K of N games: ..." over the games finished so far.
 std::string score_line(const Match& match);
+
+// Waits for the opponent that `settings` name (--host) or joins it (--connect), saying so
+// in lines on standard output. Throws NetworkError when that fails.
+Peer meet_opponent(const Settings& settings);
+
+// Makes the opponent's move to (row, column), checked against our own copy of the rules:
+// NetworkError when the match does not allow it.
+void place_remote_move(Match& match, int row, int column);
 
 // Plays the games that `settings` ask for, reading the moves from standard input and
 // writing to standard output; over a network, the opponent's moves come from the

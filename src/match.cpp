@@ -167,16 +167,13 @@ int Match::hint() const {
 }
 
 bool Match::undo() {
-  if (game_over()) {
+  // A move sent over the network has been played on the other side's board too.
+  if (game_over() || settings_.host || settings_.connect) {
     return false;
   }
   // Back to just before the last move made at this keyboard, if any.
   for (auto index = history_.size(); index-- > 0;) {
-    const Seat mover = seat(index % 2 == 0 ? kPlayer : kComputer);
-    if (mover == Seat::remote) {
-      return false;
-    }
-    if (mover == Seat::human) {
+    if (seat(index % 2 == 0 ? kPlayer : kComputer) == Seat::human) {
       while (history_.size() > index) {
         const int move = history_.back();
         board_[move_row(move)][move_column(move)] = kEmpty;

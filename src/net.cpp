@@ -86,13 +86,18 @@ void Peer::send_move(int row, int column) {
   }
 }
 
-std::pair<int, int> Peer::receive_move() {
+std::pair<int, int> Peer::receive_move() { return *receive_move_or_input(-1); }
+
+std::optional<std::pair<int, int>> Peer::receive_move_or_input(int fd) {
   try {
-    const std::optional<Message> message = connection_->next_message(-1);
-    if (!message || message->verb != Verb::move) {
+    const std::optional<Message> message = connection_->next_message(fd);
+    if (!message) {
+      return std::nullopt;
+    }
+    if (message->verb != Verb::move) {
       throw Fault("sent a line that is not part of the protocol");
     }
-    return {message->row - 1, message->column - 1};
+    return std::pair{message->row - 1, message->column - 1};
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
   }

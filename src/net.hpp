@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "options.hpp"
 #include "protocol.hpp"
@@ -41,6 +43,10 @@ class Peer {
   // Waits for the opponent's move and returns its row and column, counted from 0 (not
   // checked against the board: that is the rules' business).
   std::pair<int, int> receive_move();
+
+  // Waits for the opponent's move as receive_move does, or until `fd` has something to
+  // read: the move when it came first, nothing when `fd` did.
+  std::optional<std::pair<int, int>> receive_move_or_input(int fd);
 
   // Waits until `fd` has something to read, the opponent staying silent meanwhile.
   void wait_for_input(int fd);

@@ -4,7 +4,9 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "console.hpp"
 #include "game.hpp"
 #include "match.hpp"
+#include "net.hpp"
 
 namespace ttt {
 
@@ -66,6 +69,7 @@ class SignalGuard {
       sigaddset(&held, kHeldSignals[i]);
     }
     pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    held_ = held;
     open_ = previous_;
     for (const int signal_number : kHeldSignals) {
       sigdelset(&open_, signal_number);
@@ -84,11 +88,54 @@ class SignalGuard {
 
   // The signal mask to wait with: every held signal let through.
   [[nodiscard]] const sigset_t& open() const { return open_; }
+  // The signals held back.
+  [[nodiscard]] const sigset_t& held_signals() const { return held_; }
 
  private:
   std::array<struct sigaction, kHeldSignals.size()> saved_{};
   sigset_t previous_{};
   sigset_t open_{};
+  sigset_t held_{};
+};
+
+// One descriptor that can be read while standard input can, or while a held signal waits
+// to be let through: what the network layer watches beside its connection, so that a key
+// or a signal ends its wait. The signals are never read from it, only let through.
+class Wakeups {
+ public:
+  explicit Wakeups(const SignalGuard& signals)
+      : signals_(signalfd(-1, &signals.held_signals(), SFD_CLOEXEC | SFD_NONBLOCK)),
+        either_(epoll_create1(EPOLL_CLOEXEC)) {
+    for (const int watched : {STDIN_FILENO, signals_}) {
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.fd = watched;
+      if (watched < 0 || either_ < 0 || epoll_ctl(either_, EPOLL_CTL_ADD, watched, &event) != 0) {
+        close_all();
+        throw NetworkError("cannot watch the keys beside the connection");
+      }
+    }
+  }
+  Wakeups(const Wakeups&) = delete;
+  Wakeups& operator=(const Wakeups&) = delete;
+  Wakeups(Wakeups&&) = delete;
+  Wakeups& operator=(Wakeups&&) = delete;
+  ~Wakeups() { close_all(); }
+
+  // The descriptor to wait on.
+  [[nodiscard]] int descriptor() const { return either_; }
+
+ private:
+  void close_all() {
+    for (const int owned : {either_, signals_}) {
+      if (owned >= 0) {
+        close(owned);
+      }
+    }
+  }
+
+  int signals_;
+  int either_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -263,20 +310,68 @@ bool input_ended(const pollfd& input) {
   return failed != 0 || waiting == 0;
 }
 
-// The next key, or nothing once an ending signal has come or the input has ended. Waits
-// in ppoll with the held signals let through: no processor time is used meanwhile.
-std::optional<int> next_key(const SignalGuard& signals, wint_t& key) {
+// The opponent over a network while the match goes on, and what is watched beside it.
+struct Remote {
+  Peer* peer = nullptr;  // none without a network, and none once the match is over
+  const Wakeups* wakeups = nullptr;
+  std::optional<std::pair<int, int>> early;  // the next game's first move, come before its key
+};
+
+// True when the opponent may send a move now: on its turn, or between games before its
+// first move of the next one has come.
+bool opponent_may_move(const Match& match, const Remote& remote) {
+  if (match.game_over()) {
+    return !match.match_over() && !remote.early;
+  }
+  return match.seat(match.to_move()) == Seat::remote;
+}
+
+// What ended a wait: a key (wget_wch's status and character), the opponent's move, or the
+// end of the game by a signal or by the end of the input.
+struct Event {
+  enum class Kind { key, move, ended };
+  Kind kind = Kind::ended;
+  int status = ERR;
+  wint_t character = 0;
+  std::pair<int, int> cell{};
+};
+
+// Waits on standard input and the connection together, the connection watched as the
+// network layer watches it; the opponent's move, if it came first. Held signals that
+// came meanwhile stay held: the caller lets them through.
+std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote) {
+  std::optional<std::pair<int, int>> move;
+  if (opponent_may_move(match, remote)) {
+    move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
+  } else {
+    remote.peer->wait_for_input(remote.wakeups->descriptor());
+  }
+  return move;
+}
+
+// The next key or move, or the end once an ending signal has come or the input has ended.
+// Waits in ppoll with the held signals let through (beside the connection, in the network
+// layer's wait): no processor time is used meanwhile.
+Event next_event(const Match& match, Remote& remote, const SignalGuard& signals) {
   for (;;) {
     if (caught_signal != 0) {
-      return std::nullopt;
+      return Event{};
     }
-    const int status = wget_wch(stdscr, &key);
-    if (status != ERR) {
-      return status;
+    Event event{.kind = Event::Kind::key};
+    event.status = wget_wch(stdscr, &event.character);
+    if (event.status != ERR) {
+      return event;
     }
+    if (remote.peer != nullptr) {
+      if (const auto move = watch(match, remote)) {
+        return Event{.kind = Event::Kind::move, .cell = *move};
+      }
+    }
+    const timespec now{};
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&input, 1, nullptr, &signals.open()) > 0 && input_ended(input)) {
-      return std::nullopt;
+    if (ppoll(&input, 1, remote.peer != nullptr ? &now : nullptr, &signals.open()) > 0 &&
+        input_ended(input)) {
+      return Event{};
     }
   }
 }
@@ -366,23 +461,26 @@ const char* level_name(Level level) {
 // score in a match.
 std::string status_text(const Match& match, const Settings& settings) {
   const bool two = two_players(match);
+  const bool network = settings.host || settings.connect;
   std::string text;
   if (match.game_over()) {
     text = result_text(match);
   } else if (two) {
     text = std::string("Player ") + match.to_move() + "'s move";
+  } else if (match.seat(match.to_move()) == Seat::remote) {
+    text = "Waiting for the opponent's move";
   } else {
     text = std::string("Your move as ") + match.to_move();
   }
-  if (!two) {
+  if (!two && !network) {
     text += std::string("  Level: ") + level_name(settings.level);
   }
   if (match.games() > 1) {
+    const char* other = two ? ", O " : (network ? ", opponent " : ", computer ");
     const Score& score = match.score();
     text += "  Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) +
-            ": " + (two ? "X " : "you ") + std::to_string(score.first) +
-            (two ? ", O " : ", computer ") + std::to_string(score.second) + ", draws " +
-            std::to_string(score.draws);
+            ": " + (two ? "X " : "you ") + std::to_string(score.first) + other +
+            std::to_string(score.second) + ", draws " + std::to_string(score.draws);
   }
   return text;
 }
@@ -513,8 +611,9 @@ std::string after_game_text(const Match& match) {
                             : "Press any key for the next game, q to leave.";
 }
 
-// Carries out `key` while a game is under way.
-void play_key(Match& match, View& view, const Key& key) {
+// Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the
+// game is played over a network.
+void play_key(Match& match, View& view, const Key& key, Peer* peer) {
   view.message.clear();
   switch (key.command) {
     case Command::up:
@@ -534,13 +633,25 @@ void play_key(Match& match, View& view, const Key& key) {
       view.column = key.column;
       [[fallthrough]];
     case Command::place_here:
-      if (match.place(view.row, view.column) == Placed::taken) {
-        view.message = "Taken.";
+      switch (match.place(view.row, view.column)) {
+        case Placed::placed:
+          if (peer != nullptr) {
+            peer->send_move(view.row, view.column);
+          }
+          break;
+        case Placed::taken:
+          view.message = "Taken.";
+          break;
+        case Placed::outside:
+        case Placed::not_playing:
+          break;
       }
       computer_moves(match);
       break;
     case Command::undo:
-      if (!match.undo()) {
+      if (peer != nullptr) {
+        view.message = "No undo over the network.";
+      } else if (!match.undo()) {
         view.message = "Nothing to undo.";
       }
       break;
@@ -569,20 +680,57 @@ struct Ending {
   int signal = 0;     // or by this signal
 };
 
+// Makes the opponent's move to `cell` that came while the screen showed `view`: at once
+// in the game under way, or kept for the next game when it came between games.
+void take_move(Match& match, View& view, Remote& remote, std::pair<int, int> cell) {
+  if (match.game_over()) {
+    remote.early = cell;
+    return;
+  }
+  if (match.seat(match.to_move()) != Seat::remote) {
+    throw NetworkError("the opponent moved out of turn");
+  }
+  place_remote_move(match, cell.first, cell.second);
+  view.message = match.game_over() ? after_game_text(match) : "";
+}
+
+// Starts the next game once a key asks for it, with the opponent's first move when that
+// came already.
+void start_next_game(Match& match, View& view, Remote& remote) {
+  match.next_game();
+  view = View{};
+  computer_moves(match);
+  if (remote.early) {
+    const std::pair<int, int> cell = *remote.early;
+    remote.early.reset();
+    take_move(match, view, remote, cell);
+  }
+}
+
 // Reads keys and plays them until the player leaves, the match is over and a key is
-// pressed, or a signal ends the game.
-Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour) {
+// pressed, or a signal ends the game. Over a network the opponent's moves are made as
+// they come, and the opponent is left as soon as the match is over.
+Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour,
+                 Remote& remote) {
   View view;
   computer_moves(match);
   for (;;) {
     draw(match, settings, view, colour);
-    wint_t character = 0;
-    const std::optional<int> status = next_key(signals, character);
-    if (!status) {
+    if (remote.peer != nullptr && match.match_over()) {
+      remote.peer->leave();
+      remote.peer = nullptr;
+    }
+    const Event event = next_event(match, remote, signals);
+    if (event.kind == Event::Kind::ended) {
       return Ending{caught_signal == 0, caught_signal};
     }
-    const Key key = *status == KEY_CODE_YES ? function_command(character, layout_for(LINES, COLS))
-                                            : character_command(character);
+    if (event.kind == Event::Kind::move) {
+      take_move(match, view, remote, event.cell);
+      continue;
+    }
+    const Key key = event.status == KEY_CODE_YES
+                        ? function_command(event.character, layout_for(LINES, COLS))
+                        : character_command(event.character);
     if (!key.pressed) {
       continue;
     }
@@ -595,11 +743,12 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     if (match.match_over()) {
       return Ending{true, 0};
     }
-    if (!match.game_over()) {
-      play_key(match, view, key);
-    } else if (match.next_game()) {
-      view = View{};
-      computer_moves(match);
+    if (match.game_over()) {
+      start_next_game(match, view, remote);
+    } else if (match.seat(match.to_move()) == Seat::remote) {
+      view.message = "Wait for the opponent's move.";
+    } else {
+      play_key(match, view, key, remote.peer);
     }
   }
 }
@@ -623,24 +772,37 @@ int refuse(const std::string& reason) {
 }  // namespace
 
 int play_full_screen(const Settings& settings) {
-  if (settings.host || settings.connect) {
-    return refuse("--full-screen cannot be used with --host or --connect yet");
-  }
   const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
   if (const std::optional<std::string> reason = unusable_terminal(type)) {
     return refuse(*reason);
   }
-  Match match(settings, match_seed(settings));
+  std::optional<Peer> peer;
+  Settings agreed = settings;
+  if (settings.host || settings.connect) {
+    peer.emplace(meet_opponent(settings));  // in lines, before the full screen starts
+    agreed.games = peer->games();
+  }
+  Match match(agreed, match_seed(agreed));
   Ending ending;
   {
     const SignalGuard signals;
+    std::optional<Wakeups> wakeups;
+    if (peer) {
+      wakeups.emplace(signals);
+    }
     const Session session;
     if (!session.ready()) {
       const std::string named = std::string("terminal type '") + type + "'";
       return refuse(session.cannot_move() ? "--full-screen cannot move the cursor on " + named
                                           : "--full-screen does not know " + named);
     }
-    ending = play_keys(match, settings, signals, session.colour());
+    Remote remote;
+    remote.peer = peer ? &*peer : nullptr;
+    remote.wakeups = wakeups ? &*wakeups : nullptr;
+    ending = play_keys(match, agreed, signals, session.colour(), remote);
+  }
+  if (peer) {
+    peer->leave();
   }
   if (ending.signal != 0) {
     return kSignalStatusBase + ending.signal;

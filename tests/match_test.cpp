@@ -83,7 +83,13 @@ TEST(Seats, OverTheNetworkTheHostOpensTheFirstGame) {
   EXPECT_EQ(hosting.seat(kComputer), Seat::remote);
   EXPECT_EQ(joining.seat(kPlayer), Seat::remote);
   EXPECT_EQ(joining.seat(kComputer), Seat::human);
-  EXPECT_FALSE(hosting.undo()) << "nothing is taken back over a network";
+  ASSERT_EQ(hosting.place(0, 0), Placed::placed);
+  EXPECT_FALSE(hosting.undo()) << "a move sent over the network is never taken back";
+  EXPECT_EQ(hosting.history(), std::vector<int>{0});
+  ASSERT_EQ(joining.place(0, 0), Placed::placed);
+  ASSERT_EQ(joining.place(1, 1), Placed::placed);
+  EXPECT_FALSE(joining.undo());
+  EXPECT_EQ(joining.history(), (std::vector<int>{0, 11}));
 }
 
 TEST(Place, RefusesWhatTheRulesDoNotAllow) {

@@ -9,12 +9,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game.hpp"
+#include "game_process.hpp"
 #include "match.hpp"
 #include "options.hpp"
 #include "support.hpp"
@@ -600,7 +602,9 @@ TEST_F(FullScreen, RedrawsWhenResizedAndWaitsWhileTooSmall) {
   const std::string board = board_after({}, {0});
   wait_for_board(board);
   tmux({"resize-window", "-t", "game", "-x", "30", "-y", "12"});
-  const Lines small = wait_for([](const Lines& l) { return l.size() == 12 && l[0].size() <= 30; });
+  // tmux shows the old picture cut to the new size until the game redraws.
+  const Lines small = wait_for(
+      [&](const Lines& l) { return l.size() == 12 && l[0].size() <= 30 && board_of(l) == board; });
   EXPECT_EQ(board_of(small), board) << "the board still fits, smaller";
   tmux({"resize-window", "-t", "game", "-x", "28", "-y", "8"});
   const Lines tiny = wait_for_text("Please enlarge the window.");
@@ -726,6 +730,147 @@ TEST_F(FullScreen, ControlZSuspendsAndTheScreenComesBackOnFg) {
   EXPECT_EQ(exit_status(), 1);
 }
 
+// ---------------------------------------------------------------------------------------
+// Over the network: the host on the full screen, its guest typing lines in a pipe.
+
+class FullScreenHost : public FullScreen {
+ protected:
+  // Starts the host on the full screen and a guest that joins it; `host_options` are
+  // added to the host's.
+  void start_match(const std::string& host_options) {
+    start("--host=127.0.0.1:0 " + host_options);
+    const std::string waiting = "Waiting for an opponent on port ";
+    const Lines lines = wait_for_text(waiting);
+    const int at = find_line(lines, waiting);
+    ASSERT_GE(at, 0);
+    const std::uint16_t port = test::number_at(lines[at], lines[at].find(waiting) + waiting.size());
+    ASSERT_NE(port, 0);
+    guest_ = std::make_unique<test::Game>(
+        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)});
+  }
+
+  // Presses `key` on the host once the board reads `board` and the status says `status`.
+  void host_key(const std::string& board, const std::string& status, const std::string& key) {
+    const Lines lines = wait_for_board(board, status);
+    ASSERT_EQ(board_of(lines), board) << testing::PrintToString(lines);
+    press({key});
+  }
+
+  test::Game& guest() { return *guest_; }
+
+ private:
+  std::unique_ptr<test::Game> guest_;
+};
+
+constexpr const char* kOpponentsTurn = "Waiting for the opponent's move";
+
+// A match of two: the host wins the first game with the middle column; the guest moves
+// first in the second, its move arriving while the host still looks at the first result,
+// and wins with the top row. Both sides end with the same board and opposite results.
+TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
+  start_match("--games=2");
+  host_key(kEmptyBoard, "Your move as X  Game 1 of 2: you 0, opponent 0, draws 0", "5");
+  const std::string first = "~ ~ ~ / ~ X ~ / ~ ~ ~";
+  host_key(first, kOpponentsTurn, "9");  // not this side's turn: a word, and nothing else
+  Lines lines = wait_for_text("Wait for the opponent's move.");
+  EXPECT_EQ(board_of(lines), first);
+  guest().move(1, 1, 1);
+  host_key("O ~ ~ / ~ X ~ / ~ ~ ~", "Your move as X", "u");
+  wait_for_text("No undo over the network.");
+  press({"?"});
+  lines = wait_for_text("Hint: row ");
+  EXPECT_EQ(board_of(lines), "O ~ ~ / ~ X ~ / ~ ~ ~") << "the hint plays nothing";
+  press({"2"});
+  guest().move(2, 3, 1);
+  host_key("O X ~ / ~ X ~ / O ~ ~", "Your move as X", "8");
+  wait_for_board("O X ~ / ~ X ~ / O X ~", "You won.  Game 1 of 2: you 1, opponent 0, draws 0");
+
+  guest().move(3, 1, 1);  // the guest plays X in the second game, and moves first
+  ASSERT_TRUE(guest().wait_for("Waiting for the opponent's move...", 4)) << guest().out();
+  host_key("O X ~ / ~ X ~ / O X ~", "Press any key for the next game", "Enter");
+  host_key("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Your move as O", "4");
+  guest().move(4, 1, 2);
+  host_key("X X ~ / O ~ ~ / ~ ~ ~", "Your move as O", "5");
+  guest().move(5, 1, 3);
+  host_key("X X X / O O ~ / ~ ~ ~", "Press any key to leave.", "x");
+
+  EXPECT_EQ(exit_status(), kPlayedToTheEnd);
+  lines = screen();
+  const std::string summary =
+      "\n X | X | X\n---+---+---\n O | O | ~\n---+---+---\n ~ | ~ | ~\n\nOpponent won.\n"
+      "Score after 2 of 2 games: You 1, Opponent 1, draws 0.\n";
+  std::string shown;
+  for (const std::string& line : lines) {
+    shown += line + "\n";
+  }
+  EXPECT_TRUE(shown.starts_with("Waiting for an opponent on port "));
+  EXPECT_NE(shown.find("\nAn opponent has joined.\n" + summary + kExitReport), std::string::npos)
+      << shown;
+  const test::Run joined = guest().finish();
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_EQ(joined.err, "");
+  EXPECT_NE(joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, "
+                            "draws 0.\n"),
+            std::string::npos)
+      << joined.out;
+  EXPECT_TRUE(
+      joined.out.ends_with(" X | X | X \n---+---+---\n O | O | ~ \n---+---+---\n"
+                           " ~ | ~ | ~ \n\nYou won.\nScore after 2 of 2 games: You 1, "
+                           "Opponent 1, draws 0.\n"))
+      << joined.out;
+}
+
+struct NetworkEndingCase {
+  const char* name;
+  const char* key;  // pressed on the host, or nothing for the guest to leave
+  int status;
+  const char* last_line;  // the host's last line before the shell's report
+};
+
+class FullScreenHostEnding : public FullScreenHost,
+                             public testing::WithParamInterface<NetworkEndingCase> {};
+
+// However the game ends while the host waits for the opponent's move, the terminal is
+// given back as it was found, and then the reason is said.
+TEST_P(FullScreenHostEnding, GivesTheTerminalBack) {
+  const NetworkEndingCase& c = GetParam();
+  start_match("");
+  host_key(kEmptyBoard, "Your move as X", "5");
+  ASSERT_TRUE(guest().wait_for("Enter row:   ")) << guest().out();
+  wait_for_board("~ ~ ~ / ~ X ~ / ~ ~ ~", kOpponentsTurn);
+  if (c.key != nullptr) {
+    press({c.key});
+  } else {
+    guest().end_input();
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  const Lines lines = wait_for_text("icanon");
+  EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0");
+  EXPECT_EQ(format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}"), "000");
+  const int report = find_line(lines, kExitReport);
+  ASSERT_GE(report, 1);
+  EXPECT_EQ(lines[report - 1], c.last_line);
+  std::string modes;
+  for (const std::string& line : lines) {
+    modes += " " + line + " ";
+  }
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << "line editing is back on";
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << "echo is back on";
+  const test::Run joined = guest().finish();
+  if (c.key != nullptr) {
+    EXPECT_EQ(joined.exit_code, kNetworkFailed) << joined.out;
+    EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, FullScreenHostEnding,
+    testing::Values(NetworkEndingCase{"ByQ", "q", kInputEnded, "Game abandoned."},
+                    NetworkEndingCase{"ByControlC", "C-c", 128 + SIGINT, "An opponent has joined."},
+                    NetworkEndingCase{"ByTheGuestLeaving", nullptr, kNetworkFailed,
+                                      "tictactoe: the opponent left the game"}),
+    test::CaseName());
+
 struct RefusalCase {
   const char* name;
   const char* environment;
@@ -780,9 +925,9 @@ INSTANTIATE_TEST_SUITE_P(
         PipedRefusalCase{"WithoutATerminal",
                          {"--full-screen"},
                          "--full-screen needs a terminal, and standard input is not one"},
-        PipedRefusalCase{"OverTheNetwork",
-                         {"--full-screen", "--host"},
-                         "--full-screen cannot be used with --host or --connect yet"}),
+        PipedRefusalCase{"BeforeListening",
+                         {"--full-screen", "--host=127.0.0.1:0"},
+                         "--full-screen needs a terminal, and standard input is not one"}),
     test::CaseName());
 
 }  // namespace
