@@ -66,10 +66,10 @@ Peer::~Peer() {
 
 namespace {
 
-// The fault of a message that came while it was not the peer's turn to send one.
-Fault untimely(const Message& message) {
-  return Fault(message.verb == Verb::move ? "moved out of turn"
-                                          : "sent a line that is not part of the protocol");
+// What the peer did, sending `message` while it was not its turn to send one.
+const char* untimely(const Message& message) {
+  return message.verb == Verb::move ? "moved out of turn"
+                                    : "sent a line that is not part of the protocol";
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void Peer::send_move(int row, int column) {
   try {
     // A move that came ahead of this one is out of turn, however the input was read.
     if (const std::optional<Message> early = connection_->arrived_message()) {
-      throw untimely(*early);
+      throw Fault(untimely(*early));
     }
     connection_->send(move_line(row, column));
   } catch (const Fault& fault) {
@@ -107,7 +107,7 @@ void Peer::wait_for_input(int fd) {
   try {
     const std::optional<Message> message = connection_->next_message(fd);
     if (message) {
-      throw untimely(*message);
+      throw Fault(untimely(*message));
     }
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
@@ -341,7 +341,7 @@ class Lobby {
   };
 
   // A connection for the next caller; nothing when the system has no room for one.
-  std::unique_ptr<Connection> new_connection() const {
+  [[nodiscard]] std::unique_ptr<Connection> new_connection() const {
     try {
       return std::make_unique<Connection>(timeouts_);
     } catch (const std::system_error&) {
