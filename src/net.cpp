@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -227,9 +228,29 @@ namespace {
 
 // The most callers that may wait to greet at once: a newer one makes the oldest give way.
 constexpr std::size_t kMaxCallers = 16;
+// The descriptors a waiting caller takes (its socket and its connection's own), and those
+// kept for everything else when the system allows the game few.
+constexpr std::size_t kDescriptorsPerCaller = 4;
+constexpr std::size_t kReservedDescriptors = 32;
 // How long the host stops taking callers when it has no descriptor left for one and no
 // caller to drop for room.
 constexpr std::chrono::milliseconds kAcceptPause{100};
+
+// How many callers may wait at once: kMaxCallers, or fewer where the descriptors the
+// system allows would not be enough for them, so that the host never runs out.
+std::size_t caller_room() {
+  std::size_t room = kMaxCallers;
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const rlim_t spare =
+        limit.rlim_cur > kReservedDescriptors ? limit.rlim_cur - kReservedDescriptors : 0;
+    room = std::clamp<std::size_t>(static_cast<std::size_t>(spare) / kDescriptorsPerCaller, 1,
+                                   kMaxCallers);
+  }
+#endif
+  return room;
+}
 
 // The connections that have been sent the host's greeting and are expected to answer with
 // their own, each within the greeting time. The others are dropped with a line each.
@@ -300,10 +321,10 @@ class Lobby {
     if (fds_[0].revents == 0) {
       return;  // nobody is calling
     }
-    if (callers_.size() >= kMaxCallers) {
+    if (callers_.size() >= room_) {
       make_way();
     }
-    while (callers_.size() < kMaxCallers && Clock::now() >= paused_until_) {
+    while (callers_.size() < room_ && Clock::now() >= paused_until_) {
       std::unique_ptr<Connection> connection = new_connection();
       asio::error_code error = asio::error::no_descriptors;
       if (connection) {
@@ -412,6 +433,7 @@ class Lobby {
   int games_;
   const Report& report_;
   Timeouts timeouts_;
+  std::size_t room_ = caller_room();  // the most callers waiting at once
   std::vector<Caller> callers_;
   Clock::time_point paused_until_;  // no caller is taken before then
   std::vector<PollFd> fds_;  // the acceptor's, then each caller's, as the last wait left them
