@@ -269,19 +269,33 @@ std::optional<std::string> Connection::read_line(Clock::time_point deadline) {
   }
 }
 
+std::optional<Message> Connection::buffered_message() {
+  while (auto line = take_line()) {
+    const std::optional<Message> message = parse_message(*line);
+    if (!message) {
+      throw Fault("sent a line that is not part of the protocol");
+    }
+    if (message->verb == Verb::bye) {
+      throw Fault("left the game");
+    }
+    if (message->verb != Verb::alive) {
+      return message;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> Connection::arrived_message() {
+  if (wait(-1, Clock::now()) == Ready::socket) {
+    fill();
+  }
+  return buffered_message();
+}
+
 std::optional<Message> Connection::next_message(int other) {
   for (;;) {
-    while (auto line = take_line()) {
-      const std::optional<Message> message = parse_message(*line);
-      if (!message) {
-        throw Fault("sent a line that is not part of the protocol");
-      }
-      if (message->verb == Verb::bye) {
-        throw Fault("left the game");
-      }
-      if (message->verb != Verb::alive) {
-        return message;
-      }
+    if (std::optional<Message> message = buffered_message()) {
+      return message;
     }
     const Clock::time_point now = Clock::now();
     if (now - last_heard_ >= timeouts_.silence) {
@@ -310,7 +324,8 @@ void Connection::close(bool linger) noexcept {
   socket_.shutdown(tcp::socket::shutdown_send, ignored);
   const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
   try {
-    while (linger && wait(-1, deadline) == Ready::socket) {
+    // A peer that keeps sending is not waited for past the deadline.
+    while (linger && Clock::now() < deadline && wait(-1, deadline) == Ready::socket) {
       fill();
       received_.clear();
     }

@@ -90,6 +90,10 @@ class Connection {
   // nothing when `other` became readable first. A goodbye is a fault.
   std::optional<Message> next_message(int other);
 
+  // The next message other than a heartbeat that has already arrived, read without
+  // waiting; nothing when none has. A goodbye is a fault.
+  std::optional<Message> arrived_message();
+
   // Says goodbye, stops sending, and when `linger`, waits a moment for the other side to
   // close too, so that no line in flight is lost to a reset. Never throws.
   void close(bool linger) noexcept;
@@ -101,6 +105,9 @@ class Connection {
   std::string received_;  // what arrived and is not yet a whole line
   Clock::time_point last_sent_;
   Clock::time_point last_heard_;
+
+  // The next message other than a heartbeat among the whole lines received.
+  std::optional<Message> buffered_message();
 };
 
 }  // namespace ttt

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "board.hpp"
 #include "connection.hpp"
@@ -57,8 +65,22 @@ Peer::~Peer() {
   }
 }
 
+namespace {
+
+// What the peer did, sending `message` while it was not its turn to send one.
+const char* untimely(const Message& message) {
+  return message.verb == Verb::move ? "moved out of turn"
+                                    : "sent a line that is not part of the protocol";
+}
+
+}  // namespace
+
 void Peer::send_move(int row, int column) {
   try {
+    // A move that came ahead of this one is out of turn, however the input was read.
+    if (const std::optional<Message> early = connection_->arrived_message()) {
+      throw Fault(untimely(*early));
+    }
     connection_->send(move_line(row, column));
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
@@ -86,8 +108,7 @@ void Peer::wait_for_input(int fd) {
   try {
     const std::optional<Message> message = connection_->next_message(fd);
     if (message) {
-      throw Fault(message->verb == Verb::move ? "moved out of turn"
-                                              : "sent a line that is not part of the protocol");
+      throw Fault(untimely(*message));
     }
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
@@ -101,7 +122,38 @@ void Peer::leave() noexcept {
   }
 }
 
+namespace {
+
+// Opens /dev/null on standard input and standard error where they are closed, before any
+// socket is made: no connection can then take their numbers, to be read as the keyboard
+// or to be sent error text, and a closed input reads as ended. Standard output is left
+// as it is, so that writing to it still fails as it should.
+void fill_closed_standard_descriptors() {
+#ifndef _WIN32
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+#endif
+}
+
+// Fills the closed standard descriptors as it is made, before the sockets beside it.
+struct StandardDescriptors {
+  StandardDescriptors() { fill_closed_standard_descriptors(); }
+};
+
+}  // namespace
+
 struct Listener::State {
+  StandardDescriptors standard;  // first: safe before the sockets are made
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::uint16_t port = 0;
@@ -174,6 +226,32 @@ std::uint16_t Listener::port() const { return state_->port; }
 
 namespace {
 
+// The most callers that may wait to greet at once: a newer one makes the oldest give way.
+constexpr std::size_t kMaxCallers = 16;
+// The descriptors a waiting caller takes (its socket and its connection's own), and those
+// kept for everything else when the system allows the game few.
+constexpr std::size_t kDescriptorsPerCaller = 4;
+constexpr std::size_t kReservedDescriptors = 32;
+// How long the host stops taking callers when it has no descriptor left for one and no
+// caller to drop for room.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
+// How many callers may wait at once: kMaxCallers, or fewer where the descriptors the
+// system allows would not be enough for them, so that the host never runs out.
+std::size_t caller_room() {
+  std::size_t room = kMaxCallers;
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const rlim_t spare =
+        limit.rlim_cur > kReservedDescriptors ? limit.rlim_cur - kReservedDescriptors : 0;
+    room = std::clamp<std::size_t>(static_cast<std::size_t>(spare) / kDescriptorsPerCaller, 1,
+                                   kMaxCallers);
+  }
+#endif
+  return room;
+}
+
 // The connections that have been sent the host's greeting and are expected to answer with
 // their own, each within the greeting time. The others are dropped with a line each.
 class Lobby {
@@ -183,7 +261,8 @@ class Lobby {
     acceptor_.non_blocking(true);
   }
 
-  // Waits until someone calls, a caller sends something, or a caller's time is up.
+  // Waits until someone calls, a caller sends something, or a caller's time is up. While
+  // taking callers is paused, waits for the callers alone, or for the pause to end.
   void wait() {
     fds_.assign(callers_.size() + 1, PollFd{});
     fds_[0].fd = acceptor_.native_handle();
@@ -194,8 +273,19 @@ class Lobby {
       fds_[i + 1].events = POLLIN;
       deadline = std::min(deadline, callers_[i].deadline);
     }
-    const int milliseconds = callers_.empty() ? -1 : milliseconds_until(deadline);
-    if (poll_for(fds_.data(), fds_.size(), milliseconds) < 0 && last_poll_error() != kInterrupted) {
+    const bool paused = Clock::now() < paused_until_;
+    if (paused && callers_.empty()) {
+      std::this_thread::sleep_until(paused_until_);
+      return;
+    }
+    if (paused) {
+      deadline = std::min(deadline, paused_until_);
+    }
+    const int milliseconds =
+        deadline == Clock::time_point::max() ? -1 : milliseconds_until(deadline);
+    const std::size_t first = paused ? 1 : 0;
+    if (poll_for(fds_.data() + first, fds_.size() - first, milliseconds) < 0 &&
+        last_poll_error() != kInterrupted) {
       throw NetworkError("cannot wait for an opponent: " +
                          reason({last_poll_error(), asio::error::get_system_category()}));
     }
@@ -223,25 +313,34 @@ class Lobby {
     return nullptr;
   }
 
-  // Takes every connection waiting to be taken and sends it the host's greeting.
+  // Takes the connections waiting to be taken, while there is room, and sends each the
+  // host's greeting. When the last wait left every place taken, the oldest caller gives
+  // way to one newcomer; when the descriptors run out, the oldest gives way too, and with
+  // none to give way, taking callers pauses a moment.
   void admit() {
-    for (;;) {
-      auto connection = std::make_unique<Connection>(timeouts_);
-      asio::error_code error;
-      acceptor_.accept(connection->socket(), error);
-      if (error) {
-        return;  // none is waiting (or it gave up before it was taken)
+    if (fds_[0].revents == 0) {
+      return;  // nobody is calling
+    }
+    if (callers_.size() >= room_) {
+      make_way();
+    }
+    while (callers_.size() < room_ && Clock::now() >= paused_until_) {
+      std::unique_ptr<Connection> connection = new_connection();
+      asio::error_code error = asio::error::no_descriptors;
+      if (connection) {
+        acceptor_.accept(connection->socket(), error);
       }
-      tune(connection->socket());
-      const tcp::endpoint remote = connection->socket().remote_endpoint(error);
-      Caller caller{std::move(connection),
-                    address_text(remote.address()) + " port " + std::to_string(remote.port()),
-                    Clock::now() + timeouts_.greeting};
-      try {
-        caller.connection->send(host_greeting(games_));
-        callers_.push_back(std::move(caller));
-      } catch (const Fault& fault) {
-        drop(caller, fault);
+      if (error == asio::error::would_block || error == asio::error::try_again) {
+        return;  // none is waiting
+      }
+      if (error == asio::error::connection_aborted) {
+        continue;  // it gave up before it was taken
+      }
+      if (error && !make_way()) {
+        paused_until_ = Clock::now() + kAcceptPause;
+      }
+      if (!error) {
+        greet(std::move(connection));
       }
     }
   }
@@ -249,7 +348,7 @@ class Lobby {
   // Drops every caller left, once a game has begun.
   void dismiss() {
     for (Caller& caller : callers_) {
-      report_("dropped a connection from " + caller.where + ": a game has begun");
+      report_("dropped " + caller.who + ": a game has begun");
       caller.connection->close(false);
     }
     callers_.clear();
@@ -258,9 +357,47 @@ class Lobby {
  private:
   struct Caller {
     std::unique_ptr<Connection> connection;
-    std::string where;  // "127.0.0.1 port 40000"
+    std::string who;  // "a connection from 127.0.0.1 port 40000", or "a caller"
     Clock::time_point deadline;
   };
+
+  // A connection for the next caller; nothing when the system has no room for one.
+  [[nodiscard]] std::unique_ptr<Connection> new_connection() const {
+    try {
+      return std::make_unique<Connection>(timeouts_);
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+  }
+
+  // Sends the host's greeting to a caller just taken, which then waits to greet in turn.
+  void greet(std::unique_ptr<Connection> connection) {
+    tune(connection->socket());
+    asio::error_code error;
+    const tcp::endpoint remote = connection->socket().remote_endpoint(error);
+    // One that is gone already has no address to give.
+    std::string who = error ? "a caller"
+                            : "a connection from " + address_text(remote.address()) + " port " +
+                                  std::to_string(remote.port());
+    Caller caller{std::move(connection), std::move(who), Clock::now() + timeouts_.greeting};
+    try {
+      caller.connection->send(host_greeting(games_));
+      callers_.push_back(std::move(caller));
+    } catch (const Fault& fault) {
+      drop(caller, fault);
+    }
+  }
+
+  // Drops the caller that has waited longest, to make room for another; false when there
+  // is none.
+  bool make_way() {
+    if (callers_.empty()) {
+      return false;
+    }
+    drop(callers_.front(), Fault("made way for a newer caller"));
+    callers_.erase(callers_.begin());
+    return true;
+  }
 
   // True once `connection` has greeted as a tictactoe client of this version; false while
   // its greeting is not all there. Throws Fault for anything else.
@@ -277,7 +414,7 @@ class Lobby {
     if (message->version != kProtocolVersion) {
       throw Fault(version_fault(message->version));
     }
-    if (message->size != 0) {
+    if (message->offer) {
       throw Fault("sent a host's greeting");
     }
     return true;
@@ -285,7 +422,7 @@ class Lobby {
 
   void drop(Caller& caller, const Fault& fault) {
     const bool closed = dynamic_cast<const Closed*>(&fault) != nullptr;
-    report_("dropped a connection from " + caller.where + ": it " +
+    report_("dropped " + caller.who + ": it " +
             (closed ? "closed without a greeting" : fault.what()));
     if (!closed) {
       caller.connection->close(false);
@@ -296,7 +433,9 @@ class Lobby {
   int games_;
   const Report& report_;
   Timeouts timeouts_;
+  std::size_t room_ = caller_room();  // the most callers waiting at once
   std::vector<Caller> callers_;
+  Clock::time_point paused_until_;  // no caller is taken before then
   std::vector<PollFd> fds_;  // the acceptor's, then each caller's, as the last wait left them
 };
 
@@ -317,6 +456,7 @@ Peer Listener::accept(int games, const Report& report) {
 }
 
 Peer join(const Endpoint& endpoint) {
+  fill_closed_standard_descriptors();
   const Timeouts timeouts = network_timeouts();
   auto connection = std::make_unique<Connection>(timeouts);
   const std::string where = endpoint.address + " port " + std::to_string(endpoint.port);
@@ -357,6 +497,9 @@ Peer join(const Endpoint& endpoint) {
     }
     if (hello->version != kProtocolVersion) {
       throw Fault(version_fault(hello->version));
+    }
+    if (!hello->offer) {
+      throw Fault("sent a guest's greeting");
     }
     if (hello->size != kSize || hello->games < 1 || hello->games > kMaxGames) {
       throw Fault("offered a match this game cannot play (board " + std::to_string(hello->size) +

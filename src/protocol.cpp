@@ -109,7 +109,7 @@ std::optional<Message> parse_message(std::string_view line) {
   if (!version) {
     return std::nullopt;
   }
-  Message hello{Verb::hello, *version};
+  Message hello{Verb::hello, *version, false};
   if (*version != kProtocolVersion || w.size() == 3) {
     return hello;  // another version's greeting is not ours to read further
   }
@@ -121,6 +121,7 @@ std::optional<Message> parse_message(std::string_view line) {
   if (!size || !games) {
     return std::nullopt;
   }
+  hello.offer = true;
   hello.size = *size;
   hello.games = *games;
   return hello;

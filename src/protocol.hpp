@@ -35,10 +35,12 @@ Timeouts network_timeouts();
 enum class Verb { hello, move, alive, bye };
 
 // One line of the protocol, read. A greeting carries `version`, and from the host also
-// `size` and `games`; a move carries `row` and `column`, counted from 1.
+// `size` and `games` (`offer` tells the host's form from the guest's); a move carries `row`
+// and `column`, counted from 1.
 struct Message {
   Verb verb = Verb::bye;
   int version = 0;
+  bool offer = false;
   int size = 0;
   int games = 0;
   int row = 0;

@@ -81,10 +81,16 @@ inline std::string plain_lines(std::string text) {
 class Game {
  public:
   // Starts the game with `args`; `environment` adds NAME=VALUE entries.
+  // A `shell` line starts it instead, as `exec "$0" "$@"` in that line, after what comes
+  // before.
   explicit Game(const std::vector<std::string>& args,
-                const std::vector<std::string>& environment = {}, Build build = Build::tested) {
+                const std::vector<std::string>& environment = {}, Build build = Build::tested,
+                const std::string& shell = "") {
     std::vector<std::string> argv = command_for(build);
     argv.insert(argv.end(), args.begin(), args.end());
+    if (!shell.empty()) {
+      argv.insert(argv.begin(), {"/bin/sh", "-c", shell});
+    }
     std::vector<char*> arg_pointers;
     for (std::string& arg : argv) {
       arg_pointers.push_back(arg.data());

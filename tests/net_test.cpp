@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -59,8 +60,10 @@ Message move(int row, int column) {
   return message;
 }
 
-Message hello(int version, int size = 0, int games = 0) {
-  Message message{Verb::hello, version};
+// A greeting: the host's form when it offers a board and games.
+Message hello(int version, std::optional<std::pair<int, int>> offer = std::nullopt) {
+  Message message{Verb::hello, version, offer.has_value()};
+  const auto [size, games] = offer.value_or(std::pair{0, 0});
   message.size = size;
   message.games = games;
   return message;
@@ -75,6 +78,7 @@ TEST_P(ProtocolLines, AreReadOrRefused) {
   if (read) {
     EXPECT_EQ(read->verb, c.message->verb);
     EXPECT_EQ(read->version, c.message->version);
+    EXPECT_EQ(read->offer, c.message->offer);
     EXPECT_EQ(read->size, c.message->size);
     EXPECT_EQ(read->games, c.message->games);
     EXPECT_EQ(read->row, c.message->row);
@@ -101,11 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Alive", "ALIVE", Message{Verb::alive}},
         LineCase{"Bye", "BYE", Message{Verb::bye}}, LineCase{"Empty", "", std::nullopt},
         LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
-        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, 3, 12)},
+        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, std::pair{3, 12})},
         LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
         LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
+        LineCase{"HostGreetingOfNoBoard", "HELLO TICTACTOE 1 BOARD 0 GAMES 0",
+                 hello(1, std::pair{0, 0})},
         LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
     test::CaseName{});
 
@@ -482,13 +488,15 @@ struct Encounter {
   Socket listener;
 };
 
-Encounter meet(Side side, bool divided) {
+// A `shell` line starts the game, as Game does, with the game built alongside the tests.
+Encounter meet(Side side, bool divided, const std::string& shell = "") {
   const std::vector<std::string> environment =
       divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
+  const Build build = shell.empty() ? Build::tested : Build::own;
   Encounter meeting;
   if (side == Side::host) {
-    meeting.game =
-        std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"}, environment);
+    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"},
+                                          environment, build, shell);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
     EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
     meeting.peer.send_text("HELLO TICTACTOE 1\n");
@@ -496,7 +504,8 @@ Encounter meet(Side side, bool divided) {
     std::uint16_t port = 0;
     meeting.listener = listen_on_loopback(port);
     meeting.game = std::make_unique<Game>(
-        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment);
+        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment, build,
+        shell);
     meeting.peer = accept_one(meeting.listener);
     meeting.peer.send_text("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n");
     EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1");
@@ -561,6 +570,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPrompt, send("MOVE 2 2\n")},
                     {send("MOVE 1 1\n"), kPrompt, send("MOVE 2 2\n")},
                     "the opponent moved out of turn"},
+        HostileCase{
+            "MoveAheadOfTurnInTheSameWrite",
+            {kPrompt, type("1\n1\n2\n2\n"), receive("MOVE 1 1"), send("MOVE 3 3\nMOVE 3 1\n")},
+            {send("MOVE 1 1\n"), kPrompt, type("2\n2\n3\n3\n"), receive("MOVE 2 2"),
+             send("MOVE 1 2\nMOVE 3 1\n")},
+            "the opponent moved out of turn"},
         HostileCase{"MoveOutsideTheBoard",
                     {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send("MOVE 4 1\n")},
                     {send("MOVE 0 2\n")},
@@ -597,6 +612,46 @@ TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
   EXPECT_EQ(run.err, "");
 }
 
+// A game started with its standard input and error closed: its input ends at once, as
+// at the end of a file, and it says goodbye; no connection takes the closed descriptors.
+TEST(ClosedDescriptors, EndTheInputAndLeaveTheConnectionAlone) {
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "the host" : "the guest");
+    Encounter meeting = meet(side, false, R"(exec "$0" "$@" <&- 2>&-)");
+    if (side == Side::guest) {
+      meeting.peer.send_text("MOVE 1 1\n");
+    }
+    EXPECT_EQ(meeting.peer.read_message(), "BYE");
+    meeting.peer.close_now();
+    const test::Run run = meeting.game->finish();
+    EXPECT_EQ(run.exit_code, kInputEnded);
+    EXPECT_TRUE(run.out.ends_with("Enter row:   \nInput ended. Game abandoned.\n")) << run.out;
+  }
+}
+
+// A peer that keeps sending after the goodbye is waited for no longer than the farewell.
+TEST(HostilePeer, KeepsNoGameWaitingAfterItsGoodbye) {
+  Encounter meeting = meet(Side::host, true);
+  ASSERT_TRUE(meeting.game->wait_for("Enter row:   "));
+  meeting.game->end_input();
+  ASSERT_EQ(meeting.peer.read_message(), "BYE");
+  const int fd = meeting.peer.fd();
+  std::thread flood([fd] {
+    std::string lines;
+    while (lines.size() < 64 * 1024) {
+      lines += "ALIVE\n";
+    }
+    while (::send(fd, lines.data(), lines.size(), MSG_NOSIGNAL) > 0) {
+    }
+  });
+  const test::Run run = meeting.game->finish();
+  shutdown(fd, SHUT_RDWR);  // ends the flood if the game is still there
+  flood.join();
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  EXPECT_EQ(run.err, "");
+}
+
 // ---------------------------------------------------------------------------------------
 // The guest against a host that does not greet as it should.
 
@@ -625,22 +680,21 @@ TEST_P(HostileHost, IsLeftWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Network, HostileHost,
-    testing::Values(GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
-                                 "sent a line that is not a tictactoe greeting"},
-                    GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false,
-                                 "offered a match this game cannot play (board 0, games 0)"},
-                    GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
-                                 "speaks protocol version 2; this game speaks version 1"},
-                    GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
-                                 "offered a match this game cannot play (board 4, games 1)"},
-                    GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
-                                 "offered a match this game cannot play (board 3, games 0)"},
-                    GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
-                                 "offered a match this game cannot play (board 3, games 1001)"},
-                    GreetingCase{"MegabyteLine", kMegabyteLine, false,
-                                 "sent a line longer than 64 bytes"},
-                    GreetingCase{"HangsUp", "", true, "left the game"},
-                    GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
+    testing::Values(
+        GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
+                     "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 2; this game speaks version 1"},
+        GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 4, games 1)"},
+        GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
+                     "offered a match this game cannot play (board 3, games 0)"},
+        GreetingCase{"TooManyGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 1001\n", false,
+                     "offered a match this game cannot play (board 3, games 1001)"},
+        GreetingCase{"MegabyteLine", kMegabyteLine, false, "sent a line longer than 64 bytes"},
+        GreetingCase{"HangsUp", "", true, "left the game"},
+        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
     test::CaseName{});
 
 // ---------------------------------------------------------------------------------------
@@ -665,7 +719,8 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   { Socket scanner = connect_to_loopback(port); }
   for (const std::string& words :
        {std::string(kMarker) + "\n", std::string("HELLO TICTACTOE 2\n"),
-        std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"), kMegabyteLine}) {
+        std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"),
+        std::string("HELLO TICTACTOE 1 BOARD 0 GAMES 5\n"), kMegabyteLine}) {
     Socket caller = connect_to_loopback(port);
     caller.send_text(words);
     EXPECT_TRUE(dropped(caller)) << words.substr(0, 40);
@@ -680,7 +735,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
 
   // Every caller so far has been dropped (the silent one is still waiting) before the
   // real opponent comes.
-  ASSERT_TRUE(host.wait_for_error_lines(1 + 4 + kFlood)) << host.out();
+  ASSERT_TRUE(host.wait_for_error_lines(1 + 5 + kFlood)) << host.out();
   Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
   ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
   EXPECT_TRUE(dropped(silent));
@@ -707,13 +762,79 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   const auto times = [&reasons](const std::string& reason) {
     return std::count(reasons.begin(), reasons.end(), reason);
   };
-  EXPECT_EQ(reasons.size(), 1 + 4 + kFlood + 1);
+  EXPECT_EQ(reasons.size(), 1 + 5 + kFlood + 1);
   EXPECT_EQ(times("it closed without a greeting"), 1 + kFlood);
   EXPECT_EQ(times("it sent a line that is not a tictactoe greeting"), 1);
   EXPECT_EQ(times("it speaks protocol version 2; this game speaks version 1"), 1);
-  EXPECT_EQ(times("it sent a host's greeting"), 1);
+  EXPECT_EQ(times("it sent a host's greeting"), 2);
   EXPECT_EQ(times("it sent a line longer than 64 bytes"), 1);
   EXPECT_EQ(times("a game has begun"), 1);
+}
+
+// Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to
+// the newest, the host neither fails nor stops listening, and a real guest still plays.
+TEST(WaitingHost, OutlastsAFloodOfIdleCallersWithFewDescriptors) {
+  Game host({"--host=127.0.0.1:0"}, {}, Build::own, R"(ulimit -n 64 && exec "$0" "$@")");
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  constexpr int kIdle = 200;
+  std::vector<Socket> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(connect_to_loopback(port));
+  }
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_TRUE(hosted.out.ends_with("\nYou won.\n"));
+
+  // Each idle caller was dropped once: to make way, for its silence, or at the start.
+  const std::vector<std::string> reasons = drop_reasons(hosted.err);
+  EXPECT_EQ(reasons.size(), kIdle);
+  EXPECT_GT(std::count(reasons.begin(), reasons.end(), "it made way for a newer caller"), 0);
+  for (const std::string& reason : reasons) {
+    EXPECT_TRUE(reason == "it made way for a newer caller" || reason == "a game has begun" ||
+                reason == "it sent no greeting for 10 seconds")
+        << reason;
+  }
+}
+
+// Callers that reset their connections at once: each is named by its address while it has
+// one, and as "a caller" once it has not.
+TEST(WaitingHost, NamesACallerThatResetAtOnceWithoutAnAddress) {
+  Game host({"--host=127.0.0.1:0"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  constexpr int kResets = 20;
+  for (int i = 0; i < kResets; ++i) {
+    Socket caller = connect_to_loopback(port);
+    const linger reset{1, 0};
+    setsockopt(caller.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(kResets)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
+  guest.send_text("HELLO TICTACTOE 1\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   "));
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded);
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(drop_reasons(line + "\n") ==
+                    std::vector<std::string>{"it closed without a greeting"} ||
+                line == "tictactoe: dropped a caller: it closed without a greeting")
+        << line;
+  }
 }
 
 TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
