@@ -242,18 +242,23 @@ const Lines kComputerWon{"",           " X | X | O", "---+---+---",  " O | O | O
 class TerminalMatch : public Terminal {
  protected:
   [[nodiscard]] std::string options() const override { return " --games=2"; }
+
+  // Loses the first game and waits until the pause after it is on screen, into `paused`.
+  void play_to_the_pause(Lines& paused) const {
+    for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
+      type(key);
+    }
+    paused = kComputerWon;
+    paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
+                                 "Press Enter for the next game."});
+    ASSERT_EQ(screen_starting_with(paused), paused);
+  }
 };
 
 // Between two games at a terminal the result and the score stay on screen until Enter.
 TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
-  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
-    type(key);
-  }
-  Lines paused = kComputerWon;
-  paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
-                               "Press Enter for the next game."});
-  ASSERT_EQ(screen_starting_with(paused), paused);
-
+  Lines paused;
+  ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
   type("");
   const Lines opening{"",
                       " ~ | ~ | ~",
@@ -271,14 +276,11 @@ TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
 }
 
 TEST_F(TerminalMatch, EndOfInputAtThePauseEndsTheMatch) {
-  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
-    type(key);
-  }
-  Lines paused = kComputerWon;
-  paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
-                               "Press Enter for the next game."});
-  ASSERT_EQ(screen_starting_with(paused), paused);
+  Lines paused;
+  ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
   tmux({"send-keys", "-t", "game", "C-d"});
+  paused.emplace_back("Input ended. Game abandoned.");
+  EXPECT_EQ(screen_starting_with(paused), paused);
   EXPECT_EQ(exit_status(), 1);
 }
 
