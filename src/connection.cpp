@@ -215,11 +215,13 @@ Connection::Ready Connection::wait(int other, Clock::time_point deadline) {
       throw Fault("could not be watched (" +
                   reason({last_poll_error(), asio::error::get_system_category()}) + ")");
     }
-    if (fds[0].revents != 0) {
-      return Ready::socket;
-    }
+    // The other descriptor first: a peer that never stops sending must not keep the
+    // player's own input waiting. What the peer sent stays for the next wait.
     if (count == 2 && fds[1].revents != 0) {
       return Ready::other;
+    }
+    if (fds[0].revents != 0) {
+      return Ready::socket;
     }
     if (ready == 0 && milliseconds_until(deadline) == 0) {
       return Ready::timeout;
