@@ -7,6 +7,7 @@
 #include <string>
 
 #include "opponent.hpp"
+#include "variant.hpp"
 
 namespace ttt {
 
@@ -32,6 +33,10 @@ struct Settings {
   bool full_screen = false;
   std::optional<Endpoint> host;     // wait for an opponent over the network
   std::optional<Endpoint> connect;  // join a host over the network
+  Variant variant;                  // the board, the line length, misère
+  bool vary = false;                // pick at random among equally good cells, at every level
+  double think_seconds = 2.0;       // the search's time for one move on the largest boards
+  bool solve = false;               // prove the value of the empty board instead of playing
 };
 
 constexpr int kMaxGames = 1000;

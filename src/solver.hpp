@@ -1,0 +1,87 @@
+// The search for every board: m x n cells, k in a row, normal or misère. Alpha-beta
+// negamax over bit boards with a table of positions shared by a board's symmetric images.
+// No input or output: it returns scores and moves.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "variant.hpp"
+
+namespace ttt {
+
+// A set of cells of a board up to 8 x 8, one bit a cell: bit row * columns + column.
+using Cells = std::uint64_t;
+constexpr int kMaxCells = kMaxSide * kMaxSide;
+
+// The marks on the board. X moves when both have as many marks, O otherwise.
+struct Position {
+  Cells x = 0;
+  Cells o = 0;
+};
+
+// Scores are seen from the side to move, higher is better: above 0 a win, 0 a draw, below
+// 0 a loss (in misère the side that completes a line loses). A cell's score is what
+// playing there is worth to the mover, on the scale of the 3x3 search: kWinScore (1000)
+// for a move that wins at once, 1000 - n for a win whose deciding move comes n moves
+// later, the negation for losses. Boards too large for exact distances score wins that
+// are not immediate as kProvenWin and losses that are not immediate as -kProvenWin.
+constexpr int kSolverWin = 1000;
+constexpr int kProvenWin = 500;
+constexpr int kTakenCell = -9999;  // a cell that holds a mark
+constexpr int kUnproven = -9998;   // the search proved nothing about this cell in time
+
+// A limit on one search: a deadline, and a flag that a signal handler or another thread
+// may raise to stop it at once.
+struct Budget {
+  std::optional<std::chrono::steady_clock::time_point> deadline;  // none: no time limit
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// The move a search settles on: a cell (row * columns + column; -1 when none is empty or
+// a line is already made), its score when proven, and whether it was.
+struct Choice {
+  int cell = -1;
+  int score = kUnproven;
+  bool proven = false;
+};
+
+// The exact value of a position, proven by search: who wins with perfect play.
+enum class Outcome { x_wins, draw, o_wins };
+
+struct Proof {
+  std::optional<Outcome> outcome;  // none when the budget ran out or the search was stopped
+  std::uint64_t positions = 0;     // positions searched
+};
+
+class Solver {
+ public:
+  // A solver for `variant`, with a table of positions that it keeps from one search to the
+  // next, so that the moves of one game reuse what earlier moves proved.
+  explicit Solver(const Variant& variant);
+
+  // The perfect level's move. Boards of at most 16 cells: the highest exact score, the last
+  // cell in row-major order among equals, as the 3x3 search picks. Up to 25 cells (misère:
+  // 20): a move that keeps the position's value, a win in one first. Larger: iterative
+  // deepening within `budget`, exact where it finishes, else the deepest finished
+  // iteration's move; never misses a win in one nor leaves a single threat unblocked.
+  Choice best_move(Position position, const Budget& budget);
+
+  // Every cell's score for the side to move, as far as `budget` allows: kTakenCell for a
+  // taken cell, kUnproven where nothing was proven.
+  std::array<int, kMaxCells> cell_scores(Position position, const Budget& budget);
+
+  // Proves the value of `position`; `progress` is called about once a second from inside
+  // the search with the positions searched so far, when given.
+  Proof solve(Position position, const Budget& budget,
+              void (*progress)(std::uint64_t positions, void* context) = nullptr,
+              void* context = nullptr);
+
+ private:
+  Variant variant_;
+};
+
+}  // namespace ttt
