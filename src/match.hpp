@@ -12,6 +12,7 @@
 #include "board.hpp"
 #include "opponent.hpp"
 #include "options.hpp"
+#include "variant.hpp"
 
 namespace ttt {
 
@@ -74,6 +75,15 @@ class Match {
   [[nodiscard]] int games() const { return games_; }
 
   [[nodiscard]] const Board& board() const { return board_; }
+
+  // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
+  // row and column from 0. Front ends read the board through these, on every variant.
+  [[nodiscard]] const Variant& variant() const { return settings_.variant; }
+  [[nodiscard]] char at(int row, int column) const { return board_[row][column]; }
+  // True when (row, column) lies on a line of the winner's.
+  [[nodiscard]] bool winning(int row, int column) const {
+    return (winning_cells() & cell_bit(row, column)) != 0;
+  }
 
   // Who plays `mark` in the game under way. X always moves first.
   [[nodiscard]] Seat seat(char mark) const;
