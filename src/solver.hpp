@@ -13,8 +13,6 @@
 
 namespace ttt {
 
-// A set of cells of a board up to 8 x 8, one bit a cell: bit row * columns + column.
-using Cells = std::uint64_t;
 constexpr int kMaxCells = kMaxSide * kMaxSide;
 
 // The marks on the board. X moves when both have as many marks, O otherwise.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace ttt {
 
@@ -34,5 +36,18 @@ struct Variant {
   }
   friend constexpr bool operator==(const Variant&, const Variant&) = default;
 };
+
+// A set of cells of a board up to 8 x 8, one bit a cell: bit row * columns + column.
+using Cells = std::uint64_t;
+
+constexpr Cells cell_of(const Variant& variant, int row, int column) {
+  return Cells{1} << (row * variant.columns + column);
+}
+
+// Every line of `variant`: each run of `line` cells across, down or diagonally, as a set.
+std::vector<Cells> lines_of(const Variant& variant);
+
+// The cells of the lines that `marks` fills completely; 0 when it fills none.
+Cells lines_filled(const Variant& variant, Cells marks);
 
 }  // namespace ttt
