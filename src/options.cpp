@@ -72,67 +72,71 @@ std::string name_of(int value) {
                                  : std::string("-") + static_cast<char>(value);
 }
 
+// A byte as an escape: \xHH.
+std::string hex_escape(unsigned char byte) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  return {'\\', 'x', kHex[byte >> 4U], kHex[byte & 0xfU]};
+}
+
+// An ASCII character as an error message shows it: itself, or an escape for a control.
+std::string shown_ascii(unsigned char byte) {
+  switch (byte) {
+    case '\n':
+      return "\\n";
+    case '\t':
+      return "\\t";
+    case '\r':
+      return "\\r";
+    case 0x1bU:
+      return "\\e";
+    default:
+      return byte < 0x20U || byte == 0x7fU ? hex_escape(byte) : std::string(1, char(byte));
+  }
+}
+
+// The length of the well-formed UTF-8 character at `at` in `text`, a C1 control excepted;
+// 0 when there is none.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  if (byte >= 0xc2U && byte <= 0xdfU) {
+    length = 2;
+  } else if (byte >= 0xe0U && byte <= 0xefU) {
+    length = 3;
+  } else if (byte >= 0xf0U && byte <= 0xf4U) {
+    length = 4;
+  }
+  if (length == 0 || at + length > text.size()) {
+    return 0;
+  }
+  for (std::size_t next = 1; next < length; ++next) {
+    const auto follower = static_cast<unsigned char>(text[at + next]);
+    if (follower < 0x80U || follower > 0xbfU) {
+      return 0;
+    }
+  }
+  const bool c1_control = byte == 0xc2U && static_cast<unsigned char>(text[at + 1]) <= 0x9fU;
+  return c1_control ? 0 : length;
+}
+
 // `text` as an error message can show it on one line: each control character, and each
 // byte that is not part of a well-formed UTF-8 character or that encodes a C1 control, is
 // written as an escape (\n, \t, \r, \e or \xHH), so that nothing typed can break the line
 // or send the terminal a sequence.
 std::string shown(std::string_view text) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
   std::string out;
-  const auto escape = [&out](unsigned char byte) {
-    out += "\\x";
-    out += kHex[byte >> 4U];
-    out += kHex[byte & 0xfU];
-  };
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80U) {
-      switch (byte) {
-        case '\n':
-          out += "\\n";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case 0x1bU:
-          out += "\\e";
-          break;
-        default:
-          if (byte < 0x20U || byte == 0x7fU) {
-            escape(byte);
-          } else {
-            out += static_cast<char>(byte);
-          }
-      }
+      out += shown_ascii(byte);
       ++at;
-      continue;
-    }
-    // The length of the UTF-8 character that this byte starts: 0 when it starts none.
-    std::size_t length = 0;
-    if (byte >= 0xc2U && byte <= 0xdfU) {
-      length = 2;
-    } else if (byte >= 0xe0U && byte <= 0xefU) {
-      length = 3;
-    } else if (byte >= 0xf0U && byte <= 0xf4U) {
-      length = 4;
-    }
-    bool whole = length != 0 && at + length <= text.size();
-    for (std::size_t next = 1; whole && next < length; ++next) {
-      const auto follower = static_cast<unsigned char>(text[at + next]);
-      whole = follower >= 0x80U && follower <= 0xbfU;
-    }
-    const bool c1_control =
-        whole && byte == 0xc2U && static_cast<unsigned char>(text[at + 1]) <= 0x9fU;
-    if (!whole || c1_control) {
-      escape(byte);
+    } else if (const std::size_t length = utf8_length(text, at); length != 0) {
+      out += text.substr(at, length);
+      at += length;
+    } else {
+      out += hex_escape(byte);
       ++at;
-      continue;
     }
-    out += text.substr(at, length);
-    at += length;
   }
   return out;
 }
@@ -270,41 +274,10 @@ struct Shape {
   std::optional<int> line;
 };
 
-// Takes the value of one option into `settings` and `shape`; an error text when it is no
-// good.
-std::optional<std::string> take_value(int option_value, std::string_view value, Settings& settings,
-                                      Shape& shape) {
+// take_value for the network's and the board's options.
+std::optional<std::string> take_other_value(int option_value, std::string_view value,
+                                            Settings& settings, Shape& shape) {
   switch (option_value) {
-    case kFirst:
-      if (value == "human" || value == "computer") {
-        settings.first = value == "human" ? First::human : First::computer;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value, "human or computer");
-    case kGames:
-      if (const auto games = whole_number<int>(value, 1, kMaxGames)) {
-        settings.games = *games;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value,
-                       "a whole number from 1 to " + std::to_string(kMaxGames));
-    case kLevel:
-      for (const auto& [name, level] :
-           {std::pair{"easy", Level::easy}, std::pair{"medium", Level::medium},
-            std::pair{"perfect", Level::perfect}}) {
-        if (value == name) {
-          settings.level = level;
-          return std::nullopt;
-        }
-      }
-      return bad_value(value, option_value, "easy, medium or perfect");
-    case kSeed:
-      if (const auto seed =
-              whole_number<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max())) {
-        settings.seed = *seed;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value, "a whole number from 0 to 18446744073709551615");
     case kHost:
       if (const auto place = endpoint(value, 0, true); place && !value.empty()) {
         settings.host = *place;
@@ -341,6 +314,45 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
   }
 }
 
+// Takes the value of one option into `settings` and `shape`; an error text when it is no
+// good.
+std::optional<std::string> take_value(int option_value, std::string_view value, Settings& settings,
+                                      Shape& shape) {
+  switch (option_value) {
+    case kFirst:
+      if (value == "human" || value == "computer") {
+        settings.first = value == "human" ? First::human : First::computer;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "human or computer");
+    case kGames:
+      if (const auto games = whole_number<int>(value, 1, kMaxGames)) {
+        settings.games = *games;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value,
+                       "a whole number from 1 to " + std::to_string(kMaxGames));
+    case kLevel:
+      for (const auto& [name, level] :
+           {std::pair{"easy", Level::easy}, std::pair{"medium", Level::medium},
+            std::pair{"perfect", Level::perfect}}) {
+        if (value == name) {
+          settings.level = level;
+          return std::nullopt;
+        }
+      }
+      return bad_value(value, option_value, "easy, medium or perfect");
+    case kSeed:
+      if (const auto seed =
+              whole_number<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max())) {
+        settings.seed = *seed;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "a whole number from 0 to 18446744073709551615");
+    default:
+      return take_other_value(option_value, value, settings, shape);
+  }
+}
 // The long options that the command line gave, by their value less kFirst.
 using Given = std::bitset<kSolve - kFirst + 1>;
 
@@ -449,6 +461,17 @@ std::string unknown_option(std::string_view argument) {
   return text;
 }
 
+// The error for what getopt_long refused in `argument`, as `optopt` tells it.
+std::string not_taken(int option_value, std::string_view argument) {
+  if (option_value == 0) {
+    return unknown_option(argument);
+  }
+  if (option_value == 'h' || option_value == 'V' || option_value >= kFirst) {
+    return "option '" + name_of(option_value) + "' takes no value";
+  }
+  return "invalid option -- '" + shown(std::string(1, static_cast<char>(option_value))) + "'";
+}
+
 CommandLine error(std::string text) { return {Action::error, {}, std::move(text)}; }
 
 }  // namespace
@@ -505,14 +528,7 @@ CommandLine parse_command_line(int argc, char** argv) {
       case ':':
         return error("option '" + name_of(optopt) + "' requires a value");
       case '?':
-        if (optopt == 0) {
-          return error(unknown_option(argv[optind - 1]));
-        }
-        if (optopt == 'h' || optopt == 'V' || optopt >= kFirst) {
-          return error("option '" + name_of(optopt) + "' takes no value");
-        }
-        return error("invalid option -- '" + shown(std::string(1, static_cast<char>(optopt))) +
-                     "'");
+        return error(not_taken(optopt, argv[optind - 1]));
       default:
         if (auto wrong = take_value(found, optarg, line.settings, shape)) {
           return error(std::move(*wrong));
