@@ -254,8 +254,8 @@ std::optional<double> seconds(std::string_view text) {
   if (!plain) {
     return std::nullopt;
   }
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (error != std::errc{} || stop != end || value < kLeastThink || value > kMostThink) {
+  const auto [stop, failure] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (failure != std::errc{} || stop != end || value < kLeastThink || value > kMostThink) {
     return std::nullopt;
   }
   return value;
@@ -353,17 +353,16 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
       return take_other_value(option_value, value, settings, shape);
   }
 }
+
 // The long options that the command line gave, by their value less kFirst.
 using Given = std::bitset<kSolve - kFirst + 1>;
 
 // The first of `options` that was given, if any.
 std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
-  for (const int option_value : options) {
-    if (given.test(static_cast<std::size_t>(option_value - kFirst))) {
-      return option_value;
-    }
-  }
-  return std::nullopt;
+  const auto* found = std::ranges::find_if(options, [&given](int option_value) {
+    return given.test(static_cast<std::size_t>(option_value - kFirst));
+  });
+  return found != options.end() ? std::optional<int>(*found) : std::nullopt;
 }
 
 // What is wrong with options that cannot be used together; nothing when all is well.
