@@ -560,7 +560,7 @@ std::string usage_text() {
          "                         (default: 1)\n"
          "      --two-players    two people at one keyboard, X and O; no computer\n"
          "      --level=LEVEL    how well the computer plays: easy, medium or perfect\n"
-         "                         (default: perfect, which never loses)\n"
+         "                         (default: perfect, which never loses on 3 by 3)\n"
          "      --vary           let the computer pick at random among the cells its\n"
          "                         level finds equally good, at every level\n"
          "      --seed=N         seed the computer's random choices (the easy and medium\n"
