@@ -158,8 +158,12 @@ void place_remote_move(Match& match, int row, int column) {
 namespace {
 
 // Plays the game under way to its end, the opponent's moves coming from `peer` over a
-// network (none otherwise). False when the input ended first.
-bool play_game(Match& match, Peer* peer) {
+// network (none otherwise), below `heading` when there is one. False when the input ended
+// first.
+bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
+  if (!heading.empty()) {
+    announce(heading);
+  }
   write_board(match.board());
   std::optional<std::string> advice;  // the coach's word on the last human move
   while (!match.game_over()) {
@@ -179,6 +183,12 @@ bool play_game(Match& match, Peer* peer) {
       match.computer_move();
     }
     clear_screen();
+    // At a terminal the computer's opening clears the heading away: it goes back above the
+    // board, so that it is in view when the player is first asked for a move.
+    if (!heading.empty() && seat == Seat::computer && match.history().size() == 1 &&
+        output_is_terminal()) {
+      announce(heading);
+    }
     write_board(match.board());
     // The coach speaks below the last drawing before the next heading or the end, so
     // that it stays on screen with the board it talks about; it waits for the computer's
@@ -282,6 +292,33 @@ int play_over_network(const Settings& settings) {
 
 }  // namespace
 
+namespace {
+
+// The line above each game of a match against the computer or between two players: which
+// game it is, and who plays what.
+std::string game_heading(const Match& match) {
+  const std::string game =
+      "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
+  if (two_players(match)) {
+    return game + ".";
+  }
+  return game + (match.seat(kPlayer) == Seat::human ? ": you play X and move first."
+                                                    : ": you play O; the computer moves first.");
+}
+
+// Says that the input ended, with the score of the games finished so far in a match, as
+// the full screen does when the player leaves.
+int input_ended(const Match& match) {
+  announce(kInputEndedText);
+  if (match.games() > 1) {
+    std::cout << score_line(match);
+    line_break();
+  }
+  return kInputEnded;
+}
+
+}  // namespace
+
 void write_board(const Board& board) {
   for (int row = 0; row < kSize; ++row) {
     line_break();
@@ -352,9 +389,8 @@ int play(const Settings& settings) {
 
   Match match(settings, match_seed(settings));
   for (;;) {
-    if (!play_game(match, nullptr)) {
-      announce(kInputEndedText);
-      return kInputEnded;
+    if (!play_game(match, nullptr, match.games() > 1 ? game_heading(match) : std::string())) {
+      return input_ended(match);
     }
     if (match.games() > 1) {
       std::cout << score_line(match);
@@ -367,11 +403,11 @@ int play(const Settings& settings) {
     if (output_is_terminal()) {
       prompt(kNextGamePrompt);
       if (!wait_for_line()) {
-        announce(kInputEndedText);
-        return kInputEnded;
+        return input_ended(match);
       }
     }
     match.next_game();
+    clear_screen();  // at a terminal each game starts on a screen of its own
   }
 }
 

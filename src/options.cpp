@@ -6,9 +6,12 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #ifndef TICTACTOE_VERSION
 #error "the build sets TICTACTOE_VERSION"
@@ -29,9 +32,15 @@ enum LongOnly : int {
   kFullScreen,
   kHost,
   kConnect,
+  kVary,
+  kSize,
+  kLine,
+  kMisere,
+  kThink,
+  kSolve,
 };
 
-const std::array<option, 12> kOptions{{
+const std::array<option, 18> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -43,6 +52,12 @@ const std::array<option, 12> kOptions{{
     {"full-screen", no_argument, nullptr, kFullScreen},
     {"host", optional_argument, nullptr, kHost},
     {"connect", required_argument, nullptr, kConnect},
+    {"vary", no_argument, nullptr, kVary},
+    {"size", required_argument, nullptr, kSize},
+    {"line", required_argument, nullptr, kLine},
+    {"misere", no_argument, nullptr, kMisere},
+    {"think", required_argument, nullptr, kThink},
+    {"solve", no_argument, nullptr, kSolve},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -55,6 +70,75 @@ std::string name_of(int value) {
       kOptions, [value](const option& each) { return each.name != nullptr && each.val == value; });
   return known != kOptions.end() ? std::string("--") + known->name
                                  : std::string("-") + static_cast<char>(value);
+}
+
+// A byte as an escape: \xHH.
+std::string hex_escape(unsigned char byte) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  return {'\\', 'x', kHex[byte >> 4U], kHex[byte & 0xfU]};
+}
+
+// An ASCII character as an error message shows it: itself, or an escape for a control.
+std::string shown_ascii(unsigned char byte) {
+  switch (byte) {
+    case '\n':
+      return "\\n";
+    case '\t':
+      return "\\t";
+    case '\r':
+      return "\\r";
+    case 0x1bU:
+      return "\\e";
+    default:
+      return byte < 0x20U || byte == 0x7fU ? hex_escape(byte) : std::string(1, char(byte));
+  }
+}
+
+// The length of the well-formed UTF-8 character at `at` in `text`, a C1 control excepted;
+// 0 when there is none.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  if (byte >= 0xc2U && byte <= 0xdfU) {
+    length = 2;
+  } else if (byte >= 0xe0U && byte <= 0xefU) {
+    length = 3;
+  } else if (byte >= 0xf0U && byte <= 0xf4U) {
+    length = 4;
+  }
+  if (length == 0 || at + length > text.size()) {
+    return 0;
+  }
+  for (std::size_t next = 1; next < length; ++next) {
+    const auto follower = static_cast<unsigned char>(text[at + next]);
+    if (follower < 0x80U || follower > 0xbfU) {
+      return 0;
+    }
+  }
+  const bool c1_control = byte == 0xc2U && static_cast<unsigned char>(text[at + 1]) <= 0x9fU;
+  return c1_control ? 0 : length;
+}
+
+// `text` as an error message can show it on one line: each control character, and each
+// byte that is not part of a well-formed UTF-8 character or that encodes a C1 control, is
+// written as an escape (\n, \t, \r, \e or \xHH), so that nothing typed can break the line
+// or send the terminal a sequence.
+std::string shown(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80U) {
+      out += shown_ascii(byte);
+      ++at;
+    } else if (const std::size_t length = utf8_length(text, at); length != 0) {
+      out += text.substr(at, length);
+      at += length;
+    } else {
+      out += hex_escape(byte);
+      ++at;
+    }
+  }
+  return out;
 }
 
 // A whole number of decimal digits and nothing else, within [low, high].
@@ -70,6 +154,36 @@ std::optional<Number> whole_number(std::string_view text, Number low, Number hig
     return std::nullopt;
   }
   return value;
+}
+
+// Whether `address` can name a host at all: a name of letters, digits, '-', '_' and '.'
+// that does not start with '-' or '.', or an IPv6 address of hexadecimal digits, colons
+// and dots with an optional %zone. The empty address is every interface.
+bool plausible_address(std::string_view address) {
+  const auto is_alnum = [](char each) {
+    return (each >= '0' && each <= '9') || (each >= 'a' && each <= 'z') ||
+           (each >= 'A' && each <= 'Z');
+  };
+  if (address.find(':') != std::string_view::npos) {
+    const auto zone = address.find('%');
+    const std::string_view numbers = address.substr(0, zone);
+    const std::string_view zone_name =
+        zone == std::string_view::npos ? std::string_view{} : address.substr(zone + 1);
+    return std::ranges::all_of(numbers,
+                               [](char each) {
+                                 return (each >= '0' && each <= '9') ||
+                                        (each >= 'a' && each <= 'f') ||
+                                        (each >= 'A' && each <= 'F') || each == ':' || each == '.';
+                               }) &&
+           (zone == std::string_view::npos || !zone_name.empty()) &&
+           std::ranges::all_of(zone_name, [&is_alnum](char each) {
+             return is_alnum(each) || each == '-' || each == '_' || each == '.';
+           });
+  }
+  return (address.empty() || (address.front() != '-' && address.front() != '.')) &&
+         std::ranges::all_of(address, [&is_alnum](char each) {
+           return is_alnum(each) || each == '-' || each == '_' || each == '.';
+         });
 }
 
 // "PORT", "ADDRESS", "ADDRESS:PORT", "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 address (two
@@ -108,17 +222,102 @@ std::optional<Endpoint> endpoint(std::string_view text, std::uint16_t lowest_por
     }
     place.port = static_cast<std::uint16_t>(*number);
   }
+  if (!plausible_address(place.address)) {
+    return std::nullopt;
+  }
   return place;
 }
 
+// "N" for N x N, or "RxC" for R rows and C columns, each side kMinSide to kMaxSide.
+std::optional<std::pair<int, int>> board_size(std::string_view text) {
+  const auto times = text.find('x');
+  const std::string_view rows = text.substr(0, times);
+  const std::string_view columns = times == std::string_view::npos ? text : text.substr(times + 1);
+  const auto row_count = whole_number<int>(rows, kMinSide, kMaxSide);
+  const auto column_count = whole_number<int>(columns, kMinSide, kMaxSide);
+  if (!row_count || !column_count) {
+    return std::nullopt;
+  }
+  return std::pair{*row_count, *column_count};
+}
+
+constexpr double kLeastThink = 0.1;
+constexpr double kMostThink = 60.0;
+
+// Seconds written as digits with at most one decimal point, within [kLeastThink, kMostThink].
+std::optional<double> seconds(std::string_view text) {
+  const bool plain = std::ranges::count(text, '.') <= 1 &&
+                     text.find_first_not_of("0123456789.") == std::string_view::npos &&
+                     text.find_first_of("0123456789") != std::string_view::npos;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  if (!plain) {
+    return std::nullopt;
+  }
+  const auto [stop, failure] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (failure != std::errc{} || stop != end || value < kLeastThink || value > kMostThink) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string bad_value(std::string_view value, int option_value, std::string_view expected) {
-  return "invalid value '" + std::string(value) + "' for " + name_of(option_value) + ": expected " +
+  return "invalid value '" + shown(value) + "' for " + name_of(option_value) + ": expected " +
          std::string(expected);
 }
 
-// Takes the value of one option into `settings`; an error text when it is no good.
-std::optional<std::string> take_value(int option_value, std::string_view value,
-                                      Settings& settings) {
+// The rows, columns and line length that the command line asked for, before they are
+// checked against each other.
+struct Shape {
+  int rows = 3;
+  int columns = 3;
+  std::optional<int> line;
+};
+
+// take_value for the network's and the board's options.
+std::optional<std::string> take_other_value(int option_value, std::string_view value,
+                                            Settings& settings, Shape& shape) {
+  switch (option_value) {
+    case kHost:
+      if (const auto place = endpoint(value, 0, true); place && !value.empty()) {
+        settings.host = *place;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value,
+                       "PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535");
+    case kConnect:
+      if (const auto place = endpoint(value, 1, false); place && !place->address.empty()) {
+        settings.connect = *place;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535");
+    case kSize:
+      if (const auto size = board_size(value)) {
+        std::tie(shape.rows, shape.columns) = *size;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "N or ROWSxCOLUMNS, each side 3 to 8");
+    case kLine:
+      if (const auto line = whole_number<int>(value, kMinLine, kMaxLine)) {
+        shape.line = *line;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "a whole number from 3 to 8");
+    case kThink:
+      if (const auto time = seconds(value)) {
+        settings.think_seconds = *time;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "seconds from 0.1 to 60");
+    default:
+      return std::nullopt;
+  }
+}
+
+// Takes the value of one option into `settings` and `shape`; an error text when it is no
+// good.
+std::optional<std::string> take_value(int option_value, std::string_view value, Settings& settings,
+                                      Shape& shape) {
   switch (option_value) {
     case kFirst:
       if (value == "human" || value == "computer") {
@@ -150,37 +349,37 @@ std::optional<std::string> take_value(int option_value, std::string_view value,
         return std::nullopt;
       }
       return bad_value(value, option_value, "a whole number from 0 to 18446744073709551615");
-    case kHost:
-      if (const auto place = endpoint(value, 0, true)) {
-        settings.host = *place;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value,
-                       "PORT, ADDRESS:PORT or [ADDRESS]:PORT, port 0 to 65535");
-    case kConnect:
-      if (const auto place = endpoint(value, 1, false); place && !place->address.empty()) {
-        settings.connect = *place;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value, "HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535");
     default:
-      return std::nullopt;
+      return take_other_value(option_value, value, settings, shape);
   }
 }
 
-// The long options with a value that the command line gave, by their value less kFirst.
-using Given = std::bitset<kConnect - kFirst + 1>;
+// The long options that the command line gave, by their value less kFirst.
+using Given = std::bitset<kSolve - kFirst + 1>;
+
+// The first of `options` that was given, if any.
+std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
+  const auto* found = std::ranges::find_if(options, [&given](int option_value) {
+    return given.test(static_cast<std::size_t>(option_value - kFirst));
+  });
+  return found != options.end() ? std::optional<int>(*found) : std::nullopt;
+}
 
 // What is wrong with options that cannot be used together; nothing when all is well.
 std::optional<std::string> conflict(const Settings& settings, const Given& given) {
-  const auto was_given = [&given](int option_value) {
-    return given.test(static_cast<std::size_t>(option_value - kFirst));
-  };
-  if (settings.two_players && was_given(kFirst)) {
-    return "--two-players cannot be used with --first: X always moves first";
+  if (settings.solve) {
+    if (const auto other = first_given(given, {kGames, kFirst, kTwoPlayers, kLevel, kSeed, kVary,
+                                               kCoach, kFullScreen, kHost, kConnect})) {
+      return "--solve cannot be used with " + name_of(*other) + ": it plays no game";
+    }
   }
-  if (settings.two_players && was_given(kLevel)) {
-    return "--two-players cannot be used with --level: there is no computer";
+  if (settings.two_players) {
+    if (first_given(given, {kFirst})) {
+      return "--two-players cannot be used with --first: X always moves first";
+    }
+    if (const auto other = first_given(given, {kLevel, kSeed, kVary})) {
+      return "--two-players cannot be used with " + name_of(*other) + ": there is no computer";
+    }
   }
   if (settings.host && settings.connect) {
     return "--host cannot be used with --connect: one side hosts, the other connects";
@@ -192,16 +391,84 @@ std::optional<std::string> conflict(const Settings& settings, const Given& given
   if (settings.two_players) {
     return network + " cannot be used with --two-players";
   }
-  for (const int option_value : {kFirst, kLevel}) {
-    if (was_given(option_value)) {
-      return network + " cannot be used with " + name_of(option_value) +
-             ": the opponent is a person";
+  if (const auto other = first_given(given, {kFirst, kLevel, kVary})) {
+    return network + " cannot be used with " + name_of(*other) + ": the opponent is a person";
+  }
+  if (settings.connect) {
+    if (const auto other = first_given(given, {kGames, kSeed})) {
+      return "--connect cannot be used with " + name_of(*other) + ": the host sets the match";
+    }
+    if (const auto other = first_given(given, {kSize, kLine, kMisere})) {
+      return "--connect cannot be used with " + name_of(*other) + ": the host sets the board";
     }
   }
-  if (settings.connect && was_given(kGames)) {
-    return "--connect cannot be used with --games: the host sets the match";
+  return std::nullopt;
+}
+
+// The board that `shape` and --misere ask for, or what is wrong with the line length.
+std::optional<std::string> take_variant(const Shape& shape, bool misere, Variant& variant) {
+  variant.rows = shape.rows;
+  variant.columns = shape.columns;
+  variant.misere = misere;
+  variant.line = shape.line.value_or(default_line(shape.rows, shape.columns));
+  const int longest = std::max(shape.rows, shape.columns);
+  if (variant.line > longest) {
+    return "invalid value '" + std::to_string(variant.line) + "' for --line: expected at most " +
+           std::to_string(longest) + ", the longer side of a " + std::to_string(shape.rows) + "x" +
+           std::to_string(shape.columns) + " board";
   }
   return std::nullopt;
+}
+
+// The options whose name begins as `argument` ("--co" or "--co=1") does, when it names
+// more than one and none exactly.
+std::vector<std::string> candidates(std::string_view argument) {
+  std::vector<std::string> names;
+  if (!argument.starts_with("--")) {
+    return names;
+  }
+  const std::string_view typed = argument.substr(2, argument.find('=') - 2);
+  for (const option& each : kOptions) {
+    if (each.name == nullptr) {
+      continue;
+    }
+    const std::string_view name = each.name;
+    if (name == typed) {
+      return {};
+    }
+    if (name.starts_with(typed)) {
+      names.push_back(std::string("--") + each.name);
+    }
+  }
+  if (names.size() < 2) {
+    names.clear();
+  }
+  return names;
+}
+
+// The error for an option that getopt_long did not take: unknown or ambiguous.
+std::string unknown_option(std::string_view argument) {
+  const std::vector<std::string> names = candidates(argument);
+  if (names.empty()) {
+    return "unrecognized option '" + shown(argument) + "'";
+  }
+  std::string text =
+      "option '" + shown(argument.substr(0, argument.find('='))) + "' is ambiguous; possibilities:";
+  for (const std::string& name : names) {
+    text += " '" + name + "'";
+  }
+  return text;
+}
+
+// The error for what getopt_long refused in `argument`, as `optopt` tells it.
+std::string not_taken(int option_value, std::string_view argument) {
+  if (option_value == 0) {
+    return unknown_option(argument);
+  }
+  if (option_value == 'h' || option_value == 'V' || option_value >= kFirst) {
+    return "option '" + name_of(option_value) + "' takes no value";
+  }
+  return "invalid option -- '" + shown(std::string(1, static_cast<char>(option_value))) + "'";
 }
 
 CommandLine error(std::string text) { return {Action::error, {}, std::move(text)}; }
@@ -211,6 +478,8 @@ CommandLine error(std::string text) { return {Action::error, {}, std::move(text)
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;
   Given given;
+  Shape shape;
+  bool misere = false;
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;
   for (;;) {
@@ -218,6 +487,9 @@ CommandLine parse_command_line(int argc, char** argv) {
     const int found = getopt_long(argc, argv, kShortOptions, kOptions.data(), nullptr);
     if (found == -1) {
       break;
+    }
+    if (found >= kFirst) {
+      given.set(static_cast<std::size_t>(found - kFirst));
     }
     switch (found) {
       case 'h':
@@ -233,36 +505,41 @@ CommandLine parse_command_line(int argc, char** argv) {
       case kFullScreen:
         line.settings.full_screen = true;
         break;
+      case kVary:
+        line.settings.vary = true;
+        break;
+      case kMisere:
+        misere = true;
+        break;
+      case kSolve:
+        line.settings.solve = true;
+        break;
       case kHost:
         if (optarg == nullptr) {
           line.settings.host = Endpoint{};
           line.settings.host->port = kDefaultPort;
           break;
         }
-        if (auto wrong = take_value(found, optarg, line.settings)) {
+        if (auto wrong = take_value(found, optarg, line.settings, shape)) {
           return error(std::move(*wrong));
         }
         break;
       case ':':
         return error("option '" + name_of(optopt) + "' requires a value");
       case '?':
-        if (optopt == 0) {
-          return error("unrecognized option '" + std::string(argv[optind - 1]) + "'");
-        }
-        if (optopt == 'h' || optopt == 'V' || optopt >= kFirst) {
-          return error("option '" + name_of(optopt) + "' takes no value");
-        }
-        return error("invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'");
+        return error(not_taken(optopt, argv[optind - 1]));
       default:
-        if (auto wrong = take_value(found, optarg, line.settings)) {
+        if (auto wrong = take_value(found, optarg, line.settings, shape)) {
           return error(std::move(*wrong));
         }
-        given.set(static_cast<std::size_t>(found - kFirst));
         break;
     }
   }
   if (optind < argc) {
-    return error("unexpected argument '" + std::string(argv[optind]) + "'");
+    return error("unexpected argument '" + shown(argv[optind]) + "'");
+  }
+  if (auto wrong = take_variant(shape, misere, line.settings.variant)) {
+    return error(std::move(*wrong));
   }
   if (auto wrong = conflict(line.settings, given)) {
     return error(std::move(*wrong));
@@ -283,24 +560,45 @@ std::string usage_text() {
          "                         (default: 1)\n"
          "      --two-players    two people at one keyboard, X and O; no computer\n"
          "      --level=LEVEL    how well the computer plays: easy, medium or perfect\n"
-         "                         (default: perfect, which never loses)\n"
-         "      --seed=N         seed the easy and medium levels' random choices, so a\n"
-         "                         game can be repeated; 0 to 18446744073709551615\n"
-         "                         (default: a fresh seed for each run)\n"
+         "                         (default: perfect, which never loses on 3 by 3)\n"
+         "      --vary           let the computer pick at random among the cells its\n"
+         "                         level finds equally good, at every level\n"
+         "      --seed=N         seed the computer's random choices (the easy and medium\n"
+         "                         levels, and --vary), so a game can be repeated;\n"
+         "                         0 to 18446744073709551615 (default: a fresh seed)\n"
          "      --coach          after a move that was not the best one, name the best\n"
          "                         cell and say what the move cost\n"
-         "      --full-screen    play on the whole terminal with the arrow keys, the\n"
-         "                         digits 1 to 9 or the mouse; u undoes, ? hints,\n"
-         "                         q leaves\n"
+         "      --size=N, --size=RxC\n"
+         "                       play on N by N cells, or R rows by C columns, each\n"
+         "                         side 3 to 8 (default: 3)\n"
+         "      --line=K         K marks in a row make a line, 3 to 8 and at most the\n"
+         "                         longer side (default: 3 when the shorter side is 3,\n"
+         "                         4 when it is 4 or 5, 5 when it is 6 or more)\n"
+         "      --misere         whoever completes a line loses\n"
+         "      --think=SECONDS  the computer's time for a move on the largest boards,\n"
+         "                         0.1 to 60 (default: 2); above 25 cells (20 with\n"
+         "                         --misere) perfect is exact only where its search\n"
+         "                         proves the move in that time\n"
+         "      --solve          prove who wins the empty board, with perfect play on\n"
+         "                         both sides, instead of playing\n"
+         "      --full-screen    play on the whole terminal:\n"
+         "                         arrow keys or h j k l  move the cursor\n"
+         "                         Enter or Space         place a mark at the cursor\n"
+         "                         a digit, 1 to 9        place a mark on that cell,\n"
+         "                                                counted row by row\n"
+         "                         a mouse click          place a mark on that cell\n"
+         "                         u  undo   ?  hint   q  leave\n"
          "      --host[=[ADDRESS:]PORT]\n"
          "                       wait for an opponent over the network, on PORT\n"
          "                         (default: 27183; 0: any free port) of ADDRESS\n"
-         "                         (default: every interface); --games sets the match\n"
+         "                         (default: every interface); --games and the board\n"
+         "                         options set the match\n"
          "      --connect=HOST[:PORT]\n"
          "                       play the opponent who hosts on HOST; an IPv6\n"
          "                         address goes in brackets: [::1]:27183\n"
          "\n"
-         "Type each move as a row number and a column number, 1 to 3.\n"
+         "Without --full-screen, type each move as a row number and a column number,\n"
+         "counted from 1 at the top left.\n"
          "\n"
          "Exit status:\n"
          "  0  every game was played to its end\n"
@@ -308,7 +606,9 @@ std::string usage_text() {
          "  2  the command line was wrong\n"
          "  3  standard output could not be written\n"
          "  4  the network or the opponent failed\n"
-         "  5  an unexpected failure: no memory, no random source\n";
+         "  5  an unexpected failure: no memory, no random source\n"
+         "\n"
+         "The manual page tells more: man tictactoe\n";
 }
 
 std::string version_text() {

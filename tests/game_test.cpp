@@ -170,8 +170,16 @@ TEST(ComputerFirst, WinsAndIsNamedAsTheComputer) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
+// The line above each game of a match, from its empty line to its line break.
+std::string heading(int game, int games, const std::string& sides) {
+  return "\nGame " + std::to_string(game) + " of " + std::to_string(games) + sides + "\n";
+}
+const std::string kHumanX = ": you play X and move first.";
+const std::string kComputerX = ": you play O; the computer moves first.";
+
 // Against the computer the first move alternates: game 1 as --first says, then the
-// other side, and so on. The banner comes once; every game starts from the empty board.
+// other side, and so on. The banner comes once; every game starts from the empty board,
+// below a heading that says which game it is and who plays what.
 struct MatchCase {
   const char* name;
   std::vector<std::string> args;
@@ -193,7 +201,9 @@ TEST_P(Match, AlternatesTheFirstMoveAndKeepsTheScore) {
   int draws = 0;
   for (int game = 1; game <= games; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
-    const std::string& opening = c.human_opens[game - 1] ? kHumanOpens : kComputerOpens;
+    const bool human_opens = c.human_opens[game - 1];
+    const std::string opening = heading(game, games, human_opens ? kHumanX : kComputerX) +
+                                (human_opens ? kHumanOpens : kComputerOpens);
     ASSERT_EQ(run.out.compare(at, opening.size(), opening), 0) << run.out.substr(at, 200);
     const std::size_t end = run.out.find("Score after ", at);
     ASSERT_NE(end, std::string::npos);
@@ -220,13 +230,30 @@ INSTANTIATE_TEST_SUITE_P(
                               {false, true, false, true}}),
     test::CaseName());
 
-TEST(Match, EndsAtTheEndOfInputWithStatusOne) {
+// The end of input in the middle of a match ends it with the score of the games finished.
+TEST(Match, EndsAtTheEndOfInputWithStatusOneAndTheScore) {
   const test::Run run = test::run_game({"--games=5"}, "2 2\n1 1\n3 2\n2 1\n1 3\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.out.find("\nDRAW\nScore after 1 of 5 games: Player 0, Computer 0, draws 1.\n" +
-                         kComputerOpens + kEnded),
-            std::string::npos)
+  const std::string score = "Score after 1 of 5 games: Player 0, Computer 0, draws 1.\n";
+  EXPECT_TRUE(run.out.ends_with("\nDRAW\n" + score + heading(2, 5, kComputerX) + kComputerOpens +
+                                kEnded + score))
       << run.out;
+  EXPECT_EQ(run.err, "");
+
+  const test::Run first = test::run_game({"--games=2", "--first=computer"}, "");
+  EXPECT_EQ(first.out, kBanner + heading(1, 2, kComputerX) + kComputerOpens + kEnded +
+                           "Score after 0 of 2 games: Player 0, Computer 0, draws 0.\n");
+  EXPECT_EQ(first.exit_code, 1);
+}
+
+// A single game has no heading, whether --games says 1 or nothing.
+TEST(Match, OfOneGameHasNoHeading) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--games=1", "--first=computer"},
+        std::vector<std::string>{"--first=computer"}}) {
+    const test::Run run = test::run_game(args, "");
+    EXPECT_EQ(run.out, kBanner + kComputerOpens + kEnded);
+  }
 }
 
 const std::string kHeadingX = "\nPlayer X, please enter position of your move.\nEnter row:   ";
@@ -245,6 +272,7 @@ TEST(TwoPlayers, TakeTurnsAndTheWinnerIsNamedByMark) {
 }
 
 TEST(TwoPlayers, EndInEachOfTheThreeWaysAndKeepTheScore) {
+  // Each game below a heading that gives its number alone: X always moves first.
   const std::string x_wins = "1 1\n2 1\n1 2\n2 2\n1 3\n";
   const std::string o_wins = "1 1\n2 1\n1 2\n2 2\n3 3\n2 3\n";
   const std::string drawn = "2 2\n1 1\n3 2\n1 2\n1 3\n3 1\n2 1\n2 3\n3 3\n";
@@ -253,16 +281,17 @@ TEST(TwoPlayers, EndInEachOfTheThreeWaysAndKeepTheScore) {
   EXPECT_NE(run.out.find(drawing("X X X / O O ~ / ~ ~ ~") +
                          "\nPlayer X won.\nScore after 1 of 3 games: Player X 1, Player O 0, "
                          "draws 0.\n" +
-                         kEmptyBoard + kHeadingX),
+                         heading(2, 3, ".") + kEmptyBoard + kHeadingX),
             std::string::npos);
   EXPECT_NE(run.out.find(drawing("X X ~ / O O O / ~ ~ X") +
                          "\nPlayer O won.\nScore after 2 of 3 games: Player X 1, Player O 1, "
                          "draws 0.\n" +
-                         kEmptyBoard + kHeadingX),
+                         heading(3, 3, ".") + kEmptyBoard + kHeadingX),
             std::string::npos);
   EXPECT_TRUE(run.out.ends_with(drawing("O O X / X X O / O X X") +
                                 "\nDRAW\nScore after 3 of 3 games: Player X 1, Player O 1, "
                                 "draws 1.\n"));
+  EXPECT_TRUE(run.out.starts_with(kBanner + heading(1, 3, ".") + kEmptyBoard + kHeadingX));
   EXPECT_EQ(count(run.out, "\nPlease enter position"), 0U) << "every heading names the player";
 }
 

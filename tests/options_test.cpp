@@ -48,7 +48,25 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.level, c.settings.level);
     EXPECT_EQ(line.settings.seed, c.settings.seed);
     EXPECT_EQ(line.settings.coach, c.settings.coach);
+    EXPECT_EQ(line.settings.variant, c.settings.variant);
+    EXPECT_EQ(line.settings.vary, c.settings.vary);
+    EXPECT_EQ(line.settings.think_seconds, c.settings.think_seconds);
+    EXPECT_EQ(line.settings.solve, c.settings.solve);
+    for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
+                                    std::pair{&line.settings.connect, &c.settings.connect}}) {
+      ASSERT_EQ(got->has_value(), want->has_value());
+      if (want->has_value()) {
+        EXPECT_EQ((*got)->address, (*want)->address);
+        EXPECT_EQ((*got)->port, (*want)->port);
+      }
+    }
   }
+}
+
+Settings on(int rows, int columns, int line, bool misere = false) {
+  Settings settings;
+  settings.variant = Variant{rows, columns, line, misere};
+  return settings;
 }
 
 constexpr auto kPlay = Action::play;
@@ -185,6 +203,346 @@ INSTANTIATE_TEST_SUITE_P(
                   "--two-players cannot be used with --level: there is no computer"}),
     test::CaseName());
 
+// Values that cannot be used are named in the error as typed, except that what could break
+// the line or reach the terminal as a sequence is escaped.
+INSTANTIATE_TEST_SUITE_P(
+    Values, ParseCommandLine,
+    testing::Values(
+        ParseCase{"HostBare",
+                  {"--host"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.host = Endpoint{"", kDefaultPort};
+                  }),
+                  ""},
+        ParseCase{"HostPortZero",
+                  {"--host=0"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.host = Endpoint{"", 0};
+                  }),
+                  ""},
+        ParseCase{"HostAddressAndPort",
+                  {"--host=[::1]:7", "--seed=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.host = Endpoint{"::1", 7};
+                    s.seed = 3;
+                  }),
+                  ""},
+        ParseCase{"ConnectToAName",
+                  {"--connect=my-host.example_1"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.connect = Endpoint{"my-host.example_1", kDefaultPort};
+                  }),
+                  ""},
+        ParseCase{"HostEmpty",
+                  {"--host="},
+                  kError,
+                  {},
+                  "invalid value '' for --host: expected PORT, ADDRESS:PORT or [ADDRESS]:PORT, "
+                  "port 0 to 65535"},
+        ParseCase{"HostNegative",
+                  {"--host=-1"},
+                  kError,
+                  {},
+                  "invalid value '-1' for --host: expected PORT, ADDRESS:PORT or [ADDRESS]:PORT, "
+                  "port 0 to 65535"},
+        ParseCase{"HostSigned",
+                  {"--host=+5"},
+                  kError,
+                  {},
+                  "invalid value '+5' for --host: expected PORT, ADDRESS:PORT or [ADDRESS]:PORT, "
+                  "port 0 to 65535"},
+        ParseCase{"HostPortTooLarge",
+                  {"--host=70000"},
+                  kError,
+                  {},
+                  "invalid value '70000' for --host: expected PORT, ADDRESS:PORT or "
+                  "[ADDRESS]:PORT, port 0 to 65535"},
+        ParseCase{"ConnectToADash",
+                  {"--connect=-x:5"},
+                  kError,
+                  {},
+                  "invalid value '-x:5' for --connect: expected HOST, HOST:PORT or "
+                  "[ADDRESS]:PORT, port 1 to 65535"},
+        ParseCase{"EscapeSequenceInAValue",
+                  {"--connect=\x1b[31mred:5"},
+                  kError,
+                  {},
+                  "invalid value '\\e[31mred:5' for --connect: expected HOST, HOST:PORT or "
+                  "[ADDRESS]:PORT, port 1 to 65535"},
+        ParseCase{"LineBreakInAValue",
+                  {"--games=1\n2\t\r"},
+                  kError,
+                  {},
+                  "invalid value '1\\n2\\t\\r' for --games: expected a whole number from 1 to "
+                  "1000"},
+        ParseCase{"ControlCharactersInAnOption",
+                  {"--\x07\x7f"},
+                  kError,
+                  {},
+                  "unrecognized option '--\\x07\\x7f'"},
+        ParseCase{"C1ControlInAnArgument",
+                  {"\xc2\x9b"
+                   "2J"},
+                  kError,
+                  {},
+                  "unexpected argument '\\xc2\\x9b2J'"},
+        ParseCase{"BrokenUtf8InAnArgument",
+                  {"\xe9t\xc3"},
+                  kError,
+                  {},
+                  "unexpected argument '\\xe9t\\xc3'"},
+        ParseCase{"Utf8IsShownAsTyped",
+                  {"--first=\xc3\xa9t\xc3\xa9"},
+                  kError,
+                  {},
+                  "invalid value '\xc3\xa9t\xc3\xa9' for --first: expected human or computer"},
+        ParseCase{
+            "ControlCharacterAsAShortOption", {"-\x1b"}, kError, {}, "invalid option -- '\\e'"},
+        ParseCase{"Ambiguous",
+                  {"--co"},
+                  kError,
+                  {},
+                  "option '--co' is ambiguous; possibilities: '--coach' '--connect'"},
+        ParseCase{"AmbiguousWithAValue",
+                  {"--s=3"},
+                  kError,
+                  {},
+                  "option '--s' is ambiguous; possibilities: '--seed' '--size' '--solve'"},
+        ParseCase{
+            "UnknownWithAValue", {"--sizes=3"}, kError, {}, "unrecognized option '--sizes=3'"}),
+    test::CaseName());
+
+// Options that can have no effect where they are given are refused, as --level is with two
+// players.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ParseCommandLine,
+    testing::Values(ParseCase{"SeedAtThePerfectLevel",
+                              {"--seed=9"},
+                              kPlay,
+                              with([](Settings& s) { s.seed = 9; }),
+                              ""},
+                    ParseCase{"VaryWithASeed",
+                              {"--vary", "--seed=9"},
+                              kPlay,
+                              with([](Settings& s) {
+                                s.vary = true;
+                                s.seed = 9;
+                              }),
+                              ""},
+                    ParseCase{"TwoPlayersWithSeed",
+                              {"--two-players", "--seed=1"},
+                              kError,
+                              {},
+                              "--two-players cannot be used with --seed: there is no computer"},
+                    ParseCase{"TwoPlayersWithVary",
+                              {"--vary", "--two-players"},
+                              kError,
+                              {},
+                              "--two-players cannot be used with --vary: there is no computer"},
+                    ParseCase{"HostWithVary",
+                              {"--host", "--vary"},
+                              kError,
+                              {},
+                              "--host cannot be used with --vary: the opponent is a person"},
+                    ParseCase{"ConnectWithVary",
+                              {"--connect=h", "--vary"},
+                              kError,
+                              {},
+                              "--connect cannot be used with --vary: the opponent is a person"},
+                    ParseCase{"GuestWithSeed",
+                              {"--connect=h", "--seed=1"},
+                              kError,
+                              {},
+                              "--connect cannot be used with --seed: the host sets the match"},
+                    ParseCase{"GuestWithSize",
+                              {"--connect=h", "--size=4"},
+                              kError,
+                              {},
+                              "--connect cannot be used with --size: the host sets the board"},
+                    ParseCase{"GuestWithLine",
+                              {"--line=3", "--connect=h"},
+                              kError,
+                              {},
+                              "--connect cannot be used with --line: the host sets the board"},
+                    ParseCase{"GuestWithMisere",
+                              {"--connect=h", "--misere"},
+                              kError,
+                              {},
+                              "--connect cannot be used with --misere: the host sets the board"}),
+    test::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ParseCommandLine,
+    testing::Values(
+        ParseCase{"SizeThree", {"--size=3"}, kPlay, {}, ""},
+        ParseCase{"DefaultSpelledOut", {"--size=3x3", "--line=3"}, kPlay, {}, ""},
+        ParseCase{"SquareFour", {"--size=4"}, kPlay, on(4, 4, 4), ""},
+        ParseCase{"FiveDrawsFour", {"--size=5x5"}, kPlay, on(5, 5, 4), ""},
+        ParseCase{"ThreeRowsKeepThree", {"--size=3x8"}, kPlay, on(3, 8, 3), ""},
+        ParseCase{"SixAndMoreDrawFive", {"--size=8x6"}, kPlay, on(8, 6, 5), ""},
+        ParseCase{"LineAlongTheLongerSide", {"--line=5", "--size=3x5"}, kPlay, on(3, 5, 5), ""},
+        ParseCase{"Misere", {"--misere"}, kPlay, on(3, 3, 3, true), ""},
+        ParseCase{
+            "MisereWithALine", {"--size=7", "--line=4", "--misere"}, kPlay, on(7, 7, 4, true), ""},
+        ParseCase{
+            "Think", {"--think=0.5"}, kPlay, with([](Settings& s) { s.think_seconds = 0.5; }), ""},
+        ParseCase{"ThinkLeast",
+                  {"--think", "0.1"},
+                  kPlay,
+                  with([](Settings& s) { s.think_seconds = 0.1; }),
+                  ""},
+        ParseCase{"ThinkMost",
+                  {"--think=60"},
+                  kPlay,
+                  with([](Settings& s) { s.think_seconds = 60; }),
+                  ""},
+        ParseCase{"Solve",
+                  {"--solve", "--size=4", "--misere", "--think=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.solve = true;
+                    s.variant = Variant{4, 4, 4, true};
+                    s.think_seconds = 3;
+                  }),
+                  ""},
+        ParseCase{"HostSetsTheBoard",
+                  {"--host", "--size=4x5", "--line=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.host = Endpoint{"", kDefaultPort};
+                    s.variant = Variant{4, 5, 3, false};
+                  }),
+                  ""}),
+    test::CaseName());
+
+const std::string kSizeExpected = ": expected N or ROWSxCOLUMNS, each side 3 to 8";
+const std::string kThinkExpected = ": expected seconds from 0.1 to 60";
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongBoards, ParseCommandLine,
+    testing::Values(
+        ParseCase{"SizeTooSmall",
+                  {"--size=2"},
+                  kError,
+                  {},
+                  "invalid value '2' for --size" + kSizeExpected},
+        ParseCase{"SizeTooLarge",
+                  {"--size=3x9"},
+                  kError,
+                  {},
+                  "invalid value '3x9' for --size" + kSizeExpected},
+        ParseCase{"SizeNoColumns",
+                  {"--size=4x"},
+                  kError,
+                  {},
+                  "invalid value '4x' for --size" + kSizeExpected},
+        ParseCase{"SizeNoRows",
+                  {"--size=x4"},
+                  kError,
+                  {},
+                  "invalid value 'x4' for --size" + kSizeExpected},
+        ParseCase{"SizeThreeSides",
+                  {"--size=4x4x4"},
+                  kError,
+                  {},
+                  "invalid value '4x4x4' for --size" + kSizeExpected},
+        ParseCase{
+            "SizeEmpty", {"--size="}, kError, {}, "invalid value '' for --size" + kSizeExpected},
+        ParseCase{"SizeSigned",
+                  {"--size=+4"},
+                  kError,
+                  {},
+                  "invalid value '+4' for --size" + kSizeExpected},
+        ParseCase{"LineTooShort",
+                  {"--line=2"},
+                  kError,
+                  {},
+                  "invalid value '2' for --line: expected a whole number from 3 to 8"},
+        ParseCase{"LineTooLong",
+                  {"--size=8", "--line=9"},
+                  kError,
+                  {},
+                  "invalid value '9' for --line: expected a whole number from 3 to 8"},
+        ParseCase{"LineLongerThanTheDefaultBoard",
+                  {"--line=4"},
+                  kError,
+                  {},
+                  "invalid value '4' for --line: expected at most 3, the longer side of a 3x3 "
+                  "board"},
+        ParseCase{"LineLongerThanBothSides",
+                  {"--line=7", "--size=4x6"},
+                  kError,
+                  {},
+                  "invalid value '7' for --line: expected at most 6, the longer side of a 4x6 "
+                  "board"},
+        ParseCase{"ThinkZero",
+                  {"--think=0"},
+                  kError,
+                  {},
+                  "invalid value '0' for --think" + kThinkExpected},
+        ParseCase{"ThinkTooShort",
+                  {"--think=0.09"},
+                  kError,
+                  {},
+                  "invalid value '0.09' for --think" + kThinkExpected},
+        ParseCase{"ThinkTooLong",
+                  {"--think=60.5"},
+                  kError,
+                  {},
+                  "invalid value '60.5' for --think" + kThinkExpected},
+        ParseCase{"ThinkExponent",
+                  {"--think=1e1"},
+                  kError,
+                  {},
+                  "invalid value '1e1' for --think" + kThinkExpected},
+        ParseCase{"ThinkNegative",
+                  {"--think=-1"},
+                  kError,
+                  {},
+                  "invalid value '-1' for --think" + kThinkExpected},
+        ParseCase{"ThinkTwoPoints",
+                  {"--think=1.2.3"},
+                  kError,
+                  {},
+                  "invalid value '1.2.3' for --think" + kThinkExpected},
+        ParseCase{"ThinkPointAlone",
+                  {"--think=."},
+                  kError,
+                  {},
+                  "invalid value '.' for --think" + kThinkExpected},
+        ParseCase{"ThinkNotANumber",
+                  {"--think=nan"},
+                  kError,
+                  {},
+                  "invalid value 'nan' for --think" + kThinkExpected}),
+    test::CaseName());
+
+// --solve plays no game: every option that only playing uses is refused beside it.
+class SolveWith : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(SolveWith, IsRefused) {
+  std::vector<std::string> args = GetParam();
+  const std::string name = args.front().substr(0, args.front().find('='));
+  args.insert(args.begin(), "--solve");
+  const CommandLine line = parse(args);
+  ASSERT_EQ(line.action, Action::error);
+  EXPECT_EQ(line.error, "--solve cannot be used with " + name + ": it plays no game");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SolveWith,
+    testing::Values(std::vector<std::string>{"--games=1"},
+                    std::vector<std::string>{"--first=human"},
+                    std::vector<std::string>{"--two-players"},
+                    std::vector<std::string>{"--level=perfect"},
+                    std::vector<std::string>{"--seed=1"}, std::vector<std::string>{"--vary"},
+                    std::vector<std::string>{"--coach"}, std::vector<std::string>{"--full-screen"},
+                    std::vector<std::string>{"--host"}, std::vector<std::string>{"--connect=h"}));
+
 TEST(ParseCommandLine, GivesTheSameAnswerWhenAskedAgain) {
   // The option scanner keeps state between calls; each parse must start afresh.
   ASSERT_EQ(parse({"--games=0"}).action, Action::error);
@@ -267,6 +625,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--two-players", "--level=medium"},
                 2,
                 "tictactoe: --two-players cannot be used with --level: there is no computer"},
+        RunCase{"Ambiguous",
+                {"--co"},
+                2,
+                "tictactoe: option '--co' is ambiguous; possibilities: '--coach' '--connect'"},
+        RunCase{"HostNegative",
+                {"--host=-1"},
+                2,
+                "tictactoe: invalid value '-1' for --host: expected PORT, ADDRESS:PORT or "
+                "[ADDRESS]:PORT, port 0 to 65535"},
+        RunCase{"EscapeSequence",
+                {"--connect=\x1b[31mred:5"},
+                2,
+                "tictactoe: invalid value '\\e[31mred:5' for --connect: expected HOST, HOST:PORT "
+                "or [ADDRESS]:PORT, port 1 to 65535"},
+        RunCase{"LineBreak",
+                {"--first=a\nb"},
+                2,
+                "tictactoe: invalid value 'a\\nb' for --first: expected human or computer"},
+        RunCase{"BadSize",
+                {"--size=4x"},
+                2,
+                "tictactoe: invalid value '4x' for --size: expected N or ROWSxCOLUMNS, each side "
+                "3 to 8"},
+        RunCase{"SolveWithGames",
+                {"--games=3", "--solve"},
+                2,
+                "tictactoe: --solve cannot be used with --games: it plays no game"},
         RunCase{"BadSeed",
                 {"--seed=x"},
                 2,
@@ -276,11 +661,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineRun, HelpNamesEveryOptionAndExitStatus) {
   const std::string help = test::run_game({"--help"}, "").out;
-  for (const char* text :
-       {"--help", "--version", "--first=WHO", "--games=N", "--two-players", "--level=LEVEL",
-        "--seed=N", "--coach", "Exit status:", "  0  ", "  1  ", "  2  ", "  3  "}) {
+  for (const char* text : {"--help",
+                           "--version",
+                           "--first=WHO",
+                           "--games=N",
+                           "--two-players",
+                           "--level=LEVEL",
+                           "--vary",
+                           "--seed=N",
+                           "--coach",
+                           "--size=N, --size=RxC",
+                           "--line=K",
+                           "--misere",
+                           "--think=SECONDS",
+                           "--solve",
+                           "--full-screen",
+                           "--host[=[ADDRESS:]PORT]",
+                           "--connect=HOST[:PORT]",
+                           "Exit status:",
+                           "  0  ",
+                           "  1  ",
+                           "  2  ",
+                           "  3  ",
+                           "  4  ",
+                           "  5  "}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
+  // The full screen's keys, every one of them, and what the closing lines are for.
+  for (const char* text :
+       {"arrow keys or h j k l  move the cursor", "Enter or Space         place a mark",
+        "a digit, 1 to 9        place a mark", "a mouse click          place a mark",
+        "u  undo   ?  hint   q  leave",
+        "Without --full-screen, type each move as a row number and a column number",
+        "man tictactoe"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_NE(help.find("above 25 cells (20 with"), std::string::npos)
+      << "where perfect play stops being exact";
   for (const std::string& line : lines_of(help)) {
     EXPECT_LE(line.size(), 80U) << line;
   }

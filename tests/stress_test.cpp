@@ -156,14 +156,20 @@ std::optional<std::string> last_line_of_clean_run(const test::Run& result,
   }
   std::string_view rest = result.out;
   std::string_view last;
+  std::string_view before_last;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
+    before_last = last;
     last = rest.substr(0, end);
     if (!allowed(last)) {
       ADD_FAILURE() << "line: " << printable(std::string(last));
       return std::nullopt;
     }
     rest.remove_prefix(end + 1);
+  }
+  // A match that the input ends closes with its score after the end is said.
+  if (last.starts_with("Score after ") && before_last == "Input ended. Game abandoned.") {
+    last = before_last;
   }
   const int expected_status = last == "Input ended. Game abandoned." ? 1 : 0;
   if (result.exit_code != expected_status) {
@@ -196,7 +202,8 @@ TEST_P(RandomInputs, EndCleanlyWithOnlyTheGamesOwnLines) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomInputs, testing::Range(0, kShards));
 
-// The lines that the options add: headings and wins named by mark, the coach, the score.
+// The lines that the options add: headings and wins named by mark, the coach, the score,
+// the heading of each game of a match.
 bool is_line_of_some_mode(std::string_view line) {
   static const std::vector<std::string> kWhole{"Player won.", "Player X won.", "Player O won.",
                                                "Player X, please enter position of your move.",
@@ -206,7 +213,8 @@ bool is_line_of_some_mode(std::string_view line) {
       return true;
     }
   }
-  return line.starts_with("Coach: ") || line.starts_with("Score after ") || is_game_line(line);
+  return line.starts_with("Coach: ") || line.starts_with("Score after ") ||
+         line.starts_with("Game ") || is_game_line(line);
 }
 
 const std::vector<std::vector<std::string>> kModes{

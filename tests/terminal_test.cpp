@@ -255,12 +255,23 @@ class TerminalMatch : public Terminal {
   }
 };
 
-// Between two games at a terminal the result and the score stay on screen until Enter.
+// The first game of a match starts below the banner and its heading.
+TEST_F(TerminalMatch, HeadsTheFirstGame) {
+  Lines first{"This is TIC TAC TOE game.", "", "Game 1 of 2: you play X and move first."};
+  first.insert(first.end(), kFirstScreen.begin() + 1, kFirstScreen.end());
+  EXPECT_EQ(screen_starting_with(first), first);
+}
+
+// Between two games at a terminal the result and the score stay on screen until Enter;
+// the next game starts on a cleared screen below its heading, which the computer's
+// opening leaves in view.
 TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
   Lines paused;
   ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
   type("");
   const Lines opening{"",
+                      "Game 2 of 2: you play O; the computer moves first.",
+                      "",
                       " ~ | ~ | ~",
                       "---+---+---",
                       " ~ | ~ | ~",
@@ -269,17 +280,23 @@ TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
                       "",
                       "Please enter position of your move.",
                       "Enter row:"};
-  EXPECT_EQ(screen_starting_with(opening), opening);
+  ASSERT_EQ(screen_starting_with(opening), opening);
 
+  // Ctrl-D in the middle of the match ends it with the score of the games finished.
   tmux({"send-keys", "-t", "game", "C-d"});
+  Lines ended = opening;
+  ended.insert(ended.end(), {"Input ended. Game abandoned.",
+                             "Score after 1 of 2 games: Player 0, Computer 1, draws 0."});
   EXPECT_EQ(exit_status(), 1);
+  EXPECT_EQ(screen(), ended) << "the score is the last line";
 }
 
 TEST_F(TerminalMatch, EndOfInputAtThePauseEndsTheMatch) {
   Lines paused;
   ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
   tmux({"send-keys", "-t", "game", "C-d"});
-  paused.emplace_back("Input ended. Game abandoned.");
+  paused.insert(paused.end(), {"Input ended. Game abandoned.",
+                               "Score after 1 of 2 games: Player 0, Computer 1, draws 0."});
   EXPECT_EQ(screen_starting_with(paused), paused);
   EXPECT_EQ(exit_status(), 1);
 }
