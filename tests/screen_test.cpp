@@ -1001,7 +1001,13 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   guest().move(4, 1, 2);
   host_key("X X ~ / O ~ ~ / ~ ~ ~", "Your move as O", "5");
   guest().move(5, 1, 3);
-  host_key("X X X / O O ~ / ~ ~ ~", "Press any key to leave.", "x");
+  const test::Run joined = guest().finish();
+  // The result stays until a key, the opponent gone or not, as against the computer.
+  lines = wait_for_board("X X X / O O ~ / ~ ~ ~", "Press any key to leave.");
+  EXPECT_GE(find_line(lines, "Opponent won.  Game 2 of 2: you 1, opponent 1, draws 0"), 0);
+  EXPECT_EQ(lines.back(), "  any key: leave") << "no undo over the network";
+  EXPECT_EQ(format("#{alternate_on}"), "1");
+  press({"x"});
 
   EXPECT_EQ(exit_status(), kPlayedToTheEnd);
   lines = screen();
@@ -1015,7 +1021,6 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   EXPECT_TRUE(shown.starts_with("Waiting for an opponent on port "));
   EXPECT_NE(shown.find("\nAn opponent has joined.\n" + summary + kExitReport), std::string::npos)
       << shown;
-  const test::Run joined = guest().finish();
   EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
   EXPECT_EQ(joined.err, "");
   EXPECT_NE(joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, "
