@@ -38,8 +38,6 @@ using screen::cell_at;
 using screen::cell_left;
 using screen::cell_top;
 using screen::fit_text;
-using screen::kSmallestColumns;
-using screen::kSmallestLines;
 using screen::larger_window_text;
 using screen::Layout;
 using screen::layout_for;
@@ -85,8 +83,8 @@ std::optional<std::string> unusable_type(const char* type) {
   const std::string named = std::string("terminal type '") + type + "'";
   int found = 0;
   const bool known = setupterm(type, STDOUT_FILENO, &found) == OK;
-  const char* moving = known ? tigetstr("cup") : nullptr;
-  const bool moves = moving != nullptr && moving != reinterpret_cast<char*>(-1);
+  // A capability that the description lacks, or cancels, reads as null.
+  const bool moves = known && tigetstr("cup") != nullptr;
   if (known) {
     del_curterm(cur_term);
   }
@@ -153,8 +151,7 @@ class Session {
       init_pair(kWinningColours, COLOR_BLACK, COLOR_GREEN);
     }
     const char* alternate = tigetstr("smcup");
-    alternate_screen_ =
-        alternate != nullptr && alternate != reinterpret_cast<char*>(-1) && *alternate != '\0';
+    alternate_screen_ = alternate != nullptr && *alternate != '\0';
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -185,9 +182,9 @@ class Session {
   // Puts the terminal's cursor on the top left corner, once ncurses has ended.
   static void move_home() {
     const char* home = tigetstr("home");
-    if (home != nullptr && home != reinterpret_cast<char*>(-1)) {
+    if (home != nullptr) {
       tputs(home, 1, [](int character) { return std::fputc(character, stdout); });
-      std::fflush(stdout);
+      static_cast<void>(std::fflush(stdout));  // the summary that follows reports a failure
     }
   }
 
