@@ -372,6 +372,12 @@ std::string coach_text(const Match& match, const View& view) {
   return coach_line(*match.advice(), mover_name(match, mark));
 }
 
+// The coach's word with the cell first: "Coach: row R, column C would have drawn.".
+std::string short_coach_text(const std::string& coach) {
+  const std::size_t cell = coach.find(": row ");
+  return cell == std::string::npos ? coach : "Coach: " + coach.substr(cell + 2);
+}
+
 // True when `u` can take back the last move of a game that is over: anywhere but over a
 // network.
 bool can_take_back(const Match& match, const Settings& settings) {
@@ -389,6 +395,10 @@ std::string legend_text(const Match& match, const Settings& settings, int room) 
   }
   if (!match.match_over()) {
     legend += "  q: quit";
+  }
+  if (static_cast<int>(legend.size()) > room) {  // the keys alone
+    legend = std::string("any key") + (can_take_back(match, settings) ? "  u" : "") +
+             (match.match_over() ? "" : "  q");
   }
   return legend;
 }
@@ -510,10 +520,14 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
   }
   draw_board(layout, match, view, colour);
   const int width = COLS - layout.text_left;
-  const std::vector<std::vector<std::string>> text =
-      fit_text({status_text(match, settings), view.message.empty() ? " " : view.message,
-                coach_text(match, view)},
-               width, layout.legend_line - layout.status_line);
+  const int room = layout.legend_line - layout.status_line;
+  const std::string status = status_text(match, settings);
+  const std::string message = view.message.empty() ? " " : view.message;
+  const std::string coach = coach_text(match, view);
+  std::vector<std::vector<std::string>> text = fit_text({status, message, coach}, width, room);
+  if (text[2].size() < screen::wrap(coach, width).size()) {  // cut: the cell, then why
+    text = fit_text({status, message, short_coach_text(coach)}, width, room);
+  }
   int y = layout.status_line;
   for (std::size_t block = 0; block < text.size(); ++block) {
     for (const std::string& line : text[block]) {

@@ -46,7 +46,8 @@ bool number_word(const std::string& word, char end) {
                                    [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The words of `part`, with each cell's name "row R, column C" as one word.
+// The words of `part`, with each cell's name "row R, column C" and each size "C by L" as
+// one word.
 std::vector<std::string> words_of(const std::string& part) {
   std::vector<std::string> words = split(part, " ");
   std::vector<std::string> joined;
@@ -55,6 +56,10 @@ std::vector<std::string> words_of(const std::string& part) {
         words[i + 2] == "column" && number_word(words[i + 3], '.')) {
       joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2] + ' ' + words[i + 3]);
       i += 3;
+    } else if (i + 2 < words.size() && number_word(words[i], ' ') && words[i + 1] == "by" &&
+               number_word(words[i + 2], '.')) {
+      joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2]);
+      i += 2;
     } else {
       joined.push_back(words[i]);
     }

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LargerCase{"Wide", 5, 80, {"Please make the window larger: at least 16 by 12."}},
         LargerCase{"Middling", 8, 28, {"Please enlarge the window.", "At least 16 by 12."}},
-        LargerCase{"Narrow", 8, 15, {"Too small: 16", "by 12."}},
+        LargerCase{"Narrow", 8, 15, {"Too small:", "16 by 12."}},
         LargerCase{"OneLine", 1, 40, {"Too small: 16 by 12."}}),
     [](const testing::TestParamInfo<LargerCase>& tested) { return tested.param.name; });
 

@@ -822,13 +822,12 @@ class FullScreenWinning : public FullScreen, public testing::WithParamInterface<
 TEST_P(FullScreenWinning, TheLineHasALookOfItsOwn) {
   start("--two-players", GetParam().environment);
   wait_for_board(kEmptyBoard, "Player X's move");
-  for (const char* key : {"1", "4", "2", "5"}) {
+  for (const auto& [key, board] :
+       {std::pair{"1", "X ~ ~ / ~ ~ ~ / ~ ~ ~"}, std::pair{"4", "X ~ ~ / O ~ ~ / ~ ~ ~"},
+        std::pair{"2", "X X ~ / O ~ ~ / ~ ~ ~"}, std::pair{"5", "X X ~ / O O ~ / ~ ~ ~"}}) {
     press({key});
-    wait_for([](const Lines& l) {
-      return find_line(l, "Player X's move") >= 0 || find_line(l, "Player O's move") >= 0;
-    });
+    wait_for_board(board, "'s move");
   }
-  wait_for_board("X X ~ / O O ~ / ~ ~ ~", "Player X's move");
   press({"3"});
   wait_for_text("Player X won.");
   const BoardLooks looks = looks_of(screen(true));
