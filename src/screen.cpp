@@ -3,10 +3,12 @@
 #include "screen.hpp"
 
 #include <curses.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,6 +21,12 @@
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
 
+// setupterm, to read the terminal's description without a screen. term.h names every
+// capability as a macro, after everything else; those that would hide ordinary words go.
+#include <term.h>
+#undef lines
+#undef columns
+
 namespace ttt {
 
 namespace {
@@ -29,8 +37,8 @@ using screen::caught_signal;
 using screen::cell_at;
 using screen::cell_left;
 using screen::cell_top;
-using screen::kSmallestColumns;
-using screen::kSmallestLines;
+using screen::fit_text;
+using screen::larger_window_text;
 using screen::Layout;
 using screen::layout_for;
 using screen::Remote;
@@ -42,11 +50,13 @@ using screen::Woken;
 constexpr int kCentre = 1;  // the row and column that the cursor starts each game on
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
+constexpr short kWinningColours = 3;
 constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
 constexpr const char* kTitle = "Tic-tac-toe";
 constexpr const char* kLegend =
     "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
 constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
+constexpr int kEscape = 27;
 
 // ---------------------------------------------------------------------------------------
 // The terminal
@@ -65,6 +75,48 @@ std::optional<std::string> unusable_terminal(const char* type) {
   }
   return std::nullopt;
 }
+
+// Why the terminal type `type` cannot carry the full screen: it is not known, or it cannot
+// move the cursor; nothing when it can. Reads the description alone: no screen is started
+// and the terminal's modes are left as they are.
+std::optional<std::string> unusable_type(const char* type) {
+  const std::string named = std::string("terminal type '") + type + "'";
+  int found = 0;
+  const bool known = setupterm(type, STDOUT_FILENO, &found) == OK;
+  // A capability that the description lacks, or cancels, reads as null.
+  const bool moves = known && tigetstr("cup") != nullptr;
+  if (known) {
+    del_curterm(cur_term);
+  }
+  if (!known && found != 1) {  // 1: a hardcopy terminal, known but with no cursor to move
+    return "--full-screen does not know " + named;
+  }
+  if (!moves) {
+    return "--full-screen cannot move the cursor on " + named;
+  }
+  return std::nullopt;
+}
+
+// The terminal's modes as they were when it was made, put back when it goes: whatever
+// ncurses leaves behind on a refusal, a signal or a failure, the terminal is given back
+// exactly as it was found.
+class TerminalModes {
+ public:
+  TerminalModes() : saved_(tcgetattr(STDIN_FILENO, &modes_) == 0) {}
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+  TerminalModes(TerminalModes&&) = delete;
+  TerminalModes& operator=(TerminalModes&&) = delete;
+  ~TerminalModes() {
+    if (saved_) {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_);
+    }
+  }
+
+ private:
+  termios modes_{};
+  bool saved_;
+};
 
 // One ncurses screen on standard input and output, in the modes the game plays in, and
 // ended (the terminal given back) when it goes.
@@ -96,7 +148,10 @@ class Session {
     if (colour_) {
       init_pair(kXColours, COLOR_RED, -1);
       init_pair(kOColours, COLOR_CYAN, -1);
+      init_pair(kWinningColours, COLOR_BLACK, COLOR_GREEN);
     }
+    const char* alternate = tigetstr("smcup");
+    alternate_screen_ = alternate != nullptr && *alternate != '\0';
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -104,9 +159,16 @@ class Session {
   Session& operator=(Session&&) = delete;
   ~Session() {
     if (screen_ != nullptr) {
+      if (!alternate_screen_) {  // nothing puts the screen back: leave it blank, not drawn on
+        clear();
+        refresh();
+      }
       mousemask(0, nullptr);
       keypad(stdscr, FALSE);
       endwin();
+      if (!alternate_screen_) {  // what follows starts at the top of the blank screen
+        move_home();
+      }
       delscreen(screen_);
     }
   }
@@ -117,9 +179,19 @@ class Session {
   [[nodiscard]] bool colour() const { return colour_; }
 
  private:
+  // Puts the terminal's cursor on the top left corner, once ncurses has ended.
+  static void move_home() {
+    const char* home = tigetstr("home");
+    if (home != nullptr) {
+      tputs(home, 1, [](int character) { return std::fputc(character, stdout); });
+      static_cast<void>(std::fflush(stdout));  // the summary that follows reports a failure
+    }
+  }
+
   SCREEN* screen_;
   bool cannot_move_ = false;
   bool colour_ = false;
+  bool alternate_screen_ = false;
 };
 
 // What a key asks for.
@@ -129,8 +201,8 @@ struct Key {
   Command command = Command::none;
   int row = 0;  // the cell of place_at
   int column = 0;
-  bool pressed = true;  // false for what is no key press: a button's release
-  bool known = true;    // false for a key with no meaning
+  bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
+  bool known = true;     // false for a key with no meaning
 };
 
 // ---------------------------------------------------------------------------------------
@@ -179,6 +251,9 @@ Key character_command(wint_t key) {
                                                                     {L'u', Command::undo},
                                                                     {L'?', Command::hint},
                                                                     {L'q', Command::quit}}};
+  if (key == kEscape) {
+    return Key{.ignored = true};
+  }
   if (key >= L'1' && key <= L'9') {
     const int index = static_cast<int>(key - L'1');
     return Key{Command::place_at, index / kSize, index % kSize};
@@ -205,7 +280,7 @@ Key function_command(wint_t key, const Layout& layout) {
     case KEY_ENTER:
       return Key{Command::place_here};
     case KEY_RESIZE:
-      return Key{.command = Command::resize, .pressed = false};
+      return Key{.command = Command::resize, .ignored = true};
     case KEY_MOUSE:
       break;
     default:
@@ -213,11 +288,11 @@ Key function_command(wint_t key, const Layout& layout) {
   }
   MEVENT event{};
   if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) {
-    return Key{.pressed = false};
+    return Key{.ignored = true};
   }
   const auto cell = cell_at(layout, event.y, event.x);
   if (!cell) {
-    return Key{.known = false};
+    return Key{.ignored = true};
   }
   return Key{Command::place_at, cell->first, cell->second};
 }
@@ -229,12 +304,18 @@ Key function_command(wint_t key, const Layout& layout) {
 struct View {
   int row = kCentre;  // the cursor
   int column = kCentre;
-  std::string message;  // a word on the last key, the hint, or what a key does next
+  std::string message;            // a word on the last key, the hint, or what a key does next
+  bool coach_taken_back = false;  // the coach's word went with a move taken back
+  // The match as it was before the last move made at this keyboard, while that move is the
+  // game's last: what `u` goes back to once the game is over.
+  std::optional<Match> before_last_move;
 };
 
 bool two_players(const Match& match) {
   return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
 }
+
+bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
 const char* level_name(Level level) {
   switch (level) {
@@ -249,10 +330,11 @@ const char* level_name(Level level) {
 }
 
 // Whose move it is and the mark they play, or the result; the level; the game and the
-// score in a match.
+// score in a match: parts set apart by two spaces, which a narrow window puts on lines of
+// their own.
 std::string status_text(const Match& match, const Settings& settings) {
   const bool two = two_players(match);
-  const bool network = settings.host || settings.connect;
+  const bool network = networked(settings);
   std::string text;
   if (match.game_over()) {
     text = result_text(match);
@@ -277,8 +359,8 @@ std::string status_text(const Match& match, const Settings& settings) {
 }
 
 // The coach's word on the last move made at this keyboard, or an empty line.
-std::string coach_text(const Match& match) {
-  if (!match.advice() || match.history().empty()) {
+std::string coach_text(const Match& match, const View& view) {
+  if (!match.advice() || match.history().empty() || view.coach_taken_back) {
     return "";
   }
   char mark = kPlayer;
@@ -288,6 +370,51 @@ std::string coach_text(const Match& match) {
     mark = kComputer;
   }
   return coach_line(*match.advice(), mover_name(match, mark));
+}
+
+// The coach's word with the cell first: "Coach: row R, column C would have drawn.".
+std::string short_coach_text(const std::string& coach) {
+  const std::size_t cell = coach.find(": row ");
+  return cell == std::string::npos ? coach : "Coach: " + coach.substr(cell + 2);
+}
+
+// True when `u` can take back the last move of a game that is over: anywhere but over a
+// network.
+bool can_take_back(const Match& match, const Settings& settings) {
+  return match.game_over() && !networked(settings) && !match.history().empty();
+}
+
+// The keys that work at this point, for the bottom line, in `room` columns.
+std::string legend_text(const Match& match, const Settings& settings, int room) {
+  if (!match.game_over()) {
+    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+  }
+  std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
+  if (can_take_back(match, settings)) {
+    legend += "  u: undo";
+  }
+  if (!match.match_over()) {
+    legend += "  q: quit";
+  }
+  if (static_cast<int>(legend.size()) > room) {  // the keys alone
+    legend = std::string("any key") + (can_take_back(match, settings) ? "  u" : "") +
+             (match.match_over() ? "" : "  q");
+  }
+  return legend;
+}
+
+// The cell of the other side's last move (the computer's or the opponent's), until the
+// player at this keyboard moves; nothing with two players at the keyboard.
+std::optional<std::pair<int, int>> others_last_move(const Match& match) {
+  const std::vector<int>& history = match.history();
+  if (history.empty()) {
+    return std::nullopt;
+  }
+  const char mover = history.size() % 2 == 1 ? kPlayer : kComputer;  // X moves first
+  if (match.seat(mover) == Seat::human) {
+    return std::nullopt;
+  }
+  return std::pair{move_row(history.back()), move_column(history.back())};
 }
 
 // Writes `text` at (y, x), cut at the window's right edge.
@@ -314,27 +441,45 @@ void draw_frame(const Layout& layout) {
   }
 }
 
-// One cell: its mark in the mark's colour; reversed when it is under the cursor or on
-// the winning line.
+// How a cell stands out: under the cursor (reverse video), on the winning line (bold on a
+// colour of its own, or underlined without colours), the other side's last move (its mark
+// underlined), or not at all.
+enum class Look { plain, cursor, winning, last_move };
+
+// One cell: its mark in the mark's colour, and the look that it has.
 void draw_cell(const Layout& layout, const Match& match, bool colour, int row, int column,
-               bool highlighted) {
-  const char mark = match.board()[row][column];
+               Look look) {
+  const char mark = match.at(row, column);
   chtype mark_attributes = A_BOLD;
   if (colour && mark != kEmpty) {
     mark_attributes |= COLOR_PAIR(mark == kPlayer ? kXColours : kOColours);
   }
-  const chtype fill = highlighted ? A_REVERSE : A_NORMAL;
+  chtype fill = A_NORMAL;
+  chtype middle_fill = A_NORMAL;  // the line that carries the mark
+  if (look == Look::cursor) {
+    fill = middle_fill = A_REVERSE;
+  } else if (look == Look::winning && colour) {
+    fill = middle_fill = A_BOLD | COLOR_PAIR(kWinningColours);
+    mark_attributes = A_BOLD | COLOR_PAIR(kWinningColours);
+  } else if (look == Look::winning) {
+    middle_fill = A_BOLD | A_UNDERLINE;
+  } else if (look == Look::last_move) {
+    mark_attributes |= A_UNDERLINE;
+  }
+  const int middle = layout.cell_height / 2;
   for (int line = 0; line < layout.cell_height; ++line) {
     put_text(cell_top(layout, row) + line, cell_left(layout, column),
-             std::string(static_cast<std::size_t>(layout.cell_width), ' '), fill);
+             std::string(static_cast<std::size_t>(layout.cell_width), ' '),
+             line == middle ? middle_fill : fill);
   }
   if (mark != kEmpty) {
-    mvaddch(cell_top(layout, row) + layout.cell_height / 2,
-            cell_left(layout, column) + layout.cell_width / 2,
-            static_cast<chtype>(mark) | mark_attributes | fill);
+    mvaddch(cell_top(layout, row) + middle, cell_left(layout, column) + layout.cell_width / 2,
+            static_cast<chtype>(mark) | mark_attributes | middle_fill);
   }
 }
 
+// The cells and their numbers. While a game goes on the cursor is shown, and the other
+// side's last move; once it is over the cursor is hidden and the winning line stands out.
 void draw_board(const Layout& layout, const Match& match, const View& view, bool colour) {
   for (int index = 0; index < kSize; ++index) {
     const std::string number = std::to_string(index + 1);
@@ -342,34 +487,31 @@ void draw_board(const Layout& layout, const Match& match, const View& view, bool
     put_text(cell_top(layout, index) + layout.cell_height / 2, layout.left - 2, number);
   }
   draw_frame(layout);
-  const CellSet winning = match.winning_cells();
+  const auto last = others_last_move(match);
   for (int row = 0; row < kSize; ++row) {
     for (int column = 0; column < kSize; ++column) {
-      const bool highlighted = match.game_over() ? (winning & cell_bit(row, column)) != 0
-                                                 : row == view.row && column == view.column;
-      draw_cell(layout, match, colour, row, column, highlighted);
+      Look look = Look::plain;
+      if (match.game_over() && match.winning(row, column)) {
+        look = Look::winning;
+      } else if (!match.game_over() && row == view.row && column == view.column) {
+        look = Look::cursor;
+      } else if (last && *last == std::pair{row, column}) {
+        look = Look::last_move;
+      }
+      draw_cell(layout, match, colour, row, column, look);
     }
   }
 }
 
-// The line that asks for a larger window: the longest of its wordings that fits.
-std::string larger_window_text() {
-  const std::string full = "Please make the window larger: at least " +
-                           std::to_string(kSmallestColumns) + " by " +
-                           std::to_string(kSmallestLines) + ".";
-  const std::array<std::string, 3> wordings{full, "Please enlarge the window.", "Too small."};
-  const auto* const fits =
-      std::find_if(wordings.begin(), wordings.end(),
-                   [](const std::string& text) { return static_cast<int>(text.size()) <= COLS; });
-  return fits != wordings.end() ? *fits : wordings.back();
-}
-
-// The whole screen afresh, or one line asking for a larger window.
+// The whole screen afresh, or the lines asking for a larger window.
 void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
   erase();
   const Layout layout = layout_for(LINES, COLS);
   if (!layout.fits) {
-    put_text(0, 0, larger_window_text(), A_BOLD);
+    const std::vector<std::string> asking = larger_window_text(LINES, COLS);
+    for (std::size_t i = 0; i < asking.size(); ++i) {
+      put_text(static_cast<int>(i), 0, asking[i], A_BOLD);
+    }
     refresh();
     return;
   }
@@ -377,12 +519,22 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
     put_text(0, layout.text_left, kTitle, A_BOLD);
   }
   draw_board(layout, match, view, colour);
-  put_text(layout.status_line, layout.text_left, status_text(match, settings), A_BOLD);
-  put_text(layout.status_line + 1, layout.text_left, view.message);
-  put_text(layout.status_line + 2, layout.text_left, coach_text(match));
-  const int legend_room = COLS - layout.text_left;
-  const bool full_legend = legend_room >= static_cast<int>(std::string(kLegend).size());
-  put_text(layout.legend_line, layout.text_left, full_legend ? kLegend : kShortLegend);
+  const int width = COLS - layout.text_left;
+  const int room = layout.legend_line - layout.status_line;
+  const std::string status = status_text(match, settings);
+  const std::string message = view.message.empty() ? " " : view.message;
+  const std::string coach = coach_text(match, view);
+  std::vector<std::vector<std::string>> text = fit_text({status, message, coach}, width, room);
+  if (text[2].size() < screen::wrap(coach, width).size()) {  // cut: the cell, then why
+    text = fit_text({status, message, short_coach_text(coach)}, width, room);
+  }
+  int y = layout.status_line;
+  for (std::size_t block = 0; block < text.size(); ++block) {
+    for (const std::string& line : text[block]) {
+      put_text(y++, layout.text_left, line, block == 0 ? A_BOLD : A_NORMAL);  // the status bold
+    }
+  }
+  put_text(layout.legend_line, layout.text_left, legend_text(match, settings, width));
   refresh();
 }
 
@@ -400,6 +552,44 @@ void computer_moves(Match& match) {
 std::string after_game_text(const Match& match) {
   return match.match_over() ? "Press any key to leave."
                             : "Press any key for the next game, q to leave.";
+}
+
+// Takes back the last move made at this keyboard. Once the game is over, the match goes
+// back to how it was before that move, its result off the score.
+bool take_back(Match& match, View& view) {
+  const bool over = match.game_over();
+  if (match.undo()) {
+    view.before_last_move.reset();
+  } else if (over && view.before_last_move) {
+    match = *view.before_last_move;
+    view.before_last_move.reset();
+  } else {
+    return false;
+  }
+  view.coach_taken_back = true;
+  return true;
+}
+
+// Places the mark of the player at this keyboard at the cursor; it is sent to `peer`
+// when the game is played over a network, and the computer answers.
+void place_at_cursor(Match& match, View& view, Peer* peer) {
+  std::optional<Match> before = match;
+  switch (match.place(view.row, view.column)) {
+    case Placed::placed:
+      view.before_last_move = std::move(before);
+      view.coach_taken_back = false;
+      if (peer != nullptr) {
+        peer->send_move(view.row, view.column);
+      }
+      break;
+    case Placed::taken:
+      view.message = "Taken.";
+      break;
+    case Placed::outside:
+    case Placed::not_playing:
+      break;
+  }
+  computer_moves(match);
 }
 
 // Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the
@@ -424,25 +614,12 @@ void play_key(Match& match, View& view, const Key& key, Peer* peer) {
       view.column = key.column;
       [[fallthrough]];
     case Command::place_here:
-      switch (match.place(view.row, view.column)) {
-        case Placed::placed:
-          if (peer != nullptr) {
-            peer->send_move(view.row, view.column);
-          }
-          break;
-        case Placed::taken:
-          view.message = "Taken.";
-          break;
-        case Placed::outside:
-        case Placed::not_playing:
-          break;
-      }
-      computer_moves(match);
+      place_at_cursor(match, view, peer);
       break;
     case Command::undo:
       if (peer != nullptr) {
         view.message = "No undo over the network.";
-      } else if (!match.undo()) {
+      } else if (!take_back(match, view)) {
         view.message = "Nothing to undo.";
       }
       break;
@@ -498,6 +675,23 @@ void start_next_game(Match& match, View& view, Remote& remote) {
   }
 }
 
+// Carries out `key` once a game is over: `u` takes the last move back where that works,
+// any other key starts the next game. False when the key leaves: the match is over.
+bool after_game_key(Match& match, const Settings& settings, View& view, const Key& key,
+                    Remote& remote) {
+  if (key.command == Command::undo && can_take_back(match, settings)) {
+    if (take_back(match, view)) {
+      view.message.clear();
+    }
+    return true;
+  }
+  if (match.match_over()) {
+    return false;
+  }
+  start_next_game(match, view, remote);
+  return true;
+}
+
 // Reads keys and plays them until the player leaves, the match is over and a key is
 // pressed, or a signal ends the game. Over a network the opponent's moves are made as
 // they come, and the opponent is left as soon as the match is over.
@@ -522,7 +716,7 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     const Key key = event.status == KEY_CODE_YES
                         ? function_command(event.character, layout_for(LINES, COLS))
                         : character_command(event.character);
-    if (!key.pressed) {
+    if (key.ignored) {
       continue;
     }
     if (key.command == Command::quit) {
@@ -531,11 +725,10 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     if (!layout_for(LINES, COLS).fits) {
       continue;  // the game waits for a larger window
     }
-    if (match.match_over()) {
-      return Ending{true, 0};
-    }
     if (match.game_over()) {
-      start_next_game(match, view, remote);
+      if (!after_game_key(match, settings, view, key, remote)) {
+        return Ending{true, 0};
+      }
     } else if (match.seat(match.to_move()) == Seat::remote) {
       view.message = "Wait for the opponent's move.";
     } else {
@@ -567,6 +760,10 @@ int play_full_screen(const Settings& settings) {
   if (const std::optional<std::string> reason = unusable_terminal(type)) {
     return refuse(*reason);
   }
+  // Before an opponent is met: a terminal that cannot play ends nobody's wait.
+  if (const std::optional<std::string> reason = unusable_type(type)) {
+    return refuse(*reason);
+  }
   std::optional<Peer> peer;
   Settings agreed = settings;
   if (settings.host || settings.connect) {
@@ -576,6 +773,7 @@ int play_full_screen(const Settings& settings) {
   Match match(agreed, match_seed(agreed));
   Ending ending;
   {
+    const TerminalModes modes;  // put back last, once ncurses has given the terminal back
     const SignalGuard signals;
     std::optional<Wakeups> wakeups;
     if (peer) {

@@ -2,7 +2,10 @@
 // click hits.
 #include "screen_layout.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace ttt::screen {
 
@@ -16,6 +19,93 @@ struct CellSize {
   int height;
 };
 constexpr std::array kCellSizes{CellSize{5, 3}, CellSize{3, 1}};
+
+// `text` split at `separator`, empty pieces dropped.
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    const std::size_t at = text.find(separator);
+    if (at != 0) {
+      pieces.emplace_back(text.substr(0, at));
+    }
+    if (at == std::string_view::npos) {
+      break;
+    }
+    text.remove_prefix(at + separator.size());
+  }
+  return pieces;
+}
+
+// True when `word` is a whole number, with the comma or the full stop after it allowed.
+bool number_word(const std::string& word, char end) {
+  std::size_t digits = word.size();
+  if (digits > 0 && word.back() == end) {
+    --digits;
+  }
+  return digits > 0 && std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(digits),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The words of `part`, with each cell's name "row R, column C" and each size "C by L" as
+// one word.
+std::vector<std::string> words_of(const std::string& part) {
+  std::vector<std::string> words = split(part, " ");
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i + 3 < words.size() && words[i] == "row" && number_word(words[i + 1], ',') &&
+        words[i + 2] == "column" && number_word(words[i + 3], '.')) {
+      joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2] + ' ' + words[i + 3]);
+      i += 3;
+    } else if (i + 2 < words.size() && number_word(words[i], ' ') && words[i + 1] == "by" &&
+               number_word(words[i + 2], '.')) {
+      joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2]);
+      i += 2;
+    } else {
+      joined.push_back(words[i]);
+    }
+  }
+  return joined;
+}
+
+// Lines under way: adds `word` after `separator` on the last line when it fits (or that
+// line is empty), on a line of its own otherwise, cut to `width`.
+void add_word(std::vector<std::string>& lines, const std::string& word,
+              const std::string& separator, std::size_t width) {
+  if (!lines.empty() && lines.back().empty()) {
+    lines.back() = word.substr(0, width);
+  } else if (!lines.empty() && lines.back().size() + separator.size() + word.size() <= width) {
+    lines.back() += separator + word;
+  } else {
+    lines.push_back(word.substr(0, width));
+  }
+}
+
+bool names_a_cell(const std::string& line) {
+  const std::size_t at = line.find("row ");
+  return at != std::string::npos && line.find(", column ", at) != std::string::npos;
+}
+
+// `lines` cut to `count`: the lines that name a cell first, then the others from the top,
+// in their order.
+std::vector<std::string> keep_lines(const std::vector<std::string>& lines, std::size_t count) {
+  std::vector<bool> kept(lines.size(), false);
+  std::size_t left = count;
+  for (const bool cells : {true, false}) {
+    for (std::size_t i = 0; i < lines.size() && left > 0; ++i) {
+      if (!kept[i] && (!cells || names_a_cell(lines[i]))) {
+        kept[i] = true;
+        --left;
+      }
+    }
+  }
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (kept[i]) {
+      out.push_back(lines[i]);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -47,6 +137,69 @@ Layout layout_for(int lines, int columns) {
     return layout;
   }
   return layout;
+}
+
+std::vector<std::string> wrap(const std::string& text, int width) {
+  const auto room = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  for (const std::string& part : split(text, "  ")) {
+    if (part.size() <= room) {
+      add_word(lines, part, "  ", room);
+      continue;
+    }
+    lines.emplace_back();  // a part broken between its words begins a line of its own
+    for (const std::string& word : words_of(part)) {
+      add_word(lines, word, lines.back().empty() ? "" : " ", room);
+    }
+  }
+  return lines;
+}
+
+std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
+                                               int room) {
+  std::vector<std::vector<std::string>> wrapped;
+  std::size_t needed = 0;
+  for (const std::string& block : blocks) {
+    wrapped.push_back(wrap(block, width));
+    needed += wrapped.back().size();
+  }
+  const auto lines = static_cast<std::size_t>(std::max(room, 0));
+  if (needed > lines) {
+    // Each block its first line, then what is left to each in turn, as far as it goes.
+    std::vector<std::size_t> shares(wrapped.size(), 0);
+    std::size_t left = lines;
+    for (std::size_t i = 0; i < wrapped.size() && left > 0; ++i) {
+      shares[i] = std::min<std::size_t>(wrapped[i].size(), 1);
+      left -= shares[i];
+    }
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+      const std::size_t more = std::min(wrapped[i].size() - shares[i], left);
+      shares[i] += more;
+      left -= more;
+    }
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+      wrapped[i] = keep_lines(wrapped[i], shares[i]);
+    }
+  }
+  return wrapped;
+}
+
+std::vector<std::string> larger_window_text(int lines, int columns) {
+  const std::string size =
+      std::to_string(kSmallestColumns) + " by " + std::to_string(kSmallestLines);
+  const std::array<std::string, 3> wordings{"Please make the window larger: at least " + size + ".",
+                                            "Please enlarge the window.  At least " + size + ".",
+                                            "Too small: " + size + "."};
+  for (const std::string& wording : wordings) {
+    const std::vector<std::string> parts = split(wording, "  ");
+    const bool whole = std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+      return static_cast<int>(part.size()) <= columns;
+    });
+    if (whole && static_cast<int>(parts.size()) <= lines) {
+      return wrap(wording, columns);
+    }
+  }
+  return wrap(wordings.back(), columns);
 }
 
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {

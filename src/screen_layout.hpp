@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "board.hpp"
 
@@ -42,5 +44,22 @@ Layout layout_for(int lines, int columns);
 
 // The cell (row, column) under the screen position (y, x), if any.
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x);
+
+// `text` broken into lines of at most `width` columns. Parts set apart by two spaces stay
+// whole where they fit on a line; a longer part is broken between its words. The name of a
+// cell, "row R, column C", is never broken; a word wider than the line is cut.
+std::vector<std::string> wrap(const std::string& text, int width);
+
+// The lines of text below the board, `room` lines of `width` columns, from `blocks` (the
+// status, the message, the coach) in order, each wrapped. When they do not all fit, each
+// block keeps at least its first line, in order, and the rest of the room goes to the
+// blocks in order; a block cut short keeps the lines that name a cell before the others.
+// The lines of each block, block by block.
+std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
+                                               int room);
+
+// The lines that ask for a window of at least kSmallestColumns by kSmallestLines, fitted to
+// a window of `lines` by `columns`: the longest wording that fits; every one names the size.
+std::vector<std::string> larger_window_text(int lines, int columns);
 
 }  // namespace ttt::screen

@@ -15,8 +15,8 @@ namespace ttt::screen {
 
 // The signals that end the game, and those that ncurses handles itself (a new window
 // size, a suspend): all are held back except while the game waits for a key.
-constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-constexpr std::size_t kEndingSignals = 3;  // the first three of kHeldSignals
+constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP};
+constexpr std::size_t kEndingSignals = 4;  // the first four of kHeldSignals
 
 // While it lives: the ending signals only note their number, and every held signal
 // waits until the game waits for a key, so that none is lost between a check and a

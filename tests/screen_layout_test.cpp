@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "screen_layout.hpp"
 
@@ -93,6 +95,115 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"SmallFrameBetweenRows", 12, 16, 3, 5, std::nullopt},
                     ClickCase{"SmallFrameBetweenColumns", 12, 16, 4, 7, std::nullopt}),
     [](const testing::TestParamInfo<ClickCase>& tested) { return tested.param.name; });
+
+using Lines = std::vector<std::string>;
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  int width;
+  Lines lines;
+};
+
+class Wrapped : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrapped, BreaksBetweenPartsThenWordsAndKeepsCellsWhole) {
+  EXPECT_EQ(wrap(GetParam().text, GetParam().width), GetParam().lines);
+}
+
+constexpr const char* kLongStatus =
+    "Your move as X  Level: perfect  Game 999 of 1000: you 999, computer 999, draws 999";
+constexpr const char* kCoach =
+    "Coach: Your move lets the opponent win: row 2, column 3 would have drawn.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Wrapped,
+    testing::Values(WrapCase{"Fits", "Taken.", 78, {"Taken."}},
+                    WrapCase{"StatusOfTheLongestMatchIn80Columns",
+                             kLongStatus,
+                             78,
+                             {"Your move as X  Level: perfect",
+                              "Game 999 of 1000: you 999, computer 999, draws 999"}},
+                    WrapCase{"StatusInANarrowWindow",
+                             kLongStatus,
+                             20,
+                             {"Your move as X", "Level: perfect",
+                              "Game 999 of 1000:", "you 999, computer", "999, draws 999"}},
+                    WrapCase{"CoachKeepsTheCellWhole",
+                             kCoach,
+                             38,
+                             {"Coach: Your move lets the opponent",
+                              "win: row 2, column 3 would have drawn."}},
+                    WrapCase{"CellWiderThanTheRestOfTheLine",
+                             "Hint: row 3, column 1.",
+                             18,
+                             {"Hint:", "row 3, column 1."}},
+                    WrapCase{"AWordWiderThanTheLineIsCut", "Unbreakable", 4, {"Unbr"}}),
+    [](const testing::TestParamInfo<WrapCase>& tested) { return tested.param.name; });
+
+struct FitCase {
+  const char* name;
+  Lines blocks;  // status, message, coach
+  int width;
+  int room;
+  Lines lines;
+};
+
+class FittedText : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FittedText, KeepsEachBlocksPoint) {
+  const FitCase& c = GetParam();
+  Lines lines;
+  for (const Lines& block : fit_text(c.blocks, c.width, c.room)) {
+    lines.insert(lines.end(), block.begin(), block.end());
+  }
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_LE(lines.size(), static_cast<std::size_t>(c.room));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FittedText,
+    testing::Values(FitCase{"AllFitWrapped",
+                            {kLongStatus, " ", kCoach},
+                            78,
+                            6,
+                            {"Your move as X  Level: perfect",
+                             "Game 999 of 1000: you 999, computer 999, draws 999", " ", kCoach}},
+                    FitCase{"TooFewLinesKeepTheFirstOfEachAndTheCell",
+                            {"Your move as X  Level: perfect", "Hint: row 3, column 1.", kCoach},
+                            16,
+                            3,
+                            {"Your move as X", "row 3, column 1.", "row 2, column 3"}},
+                    FitCase{"WhatIsLeftGoesToTheFirstBlocks",
+                            {"Your move as X  Level: perfect", "Taken.", kCoach},
+                            30,
+                            4,
+                            {"Your move as X  Level: perfect", "Taken.",
+                             "Coach: Your move lets the", "opponent win: row 2, column 3"}}),
+    [](const testing::TestParamInfo<FitCase>& tested) { return tested.param.name; });
+
+struct LargerCase {
+  const char* name;
+  int lines;
+  int columns;
+  Lines text;
+};
+
+class LargerWindow : public testing::TestWithParam<LargerCase> {};
+
+TEST_P(LargerWindow, NamesTheSizeNeededInAnyWindow) {
+  const LargerCase& c = GetParam();
+  EXPECT_EQ(larger_window_text(c.lines, c.columns), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LargerWindow,
+    testing::Values(
+        LargerCase{"Wide", 5, 80, {"Please make the window larger: at least 16 by 12."}},
+        LargerCase{"Middling", 8, 28, {"Please enlarge the window.", "At least 16 by 12."}},
+        LargerCase{"Narrow", 8, 15, {"Too small:", "16 by 12."}},
+        LargerCase{"OneLine", 1, 40, {"Too small: 16 by 12."}}),
+    [](const testing::TestParamInfo<LargerCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace ttt::screen

@@ -45,10 +45,23 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-// How a cell is drawn: reversed (the cursor, or the winning line) and the colour of its mark.
+// How a cell is drawn: reversed (the cursor), the colour of its mark, and the attributes of
+// the mark's character.
 struct CellLook {
   bool reversed = false;
-  int colour = -1;  // the SGR foreground number of its mark; -1 for none
+  int colour = -1;      // the SGR foreground number of its mark; -1 for none
+  int background = -1;  // the SGR background number behind its mark; -1 for none
+  bool bold = false;
+  bool underlined = false;
+};
+
+// The attributes in force at a point of a captured line.
+struct Attributes {
+  bool reversed = false;
+  bool bold = false;
+  bool underlined = false;
+  int colour = -1;
+  int background = -1;
 };
 
 // The board's cells as drawn, read from the escape sequences of one captured line per
@@ -57,20 +70,22 @@ class BoardLooks {
  public:
   void read_row(const std::string& line, int row) {
     int column = -1;
-    bool reversed = false;
-    int colour = -1;
+    Attributes now;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
         const std::size_t end = line.find('m', i);
-        apply(line.substr(i + 2, end - i - 2), reversed, colour);
+        apply(line.substr(i + 2, end - i - 2), now);
         i = end;
       } else if (line[i] == '|') {
         ++column;
       } else if (column >= 0 && column < kSize) {
         CellLook& look = looks_[row][column];
-        look.reversed = look.reversed || reversed;
+        look.reversed = look.reversed || now.reversed;
         if (line[i] != ' ') {
-          look.colour = colour;
+          look.colour = now.colour;
+          look.background = now.background;
+          look.bold = now.bold;
+          look.underlined = now.underlined;
         }
       }
     }
@@ -79,10 +94,16 @@ class BoardLooks {
 
   // The cells drawn reversed, as "row,column" pairs from 1.
   [[nodiscard]] std::vector<std::string> reversed() const {
+    return cells_where([](const CellLook& look) { return look.reversed; });
+  }
+
+  // The cells whose look `holds`, as "row,column" pairs from 1.
+  [[nodiscard]] std::vector<std::string> cells_where(
+      const std::function<bool(const CellLook&)>& holds) const {
     std::vector<std::string> cells;
     for (int row = 0; row < kSize; ++row) {
       for (int column = 0; column < kSize; ++column) {
-        if (looks_[row][column].reversed) {
+        if (holds(looks_[row][column])) {
           cells.push_back(std::to_string(row + 1) + "," + std::to_string(column + 1));
         }
       }
@@ -92,21 +113,32 @@ class BoardLooks {
 
  private:
   // Applies the parameters of one SGR sequence.
-  static void apply(const std::string& parameters, bool& reversed, int& colour) {
+  static void apply(const std::string& parameters, Attributes& now) {
     std::istringstream text(parameters.empty() ? "0" : parameters);
     for (std::string part; std::getline(text, part, ';');) {
       const int code = part.empty() ? 0 : std::stoi(part);
       if (code == 0) {
-        reversed = false;
-        colour = -1;
+        now = Attributes{};
+      } else if (code == 1) {
+        now.bold = true;
+      } else if (code == 4) {
+        now.underlined = true;
       } else if (code == 7) {
-        reversed = true;
+        now.reversed = true;
+      } else if (code == 22) {
+        now.bold = false;
+      } else if (code == 24) {
+        now.underlined = false;
       } else if (code == 27) {
-        reversed = false;
+        now.reversed = false;
       } else if (code == 39) {
-        colour = -1;
+        now.colour = -1;
+      } else if (code == 49) {
+        now.background = -1;
       } else if ((code >= 30 && code <= 38) || (code >= 90 && code <= 97)) {
-        colour = code;
+        now.colour = code;
+      } else if ((code >= 40 && code <= 48) || (code >= 100 && code <= 107)) {
+        now.background = code;
       }
     }
   }
@@ -129,7 +161,8 @@ class FullScreen : public testing::Test {
       return;
     }
     tmux({"kill-server"});
-    for (const std::string& file : {socket_, directory_ + "/err"}) {
+    for (const std::string& file :
+         {socket_, directory_ + "/err", directory_ + "/before", directory_ + "/after"}) {
       unlink(file.c_str());
     }
     rmdir(directory_.c_str());
@@ -291,27 +324,7 @@ class FullScreen : public testing::Test {
   // that the terminal's description names for the mouse (kmous).
   void click(int row, int column) const {
     const auto [x, y] = cell_position(row, column);
-    std::string term = tmux({"show-options", "-gv", "default-terminal"}).out;
-    term.erase(term.find_last_not_of('\n') + 1);
-    const std::string kmous = mouse_prefix(term);
-    if (kmous == "\\E[<") {
-      for (const char end : {'M', 'm'}) {
-        tmux({"send-keys", "-t", "game", "-l",
-              "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end});
-      }
-      return;
-    }
-    ASSERT_EQ(kmous, "\\E[M") << "a mouse encoding this test does not know";
-    for (const int button : {0, 3}) {  // a press of the left button, then a release
-      std::ostringstream hex;
-      hex << std::hex << "1b 5b 4d " << 32 + button << ' ' << 33 + x << ' ' << 33 + y;
-      std::vector<std::string> args{"send-keys", "-t", "game", "-H"};
-      std::istringstream bytes(hex.str());
-      for (std::string byte; bytes >> byte;) {
-        args.push_back(byte);
-      }
-      tmux(args);
-    }
+    click_at(x, y);
   }
 
   // The start of the mouse key's string in the terminfo entry of `term`, as infocmp
@@ -347,6 +360,47 @@ class FullScreen : public testing::Test {
   }
 
   [[nodiscard]] const std::string& directory() const { return directory_; }
+
+  // A wrapper for start() that keeps the terminal's modes before the game and after it in
+  // files, then reports the exit status; `after` is more of the shell's script.
+  [[nodiscard]] std::string keeping_modes(const std::string& redirection = "",
+                                          const std::string& after = "") const {
+    return "trap : INT QUIT; stty -a >" + directory_ + "/before; {game}" + redirection +
+           "; status=$?; stty -a >" + directory_ + "/after; echo \"" + kExitReport + "$status\"; " +
+           after + "read line";
+  }
+
+  // The contents of the file `name` in the test's directory.
+  [[nodiscard]] std::string file_text(const std::string& name) const {
+    std::ifstream file(directory_ + "/" + name);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // Clicks the left button at the screen position (x, y), pressed and released, in the
+  // encoding that the terminal's description names for the mouse (kmous).
+  void click_at(int x, int y) const {
+    std::string term = tmux({"show-options", "-gv", "default-terminal"}).out;
+    term.erase(term.find_last_not_of('\n') + 1);
+    const std::string kmous = mouse_prefix(term);
+    if (kmous == "\\E[<") {
+      for (const char end : {'M', 'm'}) {
+        tmux({"send-keys", "-t", "game", "-l",
+              "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end});
+      }
+      return;
+    }
+    ASSERT_EQ(kmous, "\\E[M") << "a mouse encoding this test does not know";
+    for (const int button : {0, 3}) {  // a press of the left button, then a release
+      std::ostringstream hex;
+      hex << std::hex << "1b 5b 4d " << 32 + button << ' ' << 33 + x << ' ' << 33 + y;
+      std::vector<std::string> args{"send-keys", "-t", "game", "-H"};
+      std::istringstream bytes(hex.str());
+      for (std::string byte; bytes >> byte;) {
+        args.push_back(byte);
+      }
+      tmux(args);
+    }
+  }
 
  private:
   std::string directory_;
@@ -474,6 +528,126 @@ TEST_F(FullScreen, UndoLeavesTheOpeningAndTakesTheCoachsWord) {
   EXPECT_EQ(board_of(wait_for_text("Nothing to undo.")), opening);
 }
 
+// The cells, as "row,column" pairs from 1, that hold a mark in `after` and not in `before`.
+std::vector<std::string> cells_added(const std::string& before, const std::string& after) {
+  const Board old_board = test::board_from(before);
+  const Board new_board = test::board_from(after);
+  std::vector<std::string> cells;
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      if (old_board[row][column] != new_board[row][column]) {
+        cells.push_back(std::to_string(row + 1) + "," + std::to_string(column + 1));
+      }
+    }
+  }
+  return cells;
+}
+
+bool underlined(const CellLook& look) { return look.underlined; }
+
+// The computer's last move is underlined until the player moves; then its reply is.
+TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
+  start("--first=computer");
+  const std::string opening = board_after({"--first=computer"}, {});
+  wait_for_board(opening);
+  EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(kEmptyBoard, opening));
+  const std::string played = board_after({"--first=computer"}, {move_code(0, 0)});
+  std::string before_reply = opening;
+  before_reply[0] = kComputer;  // the top left cell, where the player's O goes
+  press({"1"});
+  wait_for_board(played);
+  EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(before_reply, played))
+      << "the reply, and neither the opening nor the player's own move";
+}
+
+// After a loss `u` takes the losing move back, its result off the score: a second chance.
+// Escape and a click off the board do nothing meanwhile, not even start the next game.
+TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
+  start("--games=2");
+  wait_for_board(kEmptyBoard);
+  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
+  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+    press({std::to_string(moves.back() + 1)});
+    wait_for_board(board_after({}, moves));
+  }
+  press({"9"});
+  const Lines lost = wait_for_text("Computer won.");
+  EXPECT_GE(find_line(lost, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
+  EXPECT_EQ(lost.back(), "  any key: next game  u: undo  q: quit");
+  press({"Escape"});
+  click_at(70, 5);
+  press({"u"});
+  const std::string before_loss = board_after({}, {0, 1});
+  const Lines again = wait_for_board(before_loss,
+                                     "Your move as X  Level: perfect  Game 1 of 2: "
+                                     "you 0, computer 0, draws 0");
+  EXPECT_EQ(board_of(again), before_loss);
+  EXPECT_EQ(again.back(), std::string("  ") +
+                              "arrows/hjkl move  Enter/Space/1-9/click place  u "
+                              "undo  ? hint  q quit");
+  EXPECT_LT(find_line(again, "No such key."), 0);
+  press({"u"});  // and on back, as in any game
+  EXPECT_EQ(board_of(wait_for_board(board_after({}, {0}))), board_after({}, {0}));
+}
+
+struct PlainTerminalCase {
+  const char* name;
+  const char* environment;
+};
+
+class FullScreenPlainTerminal : public FullScreen,
+                                public testing::WithParamInterface<PlainTerminalCase> {};
+
+// Where the terminal has no alternate screen, the full screen is cleared before the
+// summary: one board remains, the line mode's.
+TEST_P(FullScreenPlainTerminal, LeavesOnlyTheSummary) {
+  start("", GetParam().environment,
+        "{game}; echo \"" + std::string(kExitReport) + "$?\"; read line");
+  wait_for_board(kEmptyBoard);
+  press({"1"});
+  const std::string board = board_after({}, {0});
+  wait_for_board(board);
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const Lines lines = screen();
+  EXPECT_LT(find_line(lines, "+-----+"), 0) << testing::PrintToString(lines);
+  EXPECT_LT(find_line(lines, "Your move"), 0);
+  const int abandoned = find_line(lines, "Game abandoned.");
+  ASSERT_GE(abandoned, 6);
+  const Board drawn = test::board_from(board);
+  EXPECT_EQ(lines[abandoned - 6],
+            std::string(" ") + drawn[0][0] + " | " + drawn[0][1] + " | " + drawn[0][2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FullScreenPlainTerminal,
+                         testing::Values(PlainTerminalCase{"Vt100", "TERM=vt100 "},
+                                         PlainTerminalCase{"Linux", "TERM=linux "}),
+                         test::CaseName());
+
+// In a narrow window the coach's line is wrapped, and the cell it names stays whole.
+TEST_F(FullScreen, ANarrowWindowKeepsTheCoachsCell) {
+  start("--first=computer --coach");
+  const std::string opening = board_after({"--first=computer"}, {});
+  wait_for_board(opening);
+  tmux({"resize-window", "-t", "game", "-x", "34", "-y", "24"});
+  wait_for([](const Lines& l) { return l.size() == 24 && l[0].size() <= 34; });
+  press({"2"});
+  Settings settings;
+  settings.first = First::computer;
+  settings.coach = true;
+  Match match(settings, 0);
+  match.computer_move();
+  match.place(0, 1);
+  ASSERT_TRUE(match.advice().has_value());
+  const std::string cell = "row " + std::to_string(move_row(match.advice()->best) + 1) +
+                           ", column " + std::to_string(move_column(match.advice()->best) + 1);
+  const Lines lines = wait_for_text(cell);
+  EXPECT_GE(find_line(lines, "Coach: Your move"), 0);
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 34U);
+  }
+}
+
 TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   start("--first=computer");
   const std::string opening = board_after({"--first=computer"}, {});
@@ -491,7 +665,7 @@ TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{row + "," + column});
 }
 
-TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineIsHighlighted) {
+TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
   start("--two-players");
   wait_for_board(kEmptyBoard, "Player X's move");
   press({"1"});
@@ -510,7 +684,8 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineIsHighlighted) {
   const Lines won = wait_for_text("Player X won.");
   EXPECT_EQ(board_of(won), "X X X / O O ~ / ~ ~ ~");
   EXPECT_GE(find_line(won, "Press any key to leave."), 0);
-  EXPECT_EQ(looks_of(screen(true)).reversed(), (std::vector<std::string>{"1,1", "1,2", "1,3"}));
+  EXPECT_EQ(find_line(won, "any key: leave  u: undo"), static_cast<int>(won.size()) - 1);
+  EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{}) << "no cursor";
   press({"x"});
   EXPECT_EQ(exit_status(), 0);
 }
@@ -640,6 +815,31 @@ struct ColourCase {
   bool colour;
 };
 
+class FullScreenWinning : public FullScreen, public testing::WithParamInterface<ColourCase> {};
+
+// The winning line has a look of its own, not the cursor's: bold on a colour, or bold and
+// underlined without colours; the cursor is gone once the game is over.
+TEST_P(FullScreenWinning, TheLineHasALookOfItsOwn) {
+  start("--two-players", GetParam().environment);
+  wait_for_board(kEmptyBoard, "Player X's move");
+  for (const auto& [key, board] :
+       {std::pair{"1", "X ~ ~ / ~ ~ ~ / ~ ~ ~"}, std::pair{"4", "X ~ ~ / O ~ ~ / ~ ~ ~"},
+        std::pair{"2", "X X ~ / O ~ ~ / ~ ~ ~"}, std::pair{"5", "X X ~ / O O ~ / ~ ~ ~"}}) {
+    press({key});
+    wait_for_board(board, "'s move");
+  }
+  press({"3"});
+  wait_for_text("Player X won.");
+  const BoardLooks looks = looks_of(screen(true));
+  const std::vector<std::string> line{"1,1", "1,2", "1,3"};
+  EXPECT_EQ(looks.reversed(), std::vector<std::string>{});
+  EXPECT_EQ(
+      looks.cells_where([](const CellLook& look) { return look.bold && look.background != -1; }),
+      GetParam().colour ? line : std::vector<std::string>{});
+  EXPECT_EQ(looks.cells_where([](const CellLook& look) { return look.bold && look.underlined; }),
+            GetParam().colour ? std::vector<std::string>{} : line);
+}
+
 class FullScreenColour : public FullScreen, public testing::WithParamInterface<ColourCase> {};
 
 // X and O in two colours, unless NO_COLOR says otherwise: then bold and reverse only.
@@ -660,6 +860,11 @@ TEST_P(FullScreenColour, DrawsTheMarks) {
   EXPECT_TRUE(looks.at(0, 0).reversed) << "the cursor is on the cell played";
 }
 
+INSTANTIATE_TEST_SUITE_P(Colour, FullScreenWinning,
+                         testing::Values(ColourCase{"ByDefault", "", true},
+                                         ColourCase{"NotWithNoColor", "NO_COLOR=1 ", false}),
+                         test::CaseName());
+
 INSTANTIATE_TEST_SUITE_P(Colour, FullScreenColour,
                          testing::Values(ColourCase{"ByDefault", "", true},
                                          ColourCase{"WithAnEmptyNoColor", "NO_COLOR= ", true},
@@ -678,7 +883,7 @@ class FullScreenLeaving : public FullScreen, public testing::WithParamInterface<
 // However the game ends, the terminal is given back as it was found.
 TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
   const LeavingCase& c = GetParam();
-  start("");
+  start("", "", keeping_modes("", "stty -a; "));
   wait_for_board(kEmptyBoard);
   EXPECT_EQ(format("#{keypad_flag}"), "1");
   EXPECT_NE(format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
@@ -699,11 +904,14 @@ TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
   EXPECT_NE(modes.find(" echo "), std::string::npos) << "echo is back on";
   EXPECT_EQ(find_line(lines, "Game abandoned.") >= 0, c.key != nullptr && c.key[0] == 'q')
       << "only leaving by a key leaves the summary";
+  EXPECT_EQ(file_text("after"), file_text("before")) << "every mode as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, FullScreenLeaving,
                          testing::Values(LeavingCase{"ByQ", "q", 0, 1},
                                          LeavingCase{"ByControlC", "C-c", 0, 128 + SIGINT},
+                                         LeavingCase{"ByControlBackslash", "C-\\", 0,
+                                                     128 + SIGQUIT},
                                          LeavingCase{"BySigterm", nullptr, SIGTERM, 128 + SIGTERM},
                                          LeavingCase{"BySighup", nullptr, SIGHUP, 128 + SIGHUP}),
                          test::CaseName());
@@ -792,7 +1000,13 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   guest().move(4, 1, 2);
   host_key("X X ~ / O ~ ~ / ~ ~ ~", "Your move as O", "5");
   guest().move(5, 1, 3);
-  host_key("X X X / O O ~ / ~ ~ ~", "Press any key to leave.", "x");
+  const test::Run joined = guest().finish();
+  // The result stays until a key, the opponent gone or not, as against the computer.
+  lines = wait_for_board("X X X / O O ~ / ~ ~ ~", "Press any key to leave.");
+  EXPECT_GE(find_line(lines, "Opponent won.  Game 2 of 2: you 1, opponent 1, draws 0"), 0);
+  EXPECT_EQ(lines.back(), "  any key: leave") << "no undo over the network";
+  EXPECT_EQ(format("#{alternate_on}"), "1");
+  press({"x"});
 
   EXPECT_EQ(exit_status(), kPlayedToTheEnd);
   lines = screen();
@@ -806,7 +1020,6 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   EXPECT_TRUE(shown.starts_with("Waiting for an opponent on port "));
   EXPECT_NE(shown.find("\nAn opponent has joined.\n" + summary + kExitReport), std::string::npos)
       << shown;
-  const test::Run joined = guest().finish();
   EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
   EXPECT_EQ(joined.err, "");
   EXPECT_NE(joined.out.find("\nOpponent won.\nScore after 1 of 2 games: You 0, Opponent 1, "
@@ -875,22 +1088,22 @@ struct RefusalCase {
   const char* name;
   const char* environment;
   const char* reason;
+  const char* options = "";
 };
 
 class FullScreenRefusal : public FullScreen, public testing::WithParamInterface<RefusalCase> {};
 
 // A terminal that cannot move the cursor, or one that is not known: two lines on standard
-// error, nothing on the screen.
+// error, nothing on the screen (no host waits, nothing listens), and the terminal's modes
+// as they were.
 TEST_P(FullScreenRefusal, SaysWhyOnStandardError) {
   const RefusalCase& c = GetParam();
-  start("", c.environment,
-        "{game} 2>" + directory() + "/err; echo \"" + std::string(kExitReport) + "$?\"; read line");
+  start(c.options, c.environment, keeping_modes(" 2>" + directory() + "/err"));
   EXPECT_EQ(exit_status(), kWrongCommandLine);
   const Lines lines = screen();
   EXPECT_EQ(lines.front(), std::string(kExitReport) + "2") << "nothing on standard output";
-  std::ifstream err(directory() + "/err");
-  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, std::string("tictactoe: ") + c.reason + "\n" + try_help_text());
+  EXPECT_EQ(file_text("err"), std::string("tictactoe: ") + c.reason + "\n" + try_help_text());
+  EXPECT_EQ(file_text("after"), file_text("before")) << "every mode as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -901,7 +1114,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--full-screen does not know terminal type "
                                 "'nonexistent-terminal'"},
                     RefusalCase{"Unset", "TERM= ",
-                                "--full-screen needs to know the terminal: TERM is not set"}),
+                                "--full-screen needs to know the terminal: TERM is not set"},
+                    RefusalCase{"DumbBeforeListening", "TERM=dumb ",
+                                "--full-screen cannot move the cursor on terminal type 'dumb'",
+                                "--host=127.0.0.1:0"},
+                    RefusalCase{"UnknownBeforeConnecting", "TERM=nonexistent-terminal ",
+                                "--full-screen does not know terminal type "
+                                "'nonexistent-terminal'",
+                                "--connect=127.0.0.1:9"}),
     test::CaseName());
 
 struct PipedRefusalCase {
