@@ -14,6 +14,7 @@
 
 #include "console.hpp"
 #include "game.hpp"
+#include "lobby.hpp"
 #include "match.hpp"
 #include "net.hpp"
 #include "screen_layout.hpp"

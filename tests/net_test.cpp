@@ -371,7 +371,20 @@ TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
             std::string("This is TIC TAC TOE game.\nConnecting to ") + GetParam().shown + " port " +
                 std::to_string(port) + ".\nJoined the host's match of 2 games.");
   const std::string waiting = "\nWaiting for the opponent's move...\n";
-  EXPECT_NE(joined.out.find("\nYou play O; the opponent moves first.\n\n" + boards[0] + waiting),
+  EXPECT_NE(joined.out.find("\nGame 1 of 2.\nYou play O; the opponent moves first.\n\n" +
+                            boards[0] + waiting),
+            std::string::npos)
+      << joined.out;
+  // Each game opens with its number, then the side this player takes.
+  EXPECT_NE(hosted.out.find("joined.\n\nGame 1 of 2.\nYou play X and move first.\n\n"),
+            std::string::npos)
+      << hosted.out;
+  EXPECT_NE(hosted.out.find("\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n\nGame 2 of "
+                            "2.\nYou play O; the opponent moves first.\n\n"),
+            std::string::npos)
+      << hosted.out;
+  EXPECT_NE(joined.out.find("\nScore after 1 of 2 games: You 0, Opponent 1, draws 0.\n\nGame 2 of "
+                            "2.\nYou play X and move first.\n\n"),
             std::string::npos)
       << joined.out;
   for (const auto& [out, first, second] :
@@ -594,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"FallsSilent",
                     {kPrompt},
                     {},
-                    "the opponent has sent nothing for 2250 milliseconds",
+                    "the opponent has sent no line for 2250 milliseconds",
                     true}),
     test::CaseName{});
 
