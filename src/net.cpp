@@ -391,8 +391,7 @@ class Lobby {
         // With no caller to drop, a process short of descriptors stays short: nobody
         // could ever be taken. The system's own shortage may pass.
         if (error == asio::error::no_descriptors) {
-          throw NetworkError("cannot take a caller: " + reason(error) +
-                             " (allow the game more open files)");
+          throw NetworkError("cannot take a caller: " + reason(error));
         }
         paused_until_ = Clock::now() + kAcceptPause;
       }
