@@ -654,6 +654,22 @@ TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
   EXPECT_EQ(run.err, "");
 }
 
+// Silence is judged by whole lines: bytes that never make one do not keep a peer alive.
+TEST(HostilePeer, TricklingBytesWithoutALineBreakIsSilence) {
+  Encounter meeting = meet(Side::host, true);
+  ASSERT_TRUE(meeting.game->wait_for("Enter row:   "));
+  const int fd = meeting.peer.fd();
+  std::thread trickle([fd] {
+    // 30 bytes over 3 seconds: longer than the silence allowed, shorter than a line.
+    for (int i = 0; i < 30 && ::send(fd, "A", 1, MSG_NOSIGNAL) == 1; ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  const test::Run run = meeting.game->finish();
+  trickle.join();
+  expect_network_failure(run, "the opponent has sent no line for 2250 milliseconds");
+}
+
 // A game started with its standard input and error closed: its input ends at once, as
 // at the end of a file, and it says goodbye; no connection takes the closed descriptors.
 TEST(ClosedDescriptors, EndTheInputAndLeaveTheConnectionAlone) {
