@@ -331,10 +331,12 @@ class Lobby {
     if (input_ < 0 || fds_.back().revents == 0) {
       return false;
     }
+    if ((fds_.back().revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      return true;
+    }
     int waiting = 0;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
-    if ((fds_.back().revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
-        ioctl(input_, FIONREAD, &waiting) != 0 || waiting == 0) {
+    if (ioctl(input_, FIONREAD, &waiting) != 0 || waiting == 0) {
       return true;
     }
     input_ = -1;
