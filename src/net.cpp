@@ -525,32 +525,29 @@ std::optional<Peer> Listener::accept(int games, const Report& report, int input)
 
 namespace {
 
+#ifndef _WIN32
+
 // Every signal held back in this thread for as long as it lives. A thread started meanwhile
 // keeps them all held back for good, so that the signals the game waits for reach the
 // thread that waits for them.
 class SignalsHeld {
  public:
-#ifndef _WIN32
   SignalsHeld() {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous_);
   }
   ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-#else
-  SignalsHeld() = default;
-  ~SignalsHeld() = default;
-#endif
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
   SignalsHeld(SignalsHeld&&) = delete;
   SignalsHeld& operator=(SignalsHeld&&) = delete;
 
-#ifndef _WIN32
  private:
   sigset_t previous_{};
-#endif
 };
+
+#endif
 
 }  // namespace
 
@@ -565,7 +562,9 @@ Peer join(const Endpoint& endpoint) {
   {
     // The name is looked up on a thread that lives as long as the connection: it must
     // never be the one that the signals reach.
+#ifndef _WIN32
     const SignalsHeld held;
+#endif
     resolver.async_resolve(
         endpoint.address, std::to_string(endpoint.port), tcp::resolver::numeric_service,
         [&result, &socket](const asio::error_code& error, const auto& places) {

@@ -136,9 +136,22 @@ class NetworkTerminal : public testing::Test {
     press({"Enter"});
   }
 
-  // Enters a move in lines once the row prompt is on screen.
-  void move(int row, int column) const {
-    ASSERT_NE(wait_for("Enter row:").find("Enter row:"), std::string::npos) << screen();
+  // Enters a move in lines once the board reads `board` (its rows joined by "/", as
+  // "X ~ ~ / O ~ ~ / ~ ~ ~") and the row prompt is on screen below it.
+  void move(const std::string& board, int row, int column) const {
+    std::string drawn = "\n";
+    for (const char c : board) {
+      if (c == '/') {
+        drawn += "\n---+---+---\n";
+      } else if (c != ' ') {
+        drawn += drawn.back() == '\n' ? std::string(" ") + c : std::string(" | ") + c;
+      }
+    }
+    const std::string shown =
+        wait_for(drawn + "\n\nPlease enter position of your move.\nEnter row:");
+    ASSERT_NE(shown.find(drawn + "\n\nPlease enter position of your move.\nEnter row:"),
+              std::string::npos)
+        << shown;
     type_line(std::to_string(row));
     ASSERT_NE(wait_for("Enter column:").find("Enter column:"), std::string::npos) << screen();
     type_line(std::to_string(column));
@@ -217,13 +230,11 @@ TEST_F(NetworkTerminal, HostWaitsForEnterBeforeTheNextGame) {
   const std::uint16_t port = announced_port();
   ASSERT_NE(port, 0);
   test::Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
-  move(1, 1);
+  move("~ ~ ~ / ~ ~ ~ / ~ ~ ~", 1, 1);
   guest.move(1, 2, 1);
-  ASSERT_TRUE(guest.wait_for("Waiting for the opponent's move...", 2)) << guest.out();
-  move(1, 2);
+  move("X ~ ~ / O ~ ~ / ~ ~ ~", 1, 2);
   guest.move(2, 2, 2);
-  ASSERT_TRUE(guest.wait_for("Waiting for the opponent's move...", 3)) << guest.out();
-  move(1, 3);
+  move("X X ~ / O O ~ / ~ ~ ~", 1, 3);
 
   // The guest moves first in the second game, while the host still looks at its win.
   guest.move(3, 3, 3);
@@ -251,11 +262,11 @@ TEST_F(NetworkTerminal, EndOfInputAtThePauseEndsTheMatch) {
   const std::uint16_t port = announced_port();
   ASSERT_NE(port, 0);
   test::Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
-  move(1, 1);
+  move("~ ~ ~ / ~ ~ ~ / ~ ~ ~", 1, 1);
   guest.move(1, 2, 1);
-  move(1, 2);
+  move("X ~ ~ / O ~ ~ / ~ ~ ~", 1, 2);
   guest.move(2, 2, 2);
-  move(1, 3);
+  move("X X ~ / O O ~ / ~ ~ ~", 1, 3);
   ASSERT_NE(wait_for("Press Enter for the next game.").find("Press Enter"), std::string::npos);
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded) << screen();
