@@ -25,7 +25,6 @@ constexpr const char* kInputEndedText = "Input ended. Game abandoned.";
 constexpr const char* kSeparator = "---+---+---";
 constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
 constexpr const char* kWaitingForMove = "Waiting for the opponent's move...";
-constexpr const char* kWaitEndedText = "Input ended.";
 constexpr int kStandardInput = 0;  // the file descriptor
 
 // Every line break goes out at once, so that whatever reads the other end of a pipe
@@ -235,7 +234,7 @@ std::string sides_text(const Match& match) {
 int play_over_network(const Settings& settings) {
   std::optional<Peer> met = meet_opponent(settings, say, report, kStandardInput);
   if (!met) {
-    std::cout << kWaitEndedText;
+    std::cout << "Input ended.";
     line_break();
     return kInputEnded;
   }
