@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 namespace ttt {
 
@@ -170,7 +171,10 @@ int milliseconds_until(Clock::time_point deadline) {
 }
 
 Connection::Connection(const Timeouts& timeouts)
-    : timeouts_(timeouts), last_sent_(Clock::now()), last_heard_(last_sent_) {}
+    : Connection(std::make_shared<asio::io_context>(), timeouts) {}
+
+Connection::Connection(std::shared_ptr<asio::io_context> io, const Timeouts& timeouts)
+    : io_(std::move(io)), timeouts_(timeouts), last_sent_(Clock::now()), last_heard_(last_sent_) {}
 
 void Connection::send(const std::string& line) {
   asio::error_code error;
@@ -272,6 +276,13 @@ std::optional<std::string> Connection::read_line(Clock::time_point deadline) {
 }
 
 std::optional<Message> Connection::buffered_message() {
+  if (held_) {
+    return std::exchange(held_, std::nullopt);
+  }
+  return received_message();
+}
+
+std::optional<Message> Connection::received_message() {
   while (auto line = take_line()) {
     const std::optional<Message> message = parse_message(*line);
     if (!message) {
@@ -294,21 +305,47 @@ std::optional<Message> Connection::arrived_message() {
   return buffered_message();
 }
 
+Clock::time_point Connection::keep_alive() {
+  const Clock::time_point now = Clock::now();
+  // Silence is judged by whole lines: bytes that never make one do not keep a peer alive.
+  if (now - last_heard_ >= timeouts_.silence) {
+    throw Fault("has sent no line for " + seconds_text(timeouts_.silence));
+  }
+  if (now - last_sent_ >= timeouts_.heartbeat) {
+    send(alive_line());
+  }
+  return std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
+}
+
+void Connection::wait_holding_move(int other) {
+  for (;;) {
+    while (std::optional<Message> message = received_message()) {
+      if (message->verb != Verb::move) {
+        throw Fault("sent a line that is not part of the protocol");
+      }
+      if (held_) {
+        throw Fault("moved out of turn");
+      }
+      held_ = message;
+    }
+    switch (wait(other, keep_alive())) {
+      case Ready::socket:
+        fill();
+        break;
+      case Ready::other:
+        return;
+      case Ready::timeout:
+        break;
+    }
+  }
+}
+
 std::optional<Message> Connection::next_message(int other) {
   for (;;) {
     if (std::optional<Message> message = buffered_message()) {
       return message;
     }
-    const Clock::time_point now = Clock::now();
-    if (now - last_heard_ >= timeouts_.silence) {
-      throw Fault("has sent nothing for " + seconds_text(timeouts_.silence));
-    }
-    if (now - last_sent_ >= timeouts_.heartbeat) {
-      send(alive_line());
-    }
-    const Clock::time_point deadline =
-        std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
-    switch (wait(other, deadline)) {
+    switch (wait(other, keep_alive())) {
       case Ready::socket:
         fill();
         break;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,8 +66,11 @@ class Connection {
   enum class Ready { socket, other, timeout };
 
   explicit Connection(const Timeouts& timeouts);
+  // A connection whose socket shares `io` with others (a host's callers share the
+  // listener's), so that each costs the system one descriptor only.
+  Connection(std::shared_ptr<asio::io_context> io, const Timeouts& timeouts);
 
-  asio::io_context& io() { return io_; }
+  asio::io_context& io() { return *io_; }
   tcp::socket& socket() { return socket_; }
 
   // Sends one line, its line break included.
@@ -90,6 +94,11 @@ class Connection {
   // nothing when `other` became readable first. A goodbye is a fault.
   std::optional<Message> next_message(int other);
 
+  // Waits until `other` is readable, sending heartbeats meanwhile, and holds one move that
+  // arrives for next_message or arrived_message to give. Anything else but heartbeats, or
+  // a second move, is a fault.
+  void wait_holding_move(int other);
+
   // The next message other than a heartbeat that has already arrived, read without
   // waiting; nothing when none has. A goodbye is a fault.
   std::optional<Message> arrived_message();
@@ -99,15 +108,23 @@ class Connection {
   void close(bool linger) noexcept;
 
  private:
-  asio::io_context io_;
-  tcp::socket socket_{io_};
+  std::shared_ptr<asio::io_context> io_;
+  tcp::socket socket_{*io_};
   Timeouts timeouts_;
-  std::string received_;  // what arrived and is not yet a whole line
+  std::string received_;         // what arrived and is not yet a whole line
+  std::optional<Message> held_;  // a move that came while it was waited for no move
   Clock::time_point last_sent_;
   Clock::time_point last_heard_;
 
-  // The next message other than a heartbeat among the whole lines received.
+  // The next message other than a heartbeat: the one held, else among the whole lines
+  // received.
   std::optional<Message> buffered_message();
+  // The same among the whole lines received only.
+  std::optional<Message> received_message();
+
+  // Checks that the peer has not been silent for too long and sends a heartbeat when one
+  // is due; the time of the next such check.
+  Clock::time_point keep_alive();
 };
 
 }  // namespace ttt

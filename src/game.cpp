@@ -6,6 +6,7 @@
 
 #include "board.hpp"
 #include "console.hpp"
+#include "lobby.hpp"
 #include "match.hpp"
 #include "net.hpp"
 #include "opponent.hpp"
@@ -220,37 +221,13 @@ class InputThrough {
 // Says a failed connection's news on standard error, as one line.
 void report(const std::string& text) { std::cerr << "tictactoe: " << text << '\n' << std::flush; }
 
-// Waits for an opponent as `settings.host` says, telling the port while it waits.
-Peer host_match(const Settings& settings) {
-  Listener listener(*settings.host);
-  std::cout << "Waiting for an opponent on port " << listener.port() << '.';
+// Writes one of the meeting's lines.
+void say(const std::string& text) {
+  std::cout << text;
   line_break();
-  Peer peer = listener.accept(settings.games, report);
-  std::cout << "An opponent has joined.";
-  line_break();
-  return peer;
-}
-
-// Joins the host that `settings.connect` names.
-Peer join_match(const Settings& settings) {
-  const Endpoint& host = *settings.connect;
-  std::cout << "Connecting to " << host.address << " port " << host.port << '.';
-  line_break();
-  Peer peer = join(host);
-  std::cout << "Joined the host's match";
-  if (peer.games() > 1) {
-    std::cout << " of " << peer.games() << " games";
-  }
-  std::cout << '.';
-  line_break();
-  return peer;
 }
 
 }  // namespace
-
-Peer meet_opponent(const Settings& settings) {
-  return settings.host ? host_match(settings) : join_match(settings);
-}
 
 namespace {
 
@@ -265,14 +242,26 @@ std::string sides_text(const Match& match) {
 // The match against an opponent over the network: the host's settings on both sides, the
 // moves checked on both sides, and a goodbye at the end.
 int play_over_network(const Settings& settings) {
-  Peer peer = meet_opponent(settings);
+  std::optional<Peer> met = meet_opponent(settings, say, report, kStandardInput);
+  if (!met) {
+    std::cout << "Input ended.";
+    line_break();
+    return kInputEnded;
+  }
+  Peer& peer = *met;
   Settings agreed = settings;
   agreed.games = peer.games();
   Match match(agreed, match_seed(agreed));
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);
   for (;;) {
-    announce(sides_text(match));
+    line_break();
+    if (match.games() > 1) {
+      std::cout << "Game " << match.game() << " of " << match.games() << '.';
+      line_break();
+    }
+    std::cout << sides_text(match);
+    line_break();
     if (!play_game(match, &peer)) {
       announce(kInputEndedText);
       peer.leave();
@@ -285,6 +274,25 @@ int play_over_network(const Settings& settings) {
     if (match.match_over()) {
       peer.leave();
       return kPlayedToTheEnd;
+    }
+    // At a terminal the result and the score stay in view until the player is ready; the
+    // opponent's first move of the next game may come meanwhile, and waits to be read.
+    if (output_is_terminal()) {
+      prompt(kNextGamePrompt);
+      input.hold_moves(true);
+      bool ready = false;
+      try {
+        ready = wait_for_line();
+      } catch (const NetworkError&) {
+        line_break();  // ends the prompt's line, so that the error is told on a line of its own
+        throw;
+      }
+      input.hold_moves(false);
+      if (!ready) {
+        announce(kInputEndedText);
+        peer.leave();
+        return kInputEnded;
+      }
     }
     match.next_game();
   }

@@ -5,19 +5,12 @@
 #include <string>
 
 #include "board.hpp"
+#include "exit_status.hpp"  // for the files that still find the statuses here
 #include "match.hpp"
 #include "net.hpp"
 #include "options.hpp"
 
 namespace ttt {
-
-// Exit statuses.
-constexpr int kPlayedToTheEnd = 0;
-constexpr int kInputEnded = 1;
-constexpr int kWrongCommandLine = 2;
-constexpr int kCannotWrite = 3;
-constexpr int kNetworkFailed = 4;
-constexpr int kUnexpectedFailure = 5;
 
 // Draws `board` on standard output: an empty line, then the three rows with their
 // separators, then a line break.
@@ -33,10 +26,6 @@ std::string result_text(const Match& match);
 
 // "Score after K of N games: ..." over the games finished so far.
 std::string score_line(const Match& match);
-
-// Waits for the opponent that `settings` name (--host) or joins it (--connect), saying so
-// in lines on standard output. Throws NetworkError when that fails.
-Peer meet_opponent(const Settings& settings);
 
 // Makes the opponent's move to (row, column), checked against our own copy of the rules:
 // NetworkError when the match does not allow it.

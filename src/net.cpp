@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -10,6 +11,8 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -115,6 +118,14 @@ void Peer::wait_for_input(int fd) {
   }
 }
 
+void Peer::wait_between_games(int fd) {
+  try {
+    connection_->wait_holding_move(fd);
+  } catch (const Fault& fault) {
+    throw NetworkError(opponent_words(fault));
+  }
+}
+
 void Peer::leave() noexcept {
   if (connection_) {
     connection_->close(true);
@@ -154,8 +165,9 @@ struct StandardDescriptors {
 
 struct Listener::State {
   StandardDescriptors standard;  // first: safe before the sockets are made
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
+  // Shared with the callers' connections, the one that becomes the opponent's included.
+  std::shared_ptr<asio::io_context> io = std::make_shared<asio::io_context>();
+  tcp::acceptor acceptor{*io};
   std::uint16_t port = 0;
 };
 
@@ -207,7 +219,13 @@ void open_acceptor(tcp::acceptor& acceptor, const Endpoint& endpoint, asio::erro
 
 }  // namespace
 
-Listener::Listener(const Endpoint& endpoint) : state_(std::make_unique<State>()) {
+Listener::Listener(const Endpoint& endpoint) {
+  try {
+    state_ = std::make_unique<State>();
+  } catch (const std::system_error& failed) {
+    throw NetworkError("cannot listen on port " + std::to_string(endpoint.port) + ": " +
+                       reason(failed.code()));
+  }
   asio::error_code error;
   open_acceptor(state_->acceptor, endpoint, error);
   if (!error) {
@@ -256,15 +274,23 @@ std::size_t caller_room() {
 // their own, each within the greeting time. The others are dropped with a line each.
 class Lobby {
  public:
-  Lobby(tcp::acceptor& acceptor, int games, const Report& report)
-      : acceptor_(acceptor), games_(games), report_(report), timeouts_(network_timeouts()) {
+  Lobby(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, int games,
+        const Report& report, int input)
+      : acceptor_(acceptor),
+        io_(std::move(io)),
+        games_(games),
+        report_(report),
+        timeouts_(network_timeouts()),
+        input_(input) {
     acceptor_.non_blocking(true);
   }
 
-  // Waits until someone calls, a caller sends something, or a caller's time is up. While
-  // taking callers is paused, waits for the callers alone, or for the pause to end.
+  // Waits until someone calls, a caller sends something, a caller's time is up, or the
+  // input watched can be read. While taking callers is paused, waits for the rest alone,
+  // or for the pause to end.
   void wait() {
-    fds_.assign(callers_.size() + 1, PollFd{});
+    const std::size_t watched = callers_.size() + 1 + (input_ >= 0 ? 1 : 0);
+    fds_.assign(watched, PollFd{});
     fds_[0].fd = acceptor_.native_handle();
     fds_[0].events = POLLIN;
     Clock::time_point deadline = Clock::time_point::max();
@@ -273,9 +299,16 @@ class Lobby {
       fds_[i + 1].events = POLLIN;
       deadline = std::min(deadline, callers_[i].deadline);
     }
+#ifndef _WIN32
+    if (input_ >= 0) {
+      fds_.back().fd = input_;
+      fds_.back().events = POLLIN;
+    }
+#endif
     const bool paused = Clock::now() < paused_until_;
-    if (paused && callers_.empty()) {
+    if (paused && fds_.size() == 1) {
       std::this_thread::sleep_until(paused_until_);
+      fds_[0].revents = 0;
       return;
     }
     if (paused) {
@@ -289,6 +322,26 @@ class Lobby {
       throw NetworkError("cannot wait for an opponent: " +
                          reason({last_poll_error(), asio::error::get_system_category()}));
     }
+  }
+
+  // True when the input watched has ended (it is ready with nothing to read). Input that
+  // was typed is left for the game, and the input is no longer watched.
+  bool input_ended() {
+#ifndef _WIN32
+    if (input_ < 0 || fds_.back().revents == 0) {
+      return false;
+    }
+    if ((fds_.back().revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      return true;
+    }
+    int waiting = 0;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
+    if (ioctl(input_, FIONREAD, &waiting) != 0 || waiting == 0) {
+      return true;
+    }
+    input_ = -1;
+#endif
+    return false;
   }
 
   // The connection of the first caller that greeted as a tictactoe client, if one has.
@@ -337,6 +390,11 @@ class Lobby {
         continue;  // it gave up before it was taken
       }
       if (error && !make_way()) {
+        // With no caller to drop, a process short of descriptors stays short: nobody
+        // could ever be taken. The system's own shortage may pass.
+        if (error == asio::error::no_descriptors) {
+          throw NetworkError("cannot take a caller: " + reason(error));
+        }
         paused_until_ = Clock::now() + kAcceptPause;
       }
       if (!error) {
@@ -345,10 +403,10 @@ class Lobby {
     }
   }
 
-  // Drops every caller left, once a game has begun.
-  void dismiss() {
+  // Drops every caller left, saying `why`: once a game has begun, or the host stopped.
+  void dismiss(const std::string& why) {
     for (Caller& caller : callers_) {
-      report_("dropped " + caller.who + ": a game has begun");
+      report_("dropped " + caller.who + ": " + why);
       caller.connection->close(false);
     }
     callers_.clear();
@@ -364,7 +422,7 @@ class Lobby {
   // A connection for the next caller; nothing when the system has no room for one.
   [[nodiscard]] std::unique_ptr<Connection> new_connection() const {
     try {
-      return std::make_unique<Connection>(timeouts_);
+      return std::make_unique<Connection>(io_, timeouts_);
     } catch (const std::system_error&) {
       return nullptr;
     }
@@ -408,6 +466,9 @@ class Lobby {
       return false;
     }
     const std::optional<Message> message = parse_message(*line);
+    if (message && message->verb == Verb::bye) {
+      throw Fault("declined the match");
+    }
     if (!message || message->verb != Verb::hello) {
       throw Fault("sent a line that is not a tictactoe greeting");
     }
@@ -430,9 +491,11 @@ class Lobby {
   }
 
   tcp::acceptor& acceptor_;
+  std::shared_ptr<asio::io_context> io_;  // the callers' connections share it
   int games_;
   const Report& report_;
   Timeouts timeouts_;
+  int input_;                         // the terminal watched for its end, or -1
   std::size_t room_ = caller_room();  // the most callers waiting at once
   std::vector<Caller> callers_;
   Clock::time_point paused_until_;  // no caller is taken before then
@@ -441,19 +504,52 @@ class Lobby {
 
 }  // namespace
 
-Peer Listener::accept(int games, const Report& report) {
-  Lobby lobby(state_->acceptor, games, report);
+std::optional<Peer> Listener::accept(int games, const Report& report, int input) {
+  Lobby lobby(state_->acceptor, state_->io, games, report, input);
   for (;;) {
     lobby.wait();
     // Answers first, so that a caller that greeted is not dropped for being late.
     if (std::unique_ptr<Connection> connection = lobby.greeted()) {
       state_->acceptor.close();
-      lobby.dismiss();
+      lobby.dismiss("a game has begun");
       return Peer(std::move(connection), games);
+    }
+    if (lobby.input_ended()) {
+      state_->acceptor.close();
+      lobby.dismiss("the host stopped waiting");
+      return std::nullopt;
     }
     lobby.admit();
   }
 }
+
+namespace {
+
+#ifndef _WIN32
+
+// Every signal held back in this thread for as long as it lives. A thread started meanwhile
+// keeps them all held back for good, so that the signals the game waits for reach the
+// thread that waits for them.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  SignalsHeld(SignalsHeld&&) = delete;
+  SignalsHeld& operator=(SignalsHeld&&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+#endif
+
+}  // namespace
 
 Peer join(const Endpoint& endpoint) {
   fill_closed_standard_descriptors();
@@ -463,18 +559,25 @@ Peer join(const Endpoint& endpoint) {
   asio::error_code result = asio::error::would_block;
   tcp::resolver resolver(connection->io());
   tcp::socket& socket = connection->socket();
-  resolver.async_resolve(
-      endpoint.address, std::to_string(endpoint.port), tcp::resolver::numeric_service,
-      [&result, &socket](const asio::error_code& error, const auto& places) {
-        if (error) {
-          result = error;
-          return;
-        }
-        asio::async_connect(socket, places,
-                            [&result](const asio::error_code& connected, const tcp::endpoint&) {
-                              result = connected;
-                            });
-      });
+  {
+    // The name is looked up on a thread that lives as long as the connection: it must
+    // never be the one that the signals reach.
+#ifndef _WIN32
+    const SignalsHeld held;
+#endif
+    resolver.async_resolve(
+        endpoint.address, std::to_string(endpoint.port), tcp::resolver::numeric_service,
+        [&result, &socket](const asio::error_code& error, const auto& places) {
+          if (error) {
+            result = error;
+            return;
+          }
+          asio::async_connect(socket, places,
+                              [&result](const asio::error_code& connected, const tcp::endpoint&) {
+                                result = connected;
+                              });
+        });
+  }
   connection->io().run_for(timeouts.connect);
   if (result == asio::error::would_block) {
     resolver.cancel();
@@ -518,12 +621,21 @@ WatchedInput::int_type WatchedInput::underflow() {
   if (gptr() < egptr()) {
     return traits_type::to_int_type(*gptr());
   }
-  peer_.wait_for_input(fd_);
+  // The end stays the end: a terminal would wait for more after its Ctrl-D was read.
+  if (ended_) {
+    return traits_type::eof();
+  }
+  if (holding_) {
+    peer_.wait_between_games(fd_);
+  } else {
+    peer_.wait_for_input(fd_);
+  }
   const long count = read_input(fd_, buffer_.data(), buffer_.size());
   if (count < 0) {
     throw ReadError(errno != 0 ? errno : EIO);
   }
   if (count == 0) {
+    ended_ = true;
     return traits_type::eof();
   }
   setg(buffer_.data(), buffer_.data(), buffer_.data() + count);

@@ -51,6 +51,10 @@ class Peer {
   // Waits until `fd` has something to read, the opponent staying silent meanwhile.
   void wait_for_input(int fd);
 
+  // Waits until `fd` has something to read, between two games: the opponent's first move
+  // of the next game may come meanwhile, and waits to be read (and checked) then.
+  void wait_between_games(int fd);
+
   // Says goodbye and closes, giving the other side a moment to close too. Never throws.
   void leave() noexcept;
 
@@ -74,8 +78,9 @@ class Listener {
   [[nodiscard]] std::uint16_t port() const;
 
   // Waits for an opponent who greets correctly, offering a match of `games`, and stops
-  // listening once one has.
-  Peer accept(int games, const Report& report);
+  // listening once one has. When `input` (a terminal's file descriptor, or -1) ends first,
+  // stops listening and returns nothing; input typed meanwhile is left for the game.
+  std::optional<Peer> accept(int games, const Report& report, int input = -1);
 
  private:
   struct State;
@@ -91,6 +96,9 @@ class WatchedInput : public std::streambuf {
  public:
   WatchedInput(Peer& peer, int fd) : peer_(peer), fd_(fd) {}
 
+  // Between games the opponent's next move is held for the game instead of being a fault.
+  void hold_moves(bool holding) { holding_ = holding; }
+
  protected:
   int_type underflow() override;
 
@@ -98,6 +106,8 @@ class WatchedInput : public std::streambuf {
   static constexpr std::size_t kBufferSize = 4096;
   Peer& peer_;
   int fd_;
+  bool holding_ = false;
+  bool ended_ = false;
   std::array<char, kBufferSize> buffer_{};
 };
 

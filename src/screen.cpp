@@ -16,6 +16,7 @@
 
 #include "console.hpp"
 #include "game.hpp"
+#include "lobby.hpp"
 #include "match.hpp"
 #include "net.hpp"
 #include "screen_layout.hpp"

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
         LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
+        LineCase{"GreetingWithLeadingZeros", "HELLO TICTACTOE 01 BOARD 03 GAMES 0012",
+                 hello(1, std::pair{3, 12})},
         LineCase{"HostGreetingOfNoBoard", "HELLO TICTACTOE 1 BOARD 0 GAMES 0",
                  hello(1, std::pair{0, 0})},
         LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
@@ -126,6 +128,28 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
   EXPECT_EQ(read->column, 2);
   for (const std::string& sent : {host_greeting(kMaxGames), guest_greeting(), move_line(2, 2)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
+  }
+}
+
+// TICTACTOE_NET_TIME_DIVISOR divides the waits by 1 to 1000, leading zeros allowed; any
+// other value is ignored and the waits are whole.
+TEST(ProtocolWaits, AreDividedOnlyByADivisorInRange) {
+  const char* saved = std::getenv("TICTACTOE_NET_TIME_DIVISOR");  // NOLINT(concurrency-mt-unsafe)
+  const std::string kept = saved != nullptr ? saved : "";
+  for (const auto& [value, greeting] :
+       {std::pair{"20", 500}, std::pair{"0020", 500}, std::pair{"1000", 10}, std::pair{"1", 10000},
+        std::pair{"0", 10000}, std::pair{"1001", 10000}, std::pair{"-5", 10000},
+        std::pair{"2x", 10000}, std::pair{"", 10000}}) {
+    SCOPED_TRACE(value);
+    setenv("TICTACTOE_NET_TIME_DIVISOR", value, 1);  // NOLINT(concurrency-mt-unsafe)
+    const Timeouts waits = network_timeouts();
+    EXPECT_EQ(waits.greeting.count(), greeting);
+    EXPECT_EQ(waits.silence.count(), greeting * 45 / 10);
+  }
+  if (saved != nullptr) {
+    setenv("TICTACTOE_NET_TIME_DIVISOR", kept.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  } else {
+    unsetenv("TICTACTOE_NET_TIME_DIVISOR");  // NOLINT(concurrency-mt-unsafe)
   }
 }
 
@@ -371,7 +395,20 @@ TEST_P(RealOpponents, PlayAMatchAndAgreeOnEveryBoard) {
             std::string("This is TIC TAC TOE game.\nConnecting to ") + GetParam().shown + " port " +
                 std::to_string(port) + ".\nJoined the host's match of 2 games.");
   const std::string waiting = "\nWaiting for the opponent's move...\n";
-  EXPECT_NE(joined.out.find("\nYou play O; the opponent moves first.\n\n" + boards[0] + waiting),
+  EXPECT_NE(joined.out.find("\nGame 1 of 2.\nYou play O; the opponent moves first.\n\n" +
+                            boards[0] + waiting),
+            std::string::npos)
+      << joined.out;
+  // Each game opens with its number, then the side this player takes.
+  EXPECT_NE(hosted.out.find("joined.\n\nGame 1 of 2.\nYou play X and move first.\n\n"),
+            std::string::npos)
+      << hosted.out;
+  EXPECT_NE(hosted.out.find("\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n\nGame 2 of "
+                            "2.\nYou play O; the opponent moves first.\n\n"),
+            std::string::npos)
+      << hosted.out;
+  EXPECT_NE(joined.out.find("\nScore after 1 of 2 games: You 0, Opponent 1, draws 0.\n\nGame 2 of "
+                            "2.\nYou play X and move first.\n\n"),
             std::string::npos)
       << joined.out;
   for (const auto& [out, first, second] :
@@ -566,6 +603,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPrompt, send(kMegabyteLine)},
                     {send(kMegabyteLine)},
                     "the opponent sent a line longer than 64 bytes"},
+        // The CR of a CR LF is part of the line's 64 bytes: 63 and CR LF are one too many.
+        HostileCase{"CarriageReturnCountsTowardTheLimit",
+                    {kPrompt, send(std::string(63, 'A') + "\r\n")},
+                    {send(std::string(63, 'A') + "\r\n")},
+                    "the opponent sent a line longer than 64 bytes"},
         HostileCase{"MoveOutOfTurn",
                     {kPrompt, send("MOVE 2 2\n")},
                     {send("MOVE 1 1\n"), kPrompt, send("MOVE 2 2\n")},
@@ -594,7 +636,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"FallsSilent",
                     {kPrompt},
                     {},
-                    "the opponent has sent nothing for 2250 milliseconds",
+                    "the opponent has sent no line for 2250 milliseconds",
                     true}),
     test::CaseName{});
 
@@ -610,6 +652,22 @@ TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
   const test::Run run = meeting.game->finish();
   EXPECT_EQ(run.exit_code, kInputEnded);
   EXPECT_EQ(run.err, "");
+}
+
+// Silence is judged by whole lines: bytes that never make one do not keep a peer alive.
+TEST(HostilePeer, TricklingBytesWithoutALineBreakIsSilence) {
+  Encounter meeting = meet(Side::host, true);
+  ASSERT_TRUE(meeting.game->wait_for("Enter row:   "));
+  const int fd = meeting.peer.fd();
+  std::thread trickle([fd] {
+    // 30 bytes over 3 seconds: longer than the silence allowed, shorter than a line.
+    for (int i = 0; i < 30 && ::send(fd, "A", 1, MSG_NOSIGNAL) == 1; ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  const test::Run run = meeting.game->finish();
+  trickle.join();
+  expect_network_failure(run, "the opponent has sent no line for 2250 milliseconds");
 }
 
 // A game started with its standard input and error closed: its input ends at once, as
@@ -720,7 +778,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   for (const std::string& words :
        {std::string(kMarker) + "\n", std::string("HELLO TICTACTOE 2\n"),
         std::string("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n"),
-        std::string("HELLO TICTACTOE 1 BOARD 0 GAMES 5\n"), kMegabyteLine}) {
+        std::string("HELLO TICTACTOE 1 BOARD 0 GAMES 5\n"), std::string("BYE\n"), kMegabyteLine}) {
     Socket caller = connect_to_loopback(port);
     caller.send_text(words);
     EXPECT_TRUE(dropped(caller)) << words.substr(0, 40);
@@ -735,7 +793,7 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
 
   // Every caller so far has been dropped (the silent one is still waiting) before the
   // real opponent comes.
-  ASSERT_TRUE(host.wait_for_error_lines(1 + 5 + kFlood)) << host.out();
+  ASSERT_TRUE(host.wait_for_error_lines(1 + 6 + kFlood)) << host.out();
   Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
   ASSERT_TRUE(host.wait_for("An opponent has joined.")) << host.out();
   EXPECT_TRUE(dropped(silent));
@@ -762,7 +820,8 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
   const auto times = [&reasons](const std::string& reason) {
     return std::count(reasons.begin(), reasons.end(), reason);
   };
-  EXPECT_EQ(reasons.size(), 1 + 5 + kFlood + 1);
+  EXPECT_EQ(reasons.size(), 1 + 6 + kFlood + 1);
+  EXPECT_EQ(times("it declined the match"), 1);
   EXPECT_EQ(times("it sent a line that is not a tictactoe greeting"), 1);
   EXPECT_EQ(times("it speaks protocol version 2; this game speaks version 1"), 1);
   EXPECT_EQ(times("it sent a host's greeting"), 2);
@@ -807,6 +866,39 @@ TEST(WaitingHost, OutlastsAFloodOfIdleCallersWithFewDescriptors) {
     EXPECT_TRUE(reason == "it made way for a newer caller" || reason == "a game has begun" ||
                 reason == "it sent no greeting for 10 seconds")
         << reason;
+  }
+}
+
+// A host allowed very few descriptors either plays or says why it cannot, with status 4:
+// it never waits in silence for a caller it could not take. Ten are enough to play.
+TEST(WaitingHost, PlaysOrSaysWhyWithVeryFewDescriptors) {
+  for (const int limit : {6, 7, 8, 9, 10}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    Game host({"--host=127.0.0.1:0"}, {}, Build::own,
+              "ulimit -n " + std::to_string(limit) + R"( && exec "$0" "$@")");
+    if (!host.wait_for("Waiting for an opponent on port ")) {
+      const test::Run run = host.finish();
+      EXPECT_EQ(run.exit_code, kNetworkFailed);
+      EXPECT_EQ(run.err, failure("cannot listen on port 0 of 127.0.0.1: Too many open files"));
+      EXPECT_LT(limit, 10);
+      continue;
+    }
+    Socket guest = connect_to_loopback(host.announced_port());
+    if (guest.read_line() != "HELLO TICTACTOE 1 BOARD 3 GAMES 1") {
+      const test::Run run = host.finish();
+      EXPECT_EQ(run.exit_code, kNetworkFailed);
+      EXPECT_EQ(run.err, failure("cannot take a caller: Too many open files"));
+      EXPECT_LT(limit, 10);
+      continue;
+    }
+    guest.send_text("HELLO TICTACTOE 1\n");
+    ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
+    host.end_input();
+    EXPECT_EQ(guest.read_message(), "BYE");
+    guest.close_now();
+    const test::Run run = host.finish();
+    EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+    EXPECT_EQ(run.err, "");
   }
 }
 

@@ -1,0 +1,65 @@
+#include "lobby.hpp"
+
+#include <iostream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "console.hpp"
+
+namespace ttt {
+
+namespace {
+
+// Waits for an opponent as `settings.host` says, telling the port while it waits.
+std::optional<Peer> host_match(const Settings& settings, const Say& say, const Report& report,
+                               int input) {
+  Listener listener(*settings.host);
+  say("Waiting for an opponent on port " + std::to_string(listener.port()) + ".");
+#ifdef _WIN32
+  input = -1;  // a console cannot be waited on beside the sockets
+#else
+  if (input >= 0 && isatty(input) != 1) {
+    input = -1;
+  }
+#endif
+  std::optional<Peer> peer = listener.accept(settings.games, report, input);
+  if (peer) {
+    say("An opponent has joined.");
+  }
+  return peer;
+}
+
+// Joins the host that `settings.connect` names.
+Peer join_match(const Settings& settings, const Say& say) {
+  const Endpoint& host = *settings.connect;
+  say("Connecting to " + host.address + " port " + std::to_string(host.port) + ".");
+  Peer peer = join(host);
+  say(peer.games() > 1 ? "Joined the host's match of " + std::to_string(peer.games()) + " games."
+                       : std::string("Joined the host's match."));
+  return peer;
+}
+
+}  // namespace
+
+std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
+                                  int input) {
+  if (settings.host) {
+    return host_match(settings, say, report, input);
+  }
+  return join_match(settings, say);
+}
+
+Peer meet_opponent(const Settings& settings) {
+  const Say say = [](const std::string& line) {
+    std::cout << line << '\n';
+    flush_output();
+  };
+  const Report report = [](const std::string& line) {
+    std::cerr << "tictactoe: " << line << '\n' << std::flush;
+  };
+  return *meet_opponent(settings, say, report, -1);
+}
+
+}  // namespace ttt

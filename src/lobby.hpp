@@ -1,0 +1,29 @@
+// Meeting the opponent before a network match: the host waits for a guest, the guest joins
+// the host. The lines that tell the player how it goes are written by the front end.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "net.hpp"
+#include "options.hpp"
+
+namespace ttt {
+
+// Takes one line for the player, without its line break.
+using Say = std::function<void(const std::string&)>;
+
+// Waits for the opponent that `settings` name (--host) or joins it (--connect), telling the
+// player through `say` and saying through `report` why each caller that was not the
+// opponent was dropped. While the host waits, the end of `input` (a file descriptor, or -1
+// for none) ends the wait when it is a terminal: nothing is returned then. Other input is
+// not looked at: it waits for the game. Throws NetworkError when the meeting fails.
+std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
+                                  int input);
+
+// The same for the full screen before it starts: the lines on standard output, the dropped
+// callers on standard error, the input not watched.
+Peer meet_opponent(const Settings& settings);
+
+}  // namespace ttt

@@ -1,0 +1,282 @@
+// Network play at a real terminal: a private tmux server runs one side, in lines or on the
+// full screen; the other side is the game built alongside the tests, in pipes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game.hpp"
+#include "game_process.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::Build;
+
+constexpr const char* kExitReport = "tictactoe exited with ";
+
+// Text wrapped in single quotes for the shell.
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+// A private tmux server with one 80x24 window, in which a shell runs the game with
+// `options`, then reports its exit status and waits.
+class NetworkTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir = "/tmp/tictactoe-net-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    directory_ = dir;
+    socket_ = directory_ + "/socket";
+  }
+
+  void TearDown() override {
+    if (directory_.empty()) {
+      return;
+    }
+    tmux({"kill-server"});
+    unlink(socket_.c_str());
+    rmdir(directory_.c_str());
+  }
+
+  void start(const std::string& options) {
+    // ncurses keeps a few allocations for the life of the process: the leak checker of
+    // the sanitizer build leaves those alone, as the full screen's own tests tell it.
+    const std::string source = __FILE__;
+    const std::string suppressions = source.substr(0, source.rfind('/') + 1) + "lsan_ncurses.supp";
+    const std::string script =
+        "trap : INT; LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + suppressions) +
+        " " + quoted(test::game_path()) + " " + options + "; echo \"" + kExitReport +
+        "$?\"; read line";
+    const test::Run started =
+        tmux({"-f", "/dev/null", "start-server", ";",       "set-option", "-wg", "remain-on-exit",
+              "on", ";",         "new-session",  "-d",      "-x",         "80",  "-y",
+              "24", "-s",        "game",         "/bin/sh", "-c",         script});
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+  }
+
+  test::Run tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-S", socket_});
+    return test::run_program(args, "", std::chrono::seconds(10));
+  }
+
+  // Presses keys named as tmux names them ("Enter", "C-d", "5").
+  void press(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args{"send-keys", "-t", "game"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux(args);
+  }
+
+  // The visible screen as one text, lines without trailing blanks.
+  [[nodiscard]] std::string screen() const {
+    std::istringstream text(tmux({"capture-pane", "-p", "-t", "game"}).out);
+    std::string shown;
+    for (std::string line; std::getline(text, line);) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      shown += line + "\n";
+    }
+    return shown;
+  }
+
+  // Waits until the screen shows `text`, and returns the screen then (or at the
+  // deadline, for the failure message).
+  [[nodiscard]] std::string wait_for(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+    std::string shown = screen();
+    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      shown = screen();
+    }
+    return shown;
+  }
+
+  // The exit status that the shell reported, or -1 if it did not within the patience.
+  [[nodiscard]] int exit_status() const {
+    const std::string shown = wait_for(kExitReport);
+    const auto at = shown.find(kExitReport);
+    return at == std::string::npos ? -1 : std::stoi(shown.substr(at + 22));
+  }
+
+  // The port that the game hosting in the window announced.
+  [[nodiscard]] std::uint16_t announced_port() const {
+    const std::string waiting = "Waiting for an opponent on port ";
+    const std::string shown = wait_for(waiting);
+    const auto at = shown.find(waiting);
+    return at == std::string::npos ? 0 : test::number_at(shown, at + waiting.size());
+  }
+
+  // The process id of the game: the shell's child.
+  [[nodiscard]] pid_t game_pid() const {
+    std::string shell = tmux({"display-message", "-p", "-t", "game", "#{pane_pid}"}).out;
+    shell.erase(shell.find_last_not_of('\n') + 1);
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+  }
+
+  // Types `text` and presses Enter.
+  void type_line(const std::string& text) const {
+    tmux({"send-keys", "-t", "game", "-l", text});
+    press({"Enter"});
+  }
+
+  // Enters a move in lines once the board reads `board` (its rows joined by "/", as
+  // "X ~ ~ / O ~ ~ / ~ ~ ~") and the row prompt is on screen below it.
+  void move(const std::string& board, int row, int column) const {
+    std::string drawn = "\n";
+    for (const char c : board) {
+      if (c == '/') {
+        drawn += "\n---+---+---\n";
+      } else if (c != ' ') {
+        drawn += drawn.back() == '\n' ? std::string(" ") + c : std::string(" | ") + c;
+      }
+    }
+    const std::string shown =
+        wait_for(drawn + "\n\nPlease enter position of your move.\nEnter row:");
+    ASSERT_NE(shown.find(drawn + "\n\nPlease enter position of your move.\nEnter row:"),
+              std::string::npos)
+        << shown;
+    type_line(std::to_string(row));
+    ASSERT_NE(wait_for("Enter column:").find("Enter column:"), std::string::npos) << screen();
+    type_line(std::to_string(column));
+  }
+
+ private:
+  std::string directory_;
+  std::string socket_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The full screen joining a host: each ending signal ends it while it waits for the
+// opponent's move, however the name of the host was looked up.
+
+struct SignalCase {
+  const char* name;
+  int signal;  // sent to the game, or 0 for Ctrl-C at the keyboard
+  int status;
+};
+
+class FullScreenGuest : public NetworkTerminal, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(FullScreenGuest, EndsAtOnceOnAnEndingSignal) {
+  const SignalCase& c = GetParam();
+  // A signal that reaches the wrong thread is lost only now and then: a few trials each.
+  constexpr int kTrials = 4;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial + 1));
+    test::Game host({"--host=127.0.0.1:0"}, {}, Build::own);
+    const std::uint16_t port = host.announced_port();
+    ASSERT_NE(port, 0);
+    start("--full-screen --connect=localhost:" + std::to_string(port));
+    ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
+    // The host moves first and never does: the guest waits for its move, and only the
+    // signal can end that wait.
+    const std::string shown = wait_for("Waiting for the opponent's move");
+    ASSERT_NE(shown.find("Waiting for the opponent's move"), std::string::npos) << shown;
+    if (c.signal != 0) {
+      ASSERT_EQ(kill(game_pid(), c.signal), 0);
+    } else {
+      press({"C-c"});
+    }
+    EXPECT_EQ(exit_status(), c.status) << screen();
+    const test::Run hosted = host.finish();
+    EXPECT_EQ(hosted.exit_code, kNetworkFailed);
+    EXPECT_EQ(hosted.err, "tictactoe: the opponent left the game\n");
+    tmux({"kill-server"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FullScreenGuest,
+                         testing::Values(SignalCase{"Sigterm", SIGTERM, 128 + SIGTERM},
+                                         SignalCase{"Sigint", SIGINT, 128 + SIGINT},
+                                         SignalCase{"Sighup", SIGHUP, 128 + SIGHUP},
+                                         SignalCase{"ControlC", 0, 128 + SIGINT}),
+                         test::CaseName());
+
+// ---------------------------------------------------------------------------------------
+// The host in lines at a terminal.
+
+// Ctrl-D while the host waits for an opponent ends the wait at once.
+TEST_F(NetworkTerminal, ControlDEndsTheHostsWait) {
+  start("--host=127.0.0.1:0");
+  ASSERT_NE(announced_port(), 0);
+  press({"C-d"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  EXPECT_NE(screen().find("Waiting for an opponent on port "), std::string::npos);
+  EXPECT_NE(screen().find("\nInput ended.\n" + std::string(kExitReport)), std::string::npos)
+      << screen();
+}
+
+// After each game but the last the result stays on screen until Enter; the opponent's
+// first move of the next game, come meanwhile, is made once the next game opens.
+TEST_F(NetworkTerminal, HostWaitsForEnterBeforeTheNextGame) {
+  start("--host=127.0.0.1:0 --games=2");
+  const std::uint16_t port = announced_port();
+  ASSERT_NE(port, 0);
+  test::Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  move("~ ~ ~ / ~ ~ ~ / ~ ~ ~", 1, 1);
+  guest.move(1, 2, 1);
+  move("X ~ ~ / O ~ ~ / ~ ~ ~", 1, 2);
+  guest.move(2, 2, 2);
+  move("X X ~ / O O ~ / ~ ~ ~", 1, 3);
+
+  // The guest moves first in the second game, while the host still looks at its win.
+  guest.move(3, 3, 3);
+  ASSERT_TRUE(guest.wait_for("Waiting for the opponent's move...", 4)) << guest.out();
+  std::string shown = wait_for("Press Enter for the next game.");
+  EXPECT_NE(shown.find("You won.\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n"
+                       "Press Enter for the next game."),
+            std::string::npos)
+      << shown;
+  press({"Enter"});
+  shown = wait_for(" ~ | ~ | X");
+  EXPECT_NE(shown.find(" ~ | ~ | ~\n---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
+            std::string::npos)
+      << shown;
+  press({"C-d"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(joined.exit_code, kNetworkFailed);
+  EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+}
+
+// The end of the input at the pause ends the match, and the opponent is told.
+TEST_F(NetworkTerminal, EndOfInputAtThePauseEndsTheMatch) {
+  start("--host=127.0.0.1:0 --games=2");
+  const std::uint16_t port = announced_port();
+  ASSERT_NE(port, 0);
+  test::Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  move("~ ~ ~ / ~ ~ ~ / ~ ~ ~", 1, 1);
+  guest.move(1, 2, 1);
+  move("X ~ ~ / O ~ ~ / ~ ~ ~", 1, 2);
+  guest.move(2, 2, 2);
+  move("X X ~ / O O ~ / ~ ~ ~", 1, 3);
+  ASSERT_NE(wait_for("Press Enter for the next game.").find("Press Enter"), std::string::npos);
+  press({"C-d"});
+  EXPECT_EQ(exit_status(), kInputEnded) << screen();
+  EXPECT_NE(screen().find("Press Enter for the next game.\nInput ended. Game abandoned.\n"),
+            std::string::npos)
+      << screen();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(joined.exit_code, kNetworkFailed);
+  EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+}
+
+}  // namespace
+}  // namespace ttt
