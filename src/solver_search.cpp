@@ -203,13 +203,19 @@ Search::Scan Search::scan() const {
     const int mine = popcount(line & own);
     const int theirs = popcount(line & their);
     if (theirs == 0) {
-      scan.own_live = scan.own_live || need - mine <= own_moves;
+      if (need - mine <= own_moves) {
+        scan.own_live = true;
+        scan.live_cells |= line;
+      }
       if (mine == need - 1) {
         scan.own_wins |= line & ~own;
       }
     }
     if (mine == 0) {
-      scan.their_live = scan.their_live || need - theirs <= their_moves;
+      if (need - theirs <= their_moves) {
+        scan.their_live = true;
+        scan.live_cells |= line;
+      }
       if (theirs == need - 1) {
         scan.their_wins |= line & ~their;
       }
@@ -269,6 +275,74 @@ int Search::order(Cells cells, int first, std::array<int, kMaxCells>& out) const
   return count;
 }
 
+// A cell in no line that either side can still complete is as good as any other such
+// cell: trying one of them saves trying the rest.
+Cells Search::one_dead_cell(Cells moves, Cells live_cells) {
+  const Cells dead = moves & ~live_cells;
+  return dead == 0 ? moves : (moves & live_cells) | (dead & (~dead + 1));
+}
+
+// Whether the defender can answer every move of the attacker in a pair of empty cells
+// so that each line the attacker could still complete holds a pair: then the attacker
+// never completes one, and the search of a drawn position can stop. The pairs are
+// chosen greedily, each covering as many lines as it can: a pairing missed only costs
+// a search.
+bool Search::paired(bool attacker_moves) const {
+  const Cells attacker = attacker_moves ? mover() : other();
+  const Cells defender = attacker_moves ? other() : mover();
+  const int empties = std::popcount(empty());
+  const int moves = attacker_moves ? (empties + 1) / 2 : empties / 2;
+  std::array<Cells, kMaxLines> open{};
+  int count = 0;
+  for (const Cells line : lines_) {
+    if ((line & defender) == 0 && variant_.line - popcount(line & attacker) <= moves) {
+      open[count++] = line & ~attacker;
+    }
+  }
+  // The lines with fewest empty cells have fewest pairs to choose from: they go first.
+  std::sort(open.begin(), open.begin() + count,
+            [](Cells a, Cells b) { return std::popcount(a) < std::popcount(b); });
+  Cells used = 0;
+  for (int index = 0; index < count; ++index) {
+    if (open[index] == 0) {
+      continue;  // covered by an earlier pair
+    }
+    const Cells pair = best_pair(open[index] & ~used, open, count);
+    if (pair == 0) {
+      return false;
+    }
+    used |= pair;
+    for (int other = index; other < count; ++other) {
+      if ((open[other] & pair) == pair) {
+        open[other] = 0;
+      }
+    }
+  }
+  return true;
+}
+
+// Of the cells `free`, the pair that lies in most of the lines still uncovered; 0 when
+// there are fewer than two.
+Cells Search::best_pair(Cells free, const std::array<Cells, kMaxLines>& open, int count) {
+  Cells best = 0;
+  int most = 0;
+  for (Cells first = free; first != 0; first &= first - 1) {
+    const Cells a = first & (~first + 1);
+    for (Cells second = first & (first - 1); second != 0; second &= second - 1) {
+      const Cells pair = a | (second & (~second + 1));
+      int covered = 0;
+      for (int index = 0; index < count; ++index) {
+        covered += (open[index] & pair) == pair ? 1 : 0;
+      }
+      if (covered > most) {
+        most = covered;
+        best = pair;
+      }
+    }
+  }
+  return best;
+}
+
 int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth) {
   const Cells bit = Cells{1} << cell;
   const bool completes = (own_lines() & bit) != 0;
@@ -326,12 +400,13 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   const bool own_cannot_gain = variant_.misere ? !lines.their_live : !lines.own_live;
   const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
-  if (own_cannot_gain && alpha >= 0) {
+  if (alpha >= 0 && (own_cannot_gain || (!variant_.misere && paired(true)))) {
     return 0;
   }
-  if (own_cannot_lose && beta <= 0) {
+  if (beta <= 0 && (own_cannot_lose || (!variant_.misere && paired(false)))) {
     return 0;
   }
+  moves = one_dead_cell(moves, lines.live_cells);
   depth = std::min(depth, popcount(open));
   if (depth == 0) {
     return guess();

@@ -18,8 +18,9 @@ constexpr int kDistanceBase = 1000;  // a win made with the e-th mark: 1000 - e
 constexpr int kValueWin = 900;       // a win, when only the value counts
 constexpr int kGuessLimit = 800;     // the open lines' guess stays within +-(this - 1)
 constexpr int kInfinity = 30000;
-constexpr int kToTheEnd = kMaxCells;  // a depth that reaches the end of any game
-constexpr int kNone = -1;             // no cell
+constexpr int kToTheEnd = kMaxCells;      // a depth that reaches the end of any game
+constexpr int kNone = -1;                 // no cell
+constexpr int kMaxLines = 4 * kMaxCells;  // more than any board has
 
 enum class Scoring { distance, value };
 
@@ -94,12 +95,16 @@ class Search {
     Cells their_wins = 0;   // cells that complete a line of the other side
     bool own_live = false;  // the side to move can still complete some line
     bool their_live = false;
+    Cells live_cells = 0;  // cells of lines that either side can still complete
   };
 
   int negamax(Scoring scoring, int alpha, int beta, int depth);
   int searched(Scoring scoring, int alpha, int beta, int depth, Cells moves);
   [[nodiscard]] Scan scan() const;
   [[nodiscard]] int guess() const;
+  static Cells one_dead_cell(Cells moves, Cells live_cells);
+  [[nodiscard]] bool paired(bool attacker_moves) const;
+  static Cells best_pair(Cells free, const std::array<Cells, kMaxLines>& open, int count);
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
