@@ -122,7 +122,7 @@ MatchSetup match_setup(const Settings& settings) {
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
   if (!setup_.variant.is_default()) {
-    solver_ = std::make_unique<Solver>(setup_.variant);
+    solver_ = std::make_shared<Solver>(setup_.variant);
   }
   start_game();
 }

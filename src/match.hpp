@@ -193,8 +193,10 @@ class Match {
   std::optional<Verdict> advice_;
   std::mt19937_64 random_;
   // The search for every board but the default game's, kept for the whole match so that
-  // what it proved for one move serves the next; a cache, hence mutable.
-  mutable std::unique_ptr<Solver> solver_;
+  // what it proved for one move serves the next. Copies of the match share it: its table
+  // holds for every position of the variant and only saves time. (A copy is not to be
+  // played on another thread at the same time.)
+  std::shared_ptr<Solver> solver_;
 };
 
 }  // namespace ttt

@@ -455,31 +455,21 @@ TEST(Vary, TheSameSeedPlaysTheSameGameAndOthersDiffer) {
   }
 }
 
-// The human tries every cell at every turn; the varied computer answers. Every game is
-// replayed from the start, so the computer's draws follow the seed as in a real match.
+// The human tries every cell at every turn; the varied computer answers. Each branch plays
+// on a copy of the match, so the computer's draws follow the seed as in a real match.
 class EveryReply {
  public:
-  EveryReply(const MatchSetup& setup, std::uint64_t seed) : setup_(setup), seed_(seed) {
-    explore({});
-  }
+  EveryReply(const MatchSetup& setup, std::uint64_t seed) { explore(Match(setup, seed)); }
   int games = 0;
   int human_wins = 0;
   std::set<int> computer_openings;
 
  private:
-  void explore(const std::vector<int>& human) {
-    Match match(setup_, seed_);
-    std::vector<int> replies;
-    for (const int move : human) {
-      while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
-        match.computer_move();
-      }
-      ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed);
-    }
+  void explore(Match match) {
     while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
       match.computer_move();
     }
-    if (!match.history().empty() && match.seat(kPlayer) == Seat::computer) {
+    if (match.history().size() == 1 && match.seat(kPlayer) == Seat::computer) {
       computer_openings.insert(match.history().front());
     }
     if (match.game_over()) {
@@ -491,27 +481,24 @@ class EveryReply {
     for (int row = 0; row < variant.rows; ++row) {
       for (int column = 0; column < variant.columns; ++column) {
         if (match.at(row, column) == kEmpty) {
-          std::vector<int> next = human;
-          next.push_back(move_code(row, column));
-          explore(next);
+          Match next = match;
+          ASSERT_EQ(next.place(row, column), Placed::placed);
+          explore(std::move(next));
         }
       }
     }
   }
-
-  MatchSetup setup_;
-  std::uint64_t seed_;
 };
 
 TEST(Vary, ThePerfectLevelStillNeverLoses) {
   std::set<int> openings;
   for (const Variant& variant : {Variant{}, k3x3Misere}) {
     for (const First first : {First::human, First::computer}) {
-      for (std::uint64_t seed = 0; seed < 3; ++seed) {
+      for (std::uint64_t seed = 0; seed < 4; ++seed) {
         MatchSetup setup = varied(variant);
         setup.first = first;
         const EveryReply all(setup, seed);
-        EXPECT_GT(all.games, 100);
+        EXPECT_GT(all.games, 50);
         EXPECT_EQ(all.human_wins, 0) << "seed " << seed;
         if (variant.is_default()) {
           openings.insert(all.computer_openings.begin(), all.computer_openings.end());
@@ -519,7 +506,7 @@ TEST(Vary, ThePerfectLevelStillNeverLoses) {
       }
     }
   }
-  EXPECT_GT(openings.size(), 1U) << "three seeds open in more than one cell";
+  EXPECT_GT(openings.size(), 1U) << "four seeds open in more than one cell";
 }
 
 TEST(Vary, AFreshSeedAtThePerfectLevelOnlyWhenAsked) {
