@@ -419,6 +419,128 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 // ---------------------------------------------------------------------------------------
+// The perfect level against a plain exhaustive search.
+
+// Every game to its end, with none of the solver's refinements: cells in a grid, a line
+// looked for around the last mark, every move tried. Scores as the 3x3 search gives them.
+class PlainSearch {
+ public:
+  PlainSearch(const Variant& variant, const Match& match)
+      : variant_(variant), grid_(variant.cells(), kEmpty) {
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      grid_[cell] = match.at(cell / variant.columns, cell % variant.columns);
+    }
+  }
+
+  // Each empty cell's score for `mover`; kNoScore for a taken one.
+  std::vector<int> scores(char mover) {
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    std::vector<int> result(grid_.size(), kNoScore);
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        result[cell] = -value(other, static_cast<int>(cell));
+        grid_[cell] = kEmpty;
+      }
+    }
+    return result;
+  }
+
+ private:
+  // The value for `mover` of the grid where the other side just played `last`.
+  int value(char mover, int last) {
+    if (makes_line(last)) {
+      return variant_.misere ? kWinScore : -kWinScore;
+    }
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    int best = kNoScore;
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        best = std::max(best, -value(other, static_cast<int>(cell)));
+        grid_[cell] = kEmpty;
+      }
+    }
+    if (best == kNoScore || best == 0) {
+      return 0;
+    }
+    return best > 0 ? best - 1 : best + 1;
+  }
+
+  bool makes_line(int cell) const {
+    const int row = cell / variant_.columns;
+    const int column = cell % variant_.columns;
+    const char mark = grid_[cell];
+    for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
+      int run = 1;
+      for (const int sign : {1, -1}) {
+        for (int r = row + sign * dr, c = column + sign * dc;
+             r >= 0 && r < variant_.rows && c >= 0 && c < variant_.columns &&
+             grid_[r * variant_.columns + c] == mark;
+             r += sign * dr, c += sign * dc) {
+          ++run;
+        }
+      }
+      if (run >= variant_.line) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Variant variant_;
+  std::vector<char> grid_;
+};
+
+// Positions of random games on 4x4 boards, eight or nine cells from the end: the hint and
+// the computer's reply are the last cell among the best by the plain search, and the
+// coach's scores are the plain search's own.
+TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
+  std::mt19937_64 random(2026);
+  int positions = 0;
+  for (const Variant& variant : {k4x4, k4x4Four, k4x4Misere}) {
+    for (int sample = 0; sample < 6; ++sample) {
+      Match match(setup_for(variant, Level::easy), random());
+      const int marks = variant.cells() - 8 - sample % 2;
+      for (int mark = 0; mark < marks && !match.game_over(); ++mark) {
+        match.computer_move();
+      }
+      if (match.game_over()) {
+        continue;
+      }
+      ++positions;
+      const std::vector<int> expected = PlainSearch(variant, match).scores(match.to_move());
+      int best = -1;
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        if (expected[cell] != kNoScore && (best < 0 || expected[cell] >= expected[best])) {
+          best = cell;
+        }
+      }
+      const int best_code = move_code(best / variant.columns, best % variant.columns);
+      const std::string where = text_of(match);
+
+      Solver solver(variant);
+      const BoardScores scores = solver.cell_scores(match.position(), Budget{});
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        EXPECT_EQ(scores[cell], expected[cell] == kNoScore ? kTakenCell : expected[cell])
+            << where << " cell " << cell;
+      }
+      MatchSetup perfect = setup_for(variant);
+      perfect.two_players = true;
+      Match game(perfect, 0);
+      set_up(game, where);
+      EXPECT_EQ(game.hint(), best_code) << where;
+      perfect.two_players = false;
+      perfect.first = game.to_move() == kPlayer ? First::computer : First::human;
+      Match against(perfect, 0);
+      set_up(against, where);
+      EXPECT_EQ(against.computer_move(), best_code) << where;
+    }
+  }
+  EXPECT_GE(positions, 12);
+}
+
+// ---------------------------------------------------------------------------------------
 // --vary.
 
 MatchSetup varied(const Variant& variant, Level level = Level::perfect) {
