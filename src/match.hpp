@@ -175,6 +175,7 @@ class Match {
   void put(int row, int column, char mark);
   void after_move();
   [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
+  [[nodiscard]] int chosen_move(char mark);
   [[nodiscard]] int variant_move();
   [[nodiscard]] int varied_solver_move();
   [[nodiscard]] Budget budget() const;
