@@ -202,13 +202,15 @@ int Match::hint() const {
 }
 
 bool Match::undo() {
-  // A move sent over the network has been played on the other side's board too.
-  if (game_over() || setup_.network != Network::none) {
+  // A move sent over the network has been played on the other side's board too. Against
+  // the computer a finished game can be taken back too: a second chance after a loss.
+  if (setup_.network != Network::none || (game_over() && setup_.two_players)) {
     return false;
   }
   // Back to just before the last move made at this keyboard, if any.
   for (auto index = history_.size(); index-- > 0;) {
     if (seat(index % 2 == 0 ? kPlayer : kComputer) == Seat::human) {
+      take_result_back();
       while (history_.size() > index) {
         const int move = history_.back();
         put(move_row(move), move_column(move), kEmpty);
@@ -219,6 +221,17 @@ bool Match::undo() {
     }
   }
   return false;
+}
+
+void Match::take_result_back() {
+  if (winner_ != kNoMark) {
+    --(seat(winner_) == Seat::human ? score_.first : score_.second);
+  } else if (full_) {
+    --score_.draws;
+  }
+  winner_ = kNoMark;
+  full_ = false;
+  line_cells_ = 0;
 }
 
 bool Match::next_game() {

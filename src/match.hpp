@@ -161,9 +161,9 @@ class Match {
   [[nodiscard]] int hint() const;
 
   // Takes moves back to the previous turn of a player at this keyboard: against the
-  // computer its reply and the move before it, with two players the last move. Never
-  // across games, never over a network, never once the game is over. False when there was
-  // nothing to take back.
+  // computer its reply and the move before it, with two players the last move. Against
+  // the computer also once the game is over, taking its result off the score. Never across
+  // games, never over a network. False when there was nothing to take back.
   bool undo();
 
   // The coach's verdict on the last move made at this keyboard, when the coach is on and
@@ -177,6 +177,7 @@ class Match {
   void start_game();
   void put(int row, int column, char mark);
   void after_move();
+  void take_result_back();  // the finished game's result, off the score
   [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
   [[nodiscard]] int chosen_move(char mark);
   [[nodiscard]] int variant_move();

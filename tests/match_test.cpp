@@ -210,6 +210,36 @@ TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
   EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
 }
 
+// Against the computer a lost game can be taken back: the board goes back to before the
+// losing move, the loss comes off the score, and the game goes on.
+TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
+  Settings settings = against_computer();
+  settings.games = 2;
+  Match match(settings, 0);
+  std::vector<int> moves;
+  while (!match.game_over()) {  // the first empty cell each time loses to the search
+    int cell = 0;
+    while (match.at(cell / kSize, cell % kSize) != kEmpty) {
+      ++cell;
+    }
+    moves.push_back(move_code(cell / kSize, cell % kSize));
+    play(match, {moves.back()});
+  }
+  ASSERT_EQ(match.winner(), kComputer);
+  ASSERT_EQ(match.score().second, 1);
+  moves.pop_back();
+  Match shorter(settings, 0);
+  const std::string expected = play(shorter, moves);
+
+  EXPECT_TRUE(match.undo());
+  EXPECT_FALSE(match.game_over());
+  EXPECT_EQ(match.winner(), kNoMark);
+  EXPECT_EQ(match.score().second, 0);
+  EXPECT_EQ(test::text_of(match.board()), expected);
+  EXPECT_EQ(match.to_move(), shorter.to_move());
+  EXPECT_EQ(match.game(), 1);
+}
+
 TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
   Settings settings = two_players();
   settings.level = Level::easy;
