@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <new>
 
 namespace ttt::search {
 
@@ -51,7 +53,16 @@ int table_bits(int cells) {
 
 }  // namespace
 
-Table::Table(int bits) : buckets_(std::size_t{1} << bits), mask_((std::uint64_t{1} << bits) - 1) {}
+// The buckets come zeroed from calloc, which on most systems maps pages of zeros that
+// cost nothing until the search first writes them: a new solver starts at once.
+Table::Table(int bits)
+    : buckets_(static_cast<Bucket*>(
+          std::calloc(std::size_t{1} << bits, sizeof(Bucket)))),  // NOLINT(*-no-malloc,*-owning-memory)
+      mask_((std::uint64_t{1} << bits) - 1) {
+  if (!buckets_) {
+    throw std::bad_alloc();
+  }
+}
 
 const Table::Entry* Table::find(std::uint64_t key) const {
   for (const Entry& entry : buckets_[key & mask_]) {
@@ -75,7 +86,9 @@ void Table::store(const Entry& entry) {
   bucket[1] = entry;
 }
 
-void Table::clear() { std::ranges::fill(buckets_, std::array<Entry, 2>{}); }
+void Table::Free::operator()(Bucket* buckets) const {
+  std::free(buckets);  // NOLINT(*-no-malloc,*-owning-memory)
+}
 
 Search::Search(const Variant& variant, bool use_table)
     : variant_(variant), lines_(lines_of(variant)), frames_(symmetry_count(variant)) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "solver.hpp"
@@ -44,10 +45,13 @@ class Table {
   explicit Table(int bits);
   [[nodiscard]] const Entry* find(std::uint64_t key) const;
   void store(const Entry& entry);
-  void clear();
 
  private:
-  std::vector<std::array<Entry, 2>> buckets_;
+  using Bucket = std::array<Entry, 2>;
+  struct Free {
+    void operator()(Bucket* buckets) const;
+  };
+  std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
   std::uint64_t mask_;
 };
 
