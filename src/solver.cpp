@@ -123,6 +123,7 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
   const int empties = std::popcount(open);
   for (int depth = 1; depth <= empties; ++depth) {
     std::array<int, kMaxCells> found = scores;
+    bool all_proven = true;
     for (Cells rest = open; rest != 0; rest &= rest - 1) {
       const int cell = lowest(rest);
       const int score =
@@ -132,9 +133,14 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
       }
       if (search::is_decided(score) || depth == empties) {
         found[cell] = cell_score(Scoring::value, score, marks, ((completes >> cell) & 1) != 0);
+      } else {
+        all_proven = false;
       }
     }
     scores = found;
+    if (all_proven) {
+      break;
+    }
   }
   return scores;
 }

@@ -56,8 +56,8 @@ int table_bits(int cells) {
 // The buckets come zeroed from calloc, which on most systems maps pages of zeros that
 // cost nothing until the search first writes them: a new solver starts at once.
 Table::Table(int bits)
-    : buckets_(static_cast<Bucket*>(
-          std::calloc(std::size_t{1} << bits, sizeof(Bucket)))),  // NOLINT(*-no-malloc,*-owning-memory)
+    : buckets_(static_cast<Bucket*>(std::calloc(
+          std::size_t{1} << bits, sizeof(Bucket)))),  // NOLINT(*-no-malloc,*-owning-memory)
       mask_((std::uint64_t{1} << bits) - 1) {
   if (!buckets_) {
     throw std::bad_alloc();
@@ -413,14 +413,16 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   const bool own_cannot_gain = variant_.misere ? !lines.their_live : !lines.own_live;
   const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
-  if (alpha >= 0 && (own_cannot_gain || (!variant_.misere && paired(true)))) {
+  depth = std::min(depth, popcount(open));
+  // Pairs are looked for only where the search goes to the end: a guess costs less.
+  const bool pairs = !variant_.misere && depth == popcount(open);
+  if (alpha >= 0 && (own_cannot_gain || (pairs && paired(true)))) {
     return 0;
   }
-  if (beta <= 0 && (own_cannot_lose || (!variant_.misere && paired(false)))) {
+  if (beta <= 0 && (own_cannot_lose || (pairs && paired(false)))) {
     return 0;
   }
   moves = one_dead_cell(moves, lines.live_cells);
-  depth = std::min(depth, popcount(open));
   if (depth == 0) {
     return guess();
   }
