@@ -42,13 +42,10 @@ int image(const Variant& v, int frame, int cell) {
   return row * v.columns + column;
 }
 
-// Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 32 MB up
-// to 25, 64 MB above.
+// Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
+// above (pages the search never writes cost nothing).
 int table_bits(int cells) {
-  if (cells <= 16) {
-    return 16;
-  }
-  return cells <= 25 ? 20 : 21;
+  return cells <= 16 ? 16 : 21;
 }
 
 }  // namespace
