@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace ttt::search {
 
@@ -44,18 +45,14 @@ int image(const Variant& v, int frame, int cell) {
 
 // Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
 // above (pages the search never writes cost nothing).
-int table_bits(int cells) {
-  return cells <= 16 ? 16 : 21;
-}
+int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
 
 }  // namespace
 
 // The buckets come zeroed from calloc, which on most systems maps pages of zeros that
 // cost nothing until the search first writes them: a new solver starts at once.
 Table::Table(int bits)
-    : buckets_(static_cast<Bucket*>(std::calloc(
-          std::size_t{1} << bits, sizeof(Bucket)))),  // NOLINT(*-no-malloc,*-owning-memory)
-      mask_((std::uint64_t{1} << bits) - 1) {
+    : buckets_(zeroed(std::size_t{1} << bits)), mask_((std::uint64_t{1} << bits) - 1) {
   if (!buckets_) {
     throw std::bad_alloc();
   }
@@ -81,6 +78,11 @@ void Table::store(const Entry& entry) {
     return;
   }
   bucket[1] = entry;
+}
+
+Table::Bucket* Table::zeroed(std::size_t count) {
+  // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by buckets_, freed by Free
+  return static_cast<Bucket*>(std::calloc(count, sizeof(Bucket)));
 }
 
 void Table::Free::operator()(Bucket* buckets) const {
@@ -197,7 +199,7 @@ std::uint64_t Search::key(Scoring scoring, int& frame) const {
   return hash_[frame] ^ (scoring == Scoring::distance ? kDistanceKey : 0);
 }
 
-int Search::win_score(Scoring scoring, int marks) const {
+int Search::win_score(Scoring scoring, int marks) {
   return scoring == Scoring::distance ? kDistanceBase - marks : kValueWin;
 }
 
@@ -370,6 +372,32 @@ int Search::score(Scoring scoring, int alpha, int beta, int depth) {
   return negamax(scoring, alpha, beta, depth);
 }
 
+// Immediate lines: a line made at once wins as soon as any can; two lines the other side
+// can make at once cannot both be blocked; one must be blocked. In misère a cell that
+// completes one's own line loses at once: played only when all do. Returns the score
+// when that settles the position, else narrows `moves` to the cells worth trying.
+std::optional<int> Search::forced(Scoring scoring, const Scan& lines, Cells& moves) const {
+  const Cells open = moves;
+  if (variant_.misere) {
+    moves = open & ~lines.own_wins;
+    if (moves == 0) {
+      return -win_score(scoring, marks_ + 1);
+    }
+    return std::nullopt;
+  }
+  if ((lines.own_wins & open) != 0) {
+    return win_score(scoring, marks_ + 1);
+  }
+  const Cells threats = lines.their_wins & open;
+  if (popcount(threats) >= 2) {
+    return -win_score(scoring, marks_ + 2);
+  }
+  if (threats != 0) {
+    moves = threats;
+  }
+  return std::nullopt;
+}
+
 // Alpha-beta negamax over a position that holds no line. The refinements before the
 // moves each settle a position without searching its moves.
 int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
@@ -383,25 +411,8 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   const Scan lines = scan();
   Cells moves = open;
-  if (!variant_.misere) {
-    // A line made at once wins as soon as any can; two lines the other side can make
-    // at once cannot both be blocked; one must be blocked.
-    if ((lines.own_wins & open) != 0) {
-      return win_score(scoring, marks_ + 1);
-    }
-    const Cells threats = lines.their_wins & open;
-    if (popcount(threats) >= 2) {
-      return -win_score(scoring, marks_ + 2);
-    }
-    if (threats != 0) {
-      moves = threats;
-    }
-  } else {
-    // A cell that completes one's own line loses at once: played only when all do.
-    moves = open & ~lines.own_wins;
-    if (moves == 0) {
-      return -win_score(scoring, marks_ + 1);
-    }
+  if (const std::optional<int> settled = forced(scoring, lines, moves)) {
+    return *settled;
   }
   // Lines no one can complete any more make a draw; if only one side can complete one,
   // the other cannot be the one to make it.
@@ -426,29 +437,38 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   return searched(scoring, alpha, beta, depth, moves);
 }
 
+// The table's word on a position searched before (or a symmetric image of it, seen in
+// `frame`): its score when that settles the window, and its best move in `first`.
+std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
+                                  int& first) const {
+  const Table::Entry* entry = table_.empty() ? nullptr : table_.front().find(hash);
+  if (entry == nullptr) {
+    return std::nullopt;
+  }
+  if (entry->move != kNone) {
+    first = back_[frame][entry->move];
+  }
+  if (entry->depth < depth) {
+    return std::nullopt;
+  }
+  const int stored = entry->score;
+  if (entry->bound == Table::Bound::exact ||
+      (entry->bound == Table::Bound::lower && stored >= beta) ||
+      (entry->bound == Table::Bound::upper && stored <= alpha)) {
+    return stored;
+  }
+  return std::nullopt;
+}
+
 // The moves of a position, tried in order after a look in the table; the result goes
 // back into the table. The table saves searching a position, or one of its symmetric
 // images, twice; its best move, tried first, saves most of the rest.
 int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells moves) {
   int frame = 0;
-  std::uint64_t hash = 0;
+  const std::uint64_t hash = table_.empty() ? 0 : key(scoring, frame);
   int first = kNone;
-  Table* table = table_.empty() ? nullptr : &table_.front();
-  if (table != nullptr) {
-    hash = key(scoring, frame);
-    if (const Table::Entry* entry = table->find(hash)) {
-      if (entry->move != kNone) {
-        first = back_[frame][entry->move];
-      }
-      if (entry->depth >= depth) {
-        const int stored = entry->score;
-        if (entry->bound == Table::Bound::exact ||
-            (entry->bound == Table::Bound::lower && stored >= beta) ||
-            (entry->bound == Table::Bound::upper && stored <= alpha)) {
-          return stored;
-        }
-      }
-    }
+  if (const std::optional<int> known = recall(hash, frame, alpha, beta, depth, first)) {
+    return *known;
   }
   std::array<int, kMaxCells> list{};
   if (first != kNone && ((moves >> first) & 1) == 0) {
@@ -478,7 +498,7 @@ int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells move
       break;
     }
   }
-  if (table != nullptr) {
+  if (!table_.empty()) {
     Table::Entry entry;
     entry.key = hash;
     entry.score = static_cast<std::int16_t>(best);
@@ -487,7 +507,7 @@ int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells move
                   : best >= beta         ? Table::Bound::lower
                                          : Table::Bound::exact;
     entry.move = static_cast<std::int8_t>(map_[frame][best_move]);
-    table->store(entry);
+    table_.front().store(entry);
   }
   return best;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "solver.hpp"
@@ -48,6 +49,7 @@ class Table {
 
  private:
   using Bucket = std::array<Entry, 2>;
+  static Bucket* zeroed(std::size_t count);
   struct Free {
     void operator()(Bucket* buckets) const;
   };
@@ -91,7 +93,7 @@ class Search {
   void play(int cell);  // a mark of the side to move
   void undo(int cell);  // takes back the last mark, which is on `cell`
 
-  [[nodiscard]] int win_score(Scoring scoring, int marks) const;
+  [[nodiscard]] static int win_score(Scoring scoring, int marks);
 
  private:
   struct Scan {
@@ -104,6 +106,9 @@ class Search {
 
   int negamax(Scoring scoring, int alpha, int beta, int depth);
   int searched(Scoring scoring, int alpha, int beta, int depth, Cells moves);
+  std::optional<int> forced(Scoring scoring, const Scan& lines, Cells& moves) const;
+  std::optional<int> recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
+                            int& first) const;
   [[nodiscard]] Scan scan() const;
   [[nodiscard]] int guess() const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);
