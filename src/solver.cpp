@@ -257,7 +257,7 @@ Proof Solver::solve(Position position, const Budget& budget,
   }
   search_->set(position);
   search_->begin({budget, progress, context});
-  const int score = search_->score(Scoring::value, -1, 1, search::kToTheEnd);
+  const int score = search_->position_score(Scoring::value, -1, 1, search::kToTheEnd);
   if (search_->stopped()) {
     return {std::nullopt, search_->positions()};
   }

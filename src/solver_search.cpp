@@ -59,12 +59,10 @@ Table::Table(int bits)
 }
 
 const Table::Entry* Table::find(std::uint64_t key) const {
-  for (const Entry& entry : buckets_[key & mask_]) {
-    if (entry.key == key && entry.bound != Bound::none) {
-      return &entry;
-    }
-  }
-  return nullptr;
+  const Bucket& bucket = buckets_[key & mask_];
+  const auto* const found = std::ranges::find_if(
+      bucket, [key](const Entry& entry) { return entry.key == key && entry.bound != Bound::none; });
+  return found == bucket.end() ? nullptr : found;
 }
 
 void Table::store(const Entry& entry) {
@@ -324,9 +322,9 @@ bool Search::paired(bool attacker_moves) const {
       return false;
     }
     used |= pair;
-    for (int other = index; other < count; ++other) {
-      if ((open[other] & pair) == pair) {
-        open[other] = 0;
+    for (int later = index; later < count; ++later) {
+      if ((open[later] & pair) == pair) {
+        open[later] = 0;
       }
     }
   }
@@ -368,7 +366,7 @@ int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth
   return score;
 }
 
-int Search::score(Scoring scoring, int alpha, int beta, int depth) {
+int Search::position_score(Scoring scoring, int alpha, int beta, int depth) {
   return negamax(scoring, alpha, beta, depth);
 }
 

@@ -76,7 +76,7 @@ class Search {
 
   // The score of the position for the side to move, as alpha-beta within (alpha, beta):
   // exact inside the window, a bound outside it. `depth` moves at most, then a guess.
-  int score(Scoring scoring, int alpha, int beta, int depth);
+  int position_score(Scoring scoring, int alpha, int beta, int depth);
   // The score of playing `cell` for the side to move: the child's score negated, or the
   // score of the line the cell completes.
   int move_score(Scoring scoring, int cell, int alpha, int beta, int depth);
