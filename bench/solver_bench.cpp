@@ -26,7 +26,7 @@ void solve(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(positions);
 }
 BENCHMARK(solve<true>)
-    ->Name("solve")
+    ->Name("solver/solve")
     ->ArgNames({"rows", "columns", "line", "misere"})
     ->Args({4, 4, 4, 0})
     ->Args({4, 5, 4, 0})
@@ -36,7 +36,7 @@ BENCHMARK(solve<true>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(solve<false>)
-    ->Name("plain/solve")
+    ->Name("solver/plain_solve")
     ->ArgNames({"rows", "columns", "line", "misere"})
     ->Args({4, 4, 4, 0})
     ->Args({4, 5, 4, 0})
@@ -58,6 +58,7 @@ void first_reply(benchmark::State& state) {
   }
 }
 BENCHMARK(first_reply)
+    ->Name("solver/first_reply_5x5k4")
     ->ArgName("cell")
     ->Args({-1})
     ->Args({0})

@@ -20,9 +20,10 @@ constexpr const char* kHeading = "Please enter position of your move.";
 constexpr const char* kRowPrompt = "Enter row:   ";
 constexpr const char* kColumnPrompt = "Enter column:   ";
 constexpr const char* kWrongNumber = "Wrong number. Please enter a number 1, 2 or 3.";
+constexpr const char* kWrongNumberFrom = "Wrong number. Please enter a number from 1 to ";
 constexpr const char* kTaken = "This place was already taken.";
 constexpr const char* kInputEndedText = "Input ended. Game abandoned.";
-constexpr const char* kSeparator = "---+---+---";
+constexpr const char* kCellRule = "---";  // below each cell, with a '+' between two
 constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
 constexpr const char* kWaitingForMove = "Waiting for the opponent's move...";
 constexpr int kStandardInput = 0;  // the file descriptor
@@ -40,9 +41,9 @@ void prompt(const char* text) {
   flush_output();
 }
 
-// Reads a row or a column, typed as 1, 2 or 3, into a zero-based index. Anything
-// else that can be typed is an invalid entry.
-ReadStatus read_index(int& index) {
+// Reads a row or a column, typed as a number from 1 to `count`, into a zero-based index.
+// Anything else that can be typed is an invalid entry.
+ReadStatus read_index(int& index, int count) {
   NumberRead typed{};
   try {
     typed = read_standard_input();
@@ -54,16 +55,23 @@ ReadStatus read_index(int& index) {
     return typed.status;
   }
   index = typed.value - 1;
-  return index >= 0 && index < kSize ? ReadStatus::number : ReadStatus::invalid;
+  return index >= 0 && index < count ? ReadStatus::number : ReadStatus::invalid;
 }
 
 bool two_players(const Match& match) {
   return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
 }
 
-void reject() {
+// Refuses a row or a column outside the board, of which there are `count`. The usual board
+// keeps its own words; any other names the range of what was asked.
+void reject(const Match& match, int count) {
   line_break();
-  std::cout << kWrongNumber;
+  const Variant& variant = match.variant();
+  if (variant.rows == kSize && variant.columns == kSize) {
+    std::cout << kWrongNumber;
+  } else {
+    std::cout << kWrongNumberFrom << count << '.';
+  }
 }
 
 // Asks for a row and a column until they name an empty cell, and puts the mark of the
@@ -71,6 +79,8 @@ void reject() {
 // first; the board is then unchanged.
 bool get_user_move(Match& match) {
   const char mark = match.to_move();
+  const int rows = match.variant().rows;
+  const int columns = match.variant().columns;
   for (;;) {
     line_break();
     if (two_players(match)) {
@@ -81,12 +91,12 @@ bool get_user_move(Match& match) {
     line_break();
     prompt(kRowPrompt);
     int row = 0;
-    ReadStatus status = read_index(row);
+    ReadStatus status = read_index(row, rows);
     if (status == ReadStatus::ended) {
       return false;
     }
     if (status == ReadStatus::invalid) {
-      reject();
+      reject(match, rows);
       continue;
     }
 
@@ -94,14 +104,14 @@ bool get_user_move(Match& match) {
     for (;;) {
       // No line break first: at a terminal the echoed Enter key has already made one.
       prompt(kColumnPrompt);
-      status = read_index(column);
+      status = read_index(column, columns);
       if (status == ReadStatus::ended) {
         return false;
       }
       if (status == ReadStatus::number) {
         break;
       }
-      reject();
+      reject(match, columns);
     }
 
     if (match.place(row, column) == Placed::placed) {
@@ -165,7 +175,7 @@ bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
   if (!heading.empty()) {
     announce(heading);
   }
-  write_board(match.board());
+  write_board(match);
   std::optional<std::string> advice;  // the coach's word on the last human move
   while (!match.game_over()) {
     const char mark = match.to_move();
@@ -190,7 +200,7 @@ bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
         output_is_terminal()) {
       announce(heading);
     }
-    write_board(match.board());
+    write_board(match);
     // The coach speaks below the last drawing before the next heading or the end, so
     // that it stays on screen with the board it talks about; it waits for the computer's
     // reply, not for a person's.
@@ -327,18 +337,22 @@ int input_ended(const Match& match) {
 
 }  // namespace
 
-void write_board(const Board& board) {
-  for (int row = 0; row < kSize; ++row) {
+void write_board(const Match& match) {
+  const int rows = match.variant().rows;
+  const int columns = match.variant().columns;
+  for (int row = 0; row < rows; ++row) {
     line_break();
-    for (int column = 0; column < kSize; ++column) {
-      std::cout << ' ' << board[row][column] << ' ';
-      if (column < kSize - 1) {
+    for (int column = 0; column < columns; ++column) {
+      std::cout << ' ' << match.at(row, column) << ' ';
+      if (column < columns - 1) {
         std::cout << '|';
       }
     }
-    if (row < kSize - 1) {
+    if (row < rows - 1) {
       line_break();
-      std::cout << kSeparator;
+      for (int column = 0; column < columns; ++column) {
+        std::cout << (column > 0 ? "+" : "") << kCellRule;
+      }
     }
   }
   line_break();

@@ -12,9 +12,9 @@
 
 namespace ttt {
 
-// Draws `board` on standard output: an empty line, then the three rows with their
-// separators, then a line break.
-void write_board(const Board& board);
+// Draws the board of `match` on standard output, as it stands: an empty line, then its rows
+// with their separators, one cell a column, then a line break.
+void write_board(const Match& match);
 
 // The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
 // players.

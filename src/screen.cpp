@@ -740,7 +740,7 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
 
 // Leaves on the normal screen the last board, its result, and the score of a match.
 void write_summary(const Match& match) {
-  write_board(match.board());
+  write_board(match);
   std::cout << '\n' << (match.game_over() ? result_text(match) : "Game abandoned.") << '\n';
   if (match.games() > 1) {
     std::cout << score_line(match) << '\n';

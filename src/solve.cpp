@@ -22,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool> interrupted{false};  // raised by the SIGINT handler
+// Raised by the SIGINT handler, which can reach nothing but a global.
+std::atomic<bool> interrupted{false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 extern "C" void on_interrupt(int /*signal*/) { interrupted.store(true); }
 
@@ -60,7 +61,7 @@ const char* verdict(Outcome outcome) {
 
 // What the progress line needs from inside the search.
 struct Progress {
-  std::ostream* stream;
+  std::ostream* stream = nullptr;
   Clock::time_point start;
   std::size_t width = 0;  // of the line last written, to blank what a shorter one leaves
 };
@@ -105,7 +106,7 @@ int run_solve(const Variant& variant) {
   auto* const previous = std::signal(SIGINT, on_interrupt);
   const int status =
       solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
-  std::signal(SIGINT, previous);
+  static_cast<void>(std::signal(SIGINT, previous));
   return status;
 }
 

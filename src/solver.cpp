@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <optional>
 
 #include "solver_search.hpp"
 
@@ -84,6 +86,83 @@ int misere_quick_win(Search& search) {
   return search::kNone;
 }
 
+// The highest score of `scores`, the last cell in row-major order among equals; none
+// when some cell is unproven.
+std::optional<Choice> last_best(const std::array<int, kMaxCells>& scores, const Variant& variant) {
+  Choice choice;
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    if (scores[cell] == kUnproven) {
+      return std::nullopt;
+    }
+    if (scores[cell] != kTakenCell && (choice.cell < 0 || scores[cell] >= choice.score)) {
+      choice = {cell, scores[cell], true};
+    }
+  }
+  return choice;
+}
+
+// A move that needs no search: a line made at once (the last such cell), or in misère a
+// cell after which every reply completes a line.
+std::optional<Choice> immediate_move(Search& search) {
+  const Cells candidates = candidate_cells(search);
+  if (!search.variant().misere && (candidates & search.own_lines()) != 0) {
+    return Choice{lowest(candidates), kSolverWin, true};
+  }
+  if (search.variant().misere) {
+    if (const int cell = misere_quick_win(search); cell != search::kNone) {
+      return Choice{cell, kSolverWin - 1, true};
+    }
+  }
+  return std::nullopt;
+}
+
+// One alpha-beta pass over the root's moves `list` to `depth`: the best score, its cell
+// in `best_cell`. Searched to the end, the window only tells a win, a draw and a loss.
+int root_pass(Search& search, const std::array<int, kMaxCells>& list, int count, int depth,
+              int& best_cell) {
+  const bool to_the_end = depth == search::kToTheEnd;
+  int alpha = to_the_end ? -1 : -search::kInfinity;
+  const int beta = to_the_end ? 1 : search::kInfinity;
+  int best = -search::kInfinity;
+  best_cell = list[0];
+  for (int index = 0; index < count && alpha < beta && !search.stopped(); ++index) {
+    const int score = search.move_score(Scoring::value, list[index], alpha, beta, depth);
+    if (score > best && !search.stopped()) {
+      best = score;
+      best_cell = list[index];
+      alpha = std::max(alpha, score);
+    }
+  }
+  return best;
+}
+
+// The move by value: searched to the end on boards up to 25 cells (misère 20), else
+// deeper and deeper until the budget runs out, the move of the deepest finished pass.
+Choice deepening_move(Search& search) {
+  std::array<int, kMaxCells> list{};
+  const int count = search.order(candidate_cells(search), search::kNone, list);
+  const int marks = search.marks();
+  const int empties = std::popcount(search.empty());
+  const bool to_the_end = searched_to_the_end(search.variant());
+  Choice choice{list[0], kUnproven, false};
+  for (int depth = to_the_end ? search::kToTheEnd : 1; depth <= search::kToTheEnd; ++depth) {
+    int best_cell = list[0];
+    const int best = root_pass(search, list, count, depth, best_cell);
+    if (search.stopped()) {
+      break;
+    }
+    const bool exact = to_the_end || depth >= empties || search::is_decided(best);
+    choice = {best_cell, exact ? cell_score(Scoring::value, best, marks, false) : kUnproven, exact};
+    if (exact) {
+      break;
+    }
+    // The best move of this pass leads the next.
+    auto* const found = std::ranges::find(list, best_cell);
+    std::rotate(list.begin(), found, std::next(found));
+  }
+  return choice;
+}
+
 }  // namespace
 
 Solver::Solver(const Variant& variant, bool use_table)
@@ -123,6 +202,7 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
   const int empties = std::popcount(open);
   for (int depth = 1; depth <= empties; ++depth) {
     std::array<int, kMaxCells> found = scores;
+    bool all_proven = true;
     for (Cells rest = open; rest != 0; rest &= rest - 1) {
       const int cell = lowest(rest);
       const int score =
@@ -132,9 +212,14 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
       }
       if (search::is_decided(score) || depth == empties) {
         found[cell] = cell_score(Scoring::value, score, marks, ((completes >> cell) & 1) != 0);
+      } else {
+        all_proven = false;
       }
     }
     scores = found;
+    if (all_proven) {
+      break;
+    }
   }
   return scores;
 }
@@ -144,68 +229,16 @@ Choice Solver::best_move(Position position, const Budget& budget) {
     return {};
   }
   if (counts_distance(variant_)) {
-    const auto scores = cell_scores(position, budget);
-    Choice choice;
-    for (int cell = 0; cell < variant_.cells(); ++cell) {
-      if (scores[cell] == kUnproven) {
-        choice = {};
-        break;
-      }
-      if (scores[cell] != kTakenCell && (choice.cell < 0 || scores[cell] >= choice.score)) {
-        choice = {cell, scores[cell], true};
-      }
-    }
-    if (choice.proven) {
-      return choice;
+    if (const std::optional<Choice> choice = last_best(cell_scores(position, budget), variant_)) {
+      return *choice;
     }
   }
   search_->set(position);
   search_->begin({budget});
-  const Cells candidates = candidate_cells(*search_);
-  const Cells completes = search_->own_lines();
-  if (!variant_.misere && (candidates & completes) != 0) {
-    return {lowest(candidates), kSolverWin, true};
+  if (const std::optional<Choice> choice = immediate_move(*search_)) {
+    return *choice;
   }
-  if (variant_.misere) {
-    if (const int cell = misere_quick_win(*search_); cell != search::kNone) {
-      return {cell, kSolverWin - 1, true};
-    }
-  }
-  std::array<int, kMaxCells> list{};
-  const int count = search_->order(candidates, search::kNone, list);
-  Choice choice{list[0], kUnproven, false};
-  const int marks = search_->marks();
-  const int empties = std::popcount(search_->empty());
-  const bool to_the_end = searched_to_the_end(variant_);
-  for (int depth = to_the_end ? search::kToTheEnd : 1; depth <= search::kToTheEnd; ++depth) {
-    int alpha = to_the_end ? -1 : -search::kInfinity;
-    const int beta = to_the_end ? 1 : search::kInfinity;
-    int best = -search::kInfinity;
-    int best_cell = list[0];
-    for (int index = 0; index < count && alpha < beta; ++index) {
-      const int score = search_->move_score(Scoring::value, list[index], alpha, beta, depth);
-      if (search_->stopped()) {
-        return choice;
-      }
-      if (score > best) {
-        best = score;
-        best_cell = list[index];
-        alpha = std::max(alpha, score);
-      }
-    }
-    const bool exact = to_the_end || depth >= empties || search::is_decided(best);
-    choice = {best_cell, exact ? cell_score(Scoring::value, best, marks, false) : kUnproven, exact};
-    if (exact) {
-      return choice;
-    }
-    // The best move of this iteration leads the next.
-    for (int index = 0; index < count; ++index) {
-      if (list[index] == best_cell) {
-        std::rotate(list.begin(), list.begin() + index, list.begin() + index + 1);
-      }
-    }
-  }
-  return choice;
+  return deepening_move(*search_);
 }
 
 Proof Solver::solve(Position position, const Budget& budget,
@@ -224,7 +257,7 @@ Proof Solver::solve(Position position, const Budget& budget,
   }
   search_->set(position);
   search_->begin({budget, progress, context});
-  const int score = search_->score(Scoring::value, -1, 1, search::kToTheEnd);
+  const int score = search_->position_score(Scoring::value, -1, 1, search::kToTheEnd);
   if (search_->stopped()) {
     return {std::nullopt, search_->positions()};
   }

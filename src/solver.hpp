@@ -76,8 +76,8 @@ class Solver {
   // Without `use_table` the search keeps no table of positions: the plain alpha-beta
   // that the benchmarks compare with.
   explicit Solver(const Variant& variant, bool use_table = true);
-  Solver(Solver&&) noexcept;
-  Solver& operator=(Solver&&) noexcept;
+  Solver(Solver&& other) noexcept;
+  Solver& operator=(Solver&& other) noexcept;
   Solver(const Solver&) = delete;
   Solver& operator=(const Solver&) = delete;
   ~Solver();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <new>
+#include <optional>
 
 namespace ttt::search {
 
@@ -40,26 +43,26 @@ int image(const Variant& v, int frame, int cell) {
   return row * v.columns + column;
 }
 
-// Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 32 MB up
-// to 25, 64 MB above.
-int table_bits(int cells) {
-  if (cells <= 16) {
-    return 16;
-  }
-  return cells <= 25 ? 20 : 21;
-}
+// Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
+// above (pages the search never writes cost nothing).
+int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
 
 }  // namespace
 
-Table::Table(int bits) : buckets_(std::size_t{1} << bits), mask_((std::uint64_t{1} << bits) - 1) {}
+// The buckets come zeroed from calloc, which on most systems maps pages of zeros that
+// cost nothing until the search first writes them: a new solver starts at once.
+Table::Table(int bits)
+    : buckets_(zeroed(std::size_t{1} << bits)), mask_((std::uint64_t{1} << bits) - 1) {
+  if (!buckets_) {
+    throw std::bad_alloc();
+  }
+}
 
 const Table::Entry* Table::find(std::uint64_t key) const {
-  for (const Entry& entry : buckets_[key & mask_]) {
-    if (entry.key == key && entry.bound != Bound::none) {
-      return &entry;
-    }
-  }
-  return nullptr;
+  const Bucket& bucket = buckets_[key & mask_];
+  const auto* const found = std::ranges::find_if(
+      bucket, [key](const Entry& entry) { return entry.key == key && entry.bound != Bound::none; });
+  return found == bucket.end() ? nullptr : found;
 }
 
 void Table::store(const Entry& entry) {
@@ -75,7 +78,14 @@ void Table::store(const Entry& entry) {
   bucket[1] = entry;
 }
 
-void Table::clear() { std::ranges::fill(buckets_, std::array<Entry, 2>{}); }
+Table::Bucket* Table::zeroed(std::size_t count) {
+  // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by buckets_, freed by Free
+  return static_cast<Bucket*>(std::calloc(count, sizeof(Bucket)));
+}
+
+void Table::Free::operator()(Bucket* buckets) const {
+  std::free(buckets);  // NOLINT(*-no-malloc,*-owning-memory)
+}
 
 Search::Search(const Variant& variant, bool use_table)
     : variant_(variant), lines_(lines_of(variant)), frames_(symmetry_count(variant)) {
@@ -187,7 +197,7 @@ std::uint64_t Search::key(Scoring scoring, int& frame) const {
   return hash_[frame] ^ (scoring == Scoring::distance ? kDistanceKey : 0);
 }
 
-int Search::win_score(Scoring scoring, int marks) const {
+int Search::win_score(Scoring scoring, int marks) {
   return scoring == Scoring::distance ? kDistanceBase - marks : kValueWin;
 }
 
@@ -312,9 +322,9 @@ bool Search::paired(bool attacker_moves) const {
       return false;
     }
     used |= pair;
-    for (int other = index; other < count; ++other) {
-      if ((open[other] & pair) == pair) {
-        open[other] = 0;
+    for (int later = index; later < count; ++later) {
+      if ((open[later] & pair) == pair) {
+        open[later] = 0;
       }
     }
   }
@@ -356,8 +366,34 @@ int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth
   return score;
 }
 
-int Search::score(Scoring scoring, int alpha, int beta, int depth) {
+int Search::position_score(Scoring scoring, int alpha, int beta, int depth) {
   return negamax(scoring, alpha, beta, depth);
+}
+
+// Immediate lines: a line made at once wins as soon as any can; two lines the other side
+// can make at once cannot both be blocked; one must be blocked. In misère a cell that
+// completes one's own line loses at once: played only when all do. Returns the score
+// when that settles the position, else narrows `moves` to the cells worth trying.
+std::optional<int> Search::forced(Scoring scoring, const Scan& lines, Cells& moves) const {
+  const Cells open = moves;
+  if (variant_.misere) {
+    moves = open & ~lines.own_wins;
+    if (moves == 0) {
+      return -win_score(scoring, marks_ + 1);
+    }
+    return std::nullopt;
+  }
+  if ((lines.own_wins & open) != 0) {
+    return win_score(scoring, marks_ + 1);
+  }
+  const Cells threats = lines.their_wins & open;
+  if (popcount(threats) >= 2) {
+    return -win_score(scoring, marks_ + 2);
+  }
+  if (threats != 0) {
+    moves = threats;
+  }
+  return std::nullopt;
 }
 
 // Alpha-beta negamax over a position that holds no line. The refinements before the
@@ -373,25 +409,8 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   const Scan lines = scan();
   Cells moves = open;
-  if (!variant_.misere) {
-    // A line made at once wins as soon as any can; two lines the other side can make
-    // at once cannot both be blocked; one must be blocked.
-    if ((lines.own_wins & open) != 0) {
-      return win_score(scoring, marks_ + 1);
-    }
-    const Cells threats = lines.their_wins & open;
-    if (popcount(threats) >= 2) {
-      return -win_score(scoring, marks_ + 2);
-    }
-    if (threats != 0) {
-      moves = threats;
-    }
-  } else {
-    // A cell that completes one's own line loses at once: played only when all do.
-    moves = open & ~lines.own_wins;
-    if (moves == 0) {
-      return -win_score(scoring, marks_ + 1);
-    }
+  if (const std::optional<int> settled = forced(scoring, lines, moves)) {
+    return *settled;
   }
   // Lines no one can complete any more make a draw; if only one side can complete one,
   // the other cannot be the one to make it.
@@ -400,18 +419,43 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   const bool own_cannot_gain = variant_.misere ? !lines.their_live : !lines.own_live;
   const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
-  if (alpha >= 0 && (own_cannot_gain || (!variant_.misere && paired(true)))) {
+  depth = std::min(depth, popcount(open));
+  // Pairs are looked for only where the search goes to the end: a guess costs less.
+  const bool pairs = !variant_.misere && depth == popcount(open);
+  if (alpha >= 0 && (own_cannot_gain || (pairs && paired(true)))) {
     return 0;
   }
-  if (beta <= 0 && (own_cannot_lose || (!variant_.misere && paired(false)))) {
+  if (beta <= 0 && (own_cannot_lose || (pairs && paired(false)))) {
     return 0;
   }
   moves = one_dead_cell(moves, lines.live_cells);
-  depth = std::min(depth, popcount(open));
   if (depth == 0) {
     return guess();
   }
   return searched(scoring, alpha, beta, depth, moves);
+}
+
+// The table's word on a position searched before (or a symmetric image of it, seen in
+// `frame`): its score when that settles the window, and its best move in `first`.
+std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
+                                  int& first) const {
+  const Table::Entry* entry = table_.empty() ? nullptr : table_.front().find(hash);
+  if (entry == nullptr) {
+    return std::nullopt;
+  }
+  if (entry->move != kNone) {
+    first = back_[frame][entry->move];
+  }
+  if (entry->depth < depth) {
+    return std::nullopt;
+  }
+  const int stored = entry->score;
+  if (entry->bound == Table::Bound::exact ||
+      (entry->bound == Table::Bound::lower && stored >= beta) ||
+      (entry->bound == Table::Bound::upper && stored <= alpha)) {
+    return stored;
+  }
+  return std::nullopt;
 }
 
 // The moves of a position, tried in order after a look in the table; the result goes
@@ -419,24 +463,10 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
 // images, twice; its best move, tried first, saves most of the rest.
 int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells moves) {
   int frame = 0;
-  std::uint64_t hash = 0;
+  const std::uint64_t hash = table_.empty() ? 0 : key(scoring, frame);
   int first = kNone;
-  Table* table = table_.empty() ? nullptr : &table_.front();
-  if (table != nullptr) {
-    hash = key(scoring, frame);
-    if (const Table::Entry* entry = table->find(hash)) {
-      if (entry->move != kNone) {
-        first = back_[frame][entry->move];
-      }
-      if (entry->depth >= depth) {
-        const int stored = entry->score;
-        if (entry->bound == Table::Bound::exact ||
-            (entry->bound == Table::Bound::lower && stored >= beta) ||
-            (entry->bound == Table::Bound::upper && stored <= alpha)) {
-          return stored;
-        }
-      }
-    }
+  if (const std::optional<int> known = recall(hash, frame, alpha, beta, depth, first)) {
+    return *known;
   }
   std::array<int, kMaxCells> list{};
   if (first != kNone && ((moves >> first) & 1) == 0) {
@@ -466,7 +496,7 @@ int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells move
       break;
     }
   }
-  if (table != nullptr) {
+  if (!table_.empty()) {
     Table::Entry entry;
     entry.key = hash;
     entry.score = static_cast<std::int16_t>(best);
@@ -475,7 +505,7 @@ int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells move
                   : best >= beta         ? Table::Bound::lower
                                          : Table::Bound::exact;
     entry.move = static_cast<std::int8_t>(map_[frame][best_move]);
-    table->store(entry);
+    table_.front().store(entry);
   }
   return best;
 }

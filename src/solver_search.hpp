@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "solver.hpp"
@@ -44,10 +46,14 @@ class Table {
   explicit Table(int bits);
   [[nodiscard]] const Entry* find(std::uint64_t key) const;
   void store(const Entry& entry);
-  void clear();
 
  private:
-  std::vector<std::array<Entry, 2>> buckets_;
+  using Bucket = std::array<Entry, 2>;
+  static Bucket* zeroed(std::size_t count);
+  struct Free {
+    void operator()(Bucket* buckets) const;
+  };
+  std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
   std::uint64_t mask_;
 };
 
@@ -70,7 +76,7 @@ class Search {
 
   // The score of the position for the side to move, as alpha-beta within (alpha, beta):
   // exact inside the window, a bound outside it. `depth` moves at most, then a guess.
-  int score(Scoring scoring, int alpha, int beta, int depth);
+  int position_score(Scoring scoring, int alpha, int beta, int depth);
   // The score of playing `cell` for the side to move: the child's score negated, or the
   // score of the line the cell completes.
   int move_score(Scoring scoring, int cell, int alpha, int beta, int depth);
@@ -87,7 +93,7 @@ class Search {
   void play(int cell);  // a mark of the side to move
   void undo(int cell);  // takes back the last mark, which is on `cell`
 
-  [[nodiscard]] int win_score(Scoring scoring, int marks) const;
+  [[nodiscard]] static int win_score(Scoring scoring, int marks);
 
  private:
   struct Scan {
@@ -100,6 +106,9 @@ class Search {
 
   int negamax(Scoring scoring, int alpha, int beta, int depth);
   int searched(Scoring scoring, int alpha, int beta, int depth, Cells moves);
+  std::optional<int> forced(Scoring scoring, const Scan& lines, Cells& moves) const;
+  std::optional<int> recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
+                            int& first) const;
   [[nodiscard]] Scan scan() const;
   [[nodiscard]] int guess() const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);

@@ -1,14 +1,21 @@
 #include "variant.hpp"
 
+#include <array>
+#include <numeric>
+
 namespace ttt {
 
 std::vector<Cells> lines_of(const Variant& variant) {
   // Down-right, up-right, down a column, along a row.
-  constexpr int kDirections[4][2] = {{1, 1}, {-1, 1}, {1, 0}, {0, 1}};
+  struct Direction {
+    int row_step;
+    int column_step;
+  };
+  constexpr std::array<Direction, 4> kDirections{{{1, 1}, {-1, 1}, {1, 0}, {0, 1}}};
   std::vector<Cells> lines;
-  for (const auto& direction : kDirections) {
-    const int row_step = direction[0];
-    const int column_step = direction[1];
+  for (const Direction& direction : kDirections) {
+    const int row_step = direction.row_step;
+    const int column_step = direction.column_step;
     for (int row = 0; row < variant.rows; ++row) {
       for (int column = 0; column < variant.columns; ++column) {
         const int last_row = row + (variant.line - 1) * row_step;
@@ -28,13 +35,10 @@ std::vector<Cells> lines_of(const Variant& variant) {
 }
 
 Cells lines_filled(const Variant& variant, Cells marks) {
-  Cells filled = 0;
-  for (const Cells line : lines_of(variant)) {
-    if ((marks & line) == line) {
-      filled |= line;
-    }
-  }
-  return filled;
+  const std::vector<Cells> lines = lines_of(variant);
+  return std::accumulate(lines.begin(), lines.end(), Cells{0}, [marks](Cells filled, Cells line) {
+    return (marks & line) == line ? filled | line : filled;
+  });
 }
 
 }  // namespace ttt

@@ -1,7 +1,9 @@
 // The built game played through a pipe, checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +21,43 @@ const std::string kWrong = "\nWrong number. Please enter a number 1, 2 or 3.";
 const std::string kTaken = "\nThis place was already taken.";
 const std::string kEnded = "\nInput ended. Game abandoned.\n";
 
-// The board as the game draws it, from its empty first line to its closing line break.
-std::string drawing(const char* board_text) {
-  const Board board = test::board_from(board_text);
-  std::string text;
-  for (int row = 0; row < kSize; ++row) {
-    text += '\n';
-    for (int column = 0; column < kSize; ++column) {
-      text += std::string(" ") + board[row][column] + " " + (column < kSize - 1 ? "|" : "");
+// The board as the game draws it, from its empty first line to its closing line break:
+// "X ~ O / ~ X ~" gives the rows from the top, the cells of each from the left, on a board
+// of any shape.
+std::string drawing(const std::string& board_text) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::istringstream words(board_text);
+  for (std::string word; words >> word;) {
+    if (word == "/") {
+      rows.emplace_back();
+    } else {
+      rows.back().push_back(word);
     }
-    text += row < kSize - 1 ? "\n---+---+---" : "\n";
+  }
+  std::string text;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    text += '\n';
+    std::string rule;
+    for (std::size_t column = 0; column < rows[row].size(); ++column) {
+      const bool last = column + 1 == rows[row].size();
+      text += " " + rows[row][column] + " " + (last ? "" : "|");
+      rule += last ? "---" : "---+";
+    }
+    text += row + 1 < rows.size() ? "\n" + rule : "\n";
   }
   return text;
+}
+
+// The empty board of `rows` x `columns` cells, drawn.
+std::string empty_drawing(int rows, int columns) {
+  std::string text;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      text += "~ ";
+    }
+    text += row + 1 < rows ? "/ " : "";
+  }
+  return drawing(text);
 }
 
 const std::string kFirstScreen = kBanner + drawing("~ ~ ~ / ~ ~ ~ / ~ ~ ~") + kHeading;
@@ -73,11 +100,15 @@ TEST_P(PipedGame, WritesExactlyTheTranscript) {
 // The defaults spelled out change nothing, and a seed does nothing to the perfect level.
 TEST_P(PipedGame, WritesTheSameWithTheDefaultsSpelledOut) {
   const GameCase& c = GetParam();
-  const test::Run run =
-      test::run_game({"--first=human", "--games=1", "--level=perfect", "--seed=12345"}, c.input);
-  EXPECT_EQ(run.out, c.output);
-  EXPECT_EQ(run.exit_code, c.exit_code);
-  EXPECT_EQ(run.err, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--first=human", "--games=1", "--level=perfect", "--seed=12345"},
+        std::vector<std::string>{"--size=3"}, std::vector<std::string>{"--size=3x3", "--line=3"}}) {
+    SCOPED_TRACE(args.front());
+    const test::Run run = test::run_game(args, c.input);
+    EXPECT_EQ(run.out, c.output);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 // After the human's (1, 2) the computer answers (3, 2); after the centre, a corner.
@@ -134,10 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every cell, row by row, over and over: whatever the board, the next free cell in this
 // order is taken after refusals of the taken ones.
-std::string first_free_cells(int rounds) {
+std::string first_free_cells(int rounds, int rows = 3, int columns = 3) {
   std::string input;
   for (int i = 0; i < rounds; ++i) {
-    input += "1 1\n1 2\n1 3\n2 1\n2 2\n2 3\n3 1\n3 2\n3 3\n";
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        input += std::to_string(row) + " " + std::to_string(column) + "\n";
+      }
+    }
   }
   return input;
 }
@@ -425,6 +460,165 @@ INSTANTIATE_TEST_SUITE_P(
         WriteErrorCase{
             "FullDiskInAMatch", ">/dev/full", {"--games=3", "--coach"}, "No space left on device"},
         WriteErrorCase{"HelpToAFullDisk", ">/dev/full", {"--help"}, "No space left on device"}),
+    test::CaseName());
+
+// Other boards in the line mode: one cell a column, numbers from 1 to the side asked for.
+
+std::string wrong_from(int last) {
+  return "\nWrong number. Please enter a number from 1 to " + std::to_string(last) + ".";
+}
+
+// A 4x4 game against the computer: refusals name 1 to 4, every drawing has four columns,
+// and the perfect level, which never loses there, ends it.
+TEST(OtherBoard, PlaysFourByFourAgainstTheComputer) {
+  const test::Run run = test::run_game({"--size=4"}, "5\n1 0\n5\n1\n" + first_free_cells(16, 4, 4));
+  ASSERT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string opening = kBanner + empty_drawing(4, 4) + kHeading + wrong_from(4) + kHeading +
+                              kColumn + wrong_from(4) + kColumn + wrong_from(4) + kColumn +
+                              drawing("X ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~");
+  EXPECT_TRUE(run.out.starts_with(opening)) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nComputer won.\n") || run.out.ends_with("\nDRAW\n")) << run.out;
+
+  std::istringstream lines(run.out);
+  int rules = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("---")) {
+      EXPECT_EQ(line, "---+---+---+---");
+      ++rules;
+    } else if (line.find('|') != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, std::regex("( [XO~] \\|){3} [XO~] "))) << line;
+    }
+  }
+  EXPECT_EQ(rules % 3, 0);
+  EXPECT_GE(rules, 3 * 8) << "a drawing after each of at least seven moves";
+}
+
+// A wrong row names the range of the rows, a wrong column that of the columns; on 3x3, misère
+// or not, the refusal keeps its usual words.
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> args;
+  int rows;
+  int columns;
+  std::string wrong_row;
+  std::string wrong_column;
+};
+
+class WrongNumber : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(WrongNumber, NamesTheRangeOfWhatIsAsked) {
+  const RangeCase& c = GetParam();
+  const std::string row_out = std::to_string(c.rows + 1);
+  const std::string column_out = std::to_string(c.columns + 1);
+  const test::Run run = test::run_game(c.args, row_out + "\n1\n" + column_out + "\n0\n");
+  EXPECT_EQ(run.out, kBanner + empty_drawing(c.rows, c.columns) + kHeading + c.wrong_row +
+                         kHeading + kColumn + c.wrong_column + kColumn + c.wrong_column + kColumn +
+                         kEnded);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, WrongNumber,
+    testing::Values(RangeCase{"ThreeByFive", {"--size=3x5"}, 3, 5, wrong_from(3), wrong_from(5)},
+                    RangeCase{"FourByFive", {"--size=4x5"}, 4, 5, wrong_from(4), wrong_from(5)},
+                    RangeCase{"SixByThree", {"--size=6x3"}, 6, 3, wrong_from(6), wrong_from(3)},
+                    RangeCase{"EightByEight", {"--size=8"}, 8, 8, wrong_from(8), wrong_from(8)},
+                    RangeCase{"Misere", {"--size=3", "--misere"}, 3, 3, kWrong, kWrong}),
+    test::CaseName());
+
+// In misère the side that completes a line loses: X's row wins for O.
+TEST(Misere, TheOtherSideOfTheLineWins) {
+  const test::Run run =
+      test::run_game({"--size=3", "--misere", "--two-players"}, "1 1\n2 1\n1 2\n2 2\n1 3\n");
+  EXPECT_EQ(run.out, kBanner + kEmptyBoard + kHeadingX + kColumn +
+                         drawing("X ~ ~ / ~ ~ ~ / ~ ~ ~") + kHeadingO + kColumn +
+                         drawing("X ~ ~ / O ~ ~ / ~ ~ ~") + kHeadingX + kColumn +
+                         drawing("X X ~ / O ~ ~ / ~ ~ ~") + kHeadingO + kColumn +
+                         drawing("X X ~ / O O ~ / ~ ~ ~") + kHeadingX + kColumn +
+                         drawing("X X X / O O ~ / ~ ~ ~") + "\nPlayer O won.\n");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// The mark that has three in a row on the 3x3 board drawn last in `out`, or ' '.
+char mark_with_a_line(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);) {
+    lines.push_back(line);
+  }
+  if (lines.size() < 7) {
+    return '?';
+  }
+  const std::size_t top = lines.size() - 7;  // three rows, two rules, an empty line, a result
+  const auto at = [&](int row, int column) { return lines[top + 2 * row].at(1 + 4 * column); };
+  for (const char mark : {'X', 'O'}) {
+    const auto has = [&](int row, int column) { return at(row, column) == mark; };
+    bool line = (has(0, 0) && has(1, 1) && has(2, 2)) || (has(0, 2) && has(1, 1) && has(2, 0));
+    for (int i = 0; i < 3; ++i) {
+      line = line || (has(i, 0) && has(i, 1) && has(i, 2)) || (has(0, i) && has(1, i) && has(2, i));
+    }
+    if (line) {
+      return mark;
+    }
+  }
+  return ' ';
+}
+
+// Against the computer, whoever makes a line has lost: the words follow the board.
+TEST(Misere, AgainstTheComputerTheOneWhoMakesALineLoses) {
+  std::set<std::string> results;
+  for (const char* first : {"--first=human", "--first=computer"}) {
+    for (int seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(std::string(first) + " seed " + std::to_string(seed));
+      const test::Run run =
+          test::run_game({"--misere", "--level=easy", first, "--seed=" + std::to_string(seed)},
+                         first_free_cells(9));
+      ASSERT_EQ(run.exit_code, 0);
+      const char human = std::string(first) == "--first=human" ? 'X' : 'O';
+      const char line = mark_with_a_line(run.out);
+      std::string result = "DRAW";
+      if (line != ' ') {
+        result = line == human ? "Computer won." : "Player won.";
+      }
+      EXPECT_TRUE(run.out.ends_with("\n\n" + result + "\n")) << run.out;
+      results.insert(result);
+    }
+  }
+  EXPECT_TRUE(results.contains("Player won.") && results.contains("Computer won."));
+}
+
+// --solve proves the empty board's value and says it, then what the search took; through a
+// pipe nothing goes to standard error.
+struct SolveCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string verdict;
+};
+
+class Solve : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(Solve, WritesTheVerdictAndTheSearch) {
+  const SolveCase& c = GetParam();
+  std::vector<std::string> args{"--solve"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const test::Run run = test::run_game(args, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::regex_match(
+      run.out,
+      std::regex(c.verdict + "\nSearched [0-9]+ positions in [0-9]+\\.[0-9]+ seconds\\.\n")))
+      << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Solve,
+    testing::Values(SolveCase{"Default", {"--size=3"}, "Draw with perfect play\\."},
+                    SolveCase{
+                        "ThreeByFour", {"--size=3x4", "--line=3"}, "X wins with perfect play\\."},
+                    SolveCase{"Misere", {"--size=3", "--misere"}, "Draw with perfect play\\."}),
     test::CaseName());
 
 }  // namespace

@@ -54,8 +54,10 @@ check_fields() {
   expect Description '^tic-tac-toe at the console'
   [ "$(field Description | wc -l)" -gt 1 ] || { echo "FAIL: no long description"; return 1; }
   # The long description names what the package can do beyond the line game.
+  local description
+  description=$(field Description)  # read whole: grep -q would cut the pipe short
   for feature in 'whole terminal' 'network'; do
-    field Description | grep -q "$feature" || { echo "FAIL: the description omits '$feature'"; return 1; }
+    grep -q "$feature" <<<"$description" || { echo "FAIL: the description omits '$feature'"; return 1; }
   done
   echo "ok: the package's fields"
 }

@@ -213,5 +213,150 @@ TEST(Solver, ProvesAFinishedGameWithoutSearching) {
   EXPECT_EQ(misere.solve(x_line, {}).outcome, Outcome::o_wins);
 }
 
+// The outcome of `position` for the side to move: who wins, X or O, or a draw.
+Outcome outcome_of(Solver& solver, Position position) {
+  const Proof proof = solver.solve(position, {});
+  EXPECT_TRUE(proof.outcome.has_value());
+  return proof.outcome.value_or(Outcome::draw);
+}
+
+// Above 16 cells the perfect level keeps the value of the position with every move, on
+// positions reached by random play from both sides.
+TEST(Solver, KeepsTheValueOnLargerBoards) {
+  for (const Variant variant : {Variant{4, 5, 4, false}, Variant{3, 6, 4, true}}) {
+    Solver solver(variant);
+    Solver judge(variant);
+    std::mt19937 random(7);
+    for (int game = 0; game < 4; ++game) {
+      Position position;
+      for (int move = 0; move < 6; ++move) {
+        const Cells open = all_cells(variant) & ~(position.x | position.o);
+        std::vector<int> cells;
+        for (int cell = 0; cell < variant.cells(); ++cell) {
+          if ((open >> cell & 1) != 0 && !has_line(variant, with_mark(position, cell))) {
+            cells.push_back(cell);
+          }
+        }
+        position = with_mark(position, cells[random() % cells.size()]);
+      }
+      const Choice choice = solver.best_move(position, {});
+      ASSERT_GE(choice.cell, 0);
+      ASSERT_EQ((position.x | position.o) >> choice.cell & 1, 0U);
+      EXPECT_TRUE(choice.proven);
+      EXPECT_EQ(outcome_of(judge, with_mark(position, choice.cell)), outcome_of(judge, position))
+          << "x " << position.x << " o " << position.o << " cell " << choice.cell;
+    }
+  }
+}
+
+struct Tactic {
+  const char* name;
+  Variant variant;
+  const char* board;
+  int cell;  // the only right move
+};
+
+class Tactics : public testing::TestWithParam<Tactic> {};
+
+// A win in one is taken and a single threat blocked, on every board, even when the
+// budget is far too short to search anything else.
+TEST_P(Tactics, PlaysTheOnlyRightMoveWithinAnyBudget) {
+  const Tactic& c = GetParam();
+  const Position position = position_from(c.variant, c.board);
+  for (const auto think : {std::chrono::milliseconds(0), std::chrono::milliseconds(100)}) {
+    Solver solver(c.variant);
+    Budget budget;
+    budget.deadline = std::chrono::steady_clock::now() + think;
+    EXPECT_EQ(solver.best_move(position, budget).cell, c.cell);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Tactics,
+    testing::Values(
+        Tactic{"WinInOneOn8x8",
+               {8, 8, 5, false},
+               "......../.XXXX.../.OOO..../......O./......../......../......../........",
+               13},
+        Tactic{"BlockOn8x8",
+               {8, 8, 5, false},
+               "X......./.OOOO.../.XX...../......../......../......../......X./........",
+               13},
+        Tactic{"BlockOn5x5", {5, 5, 4, false}, "...../.OOO./.X.../.X.../.....", 9},
+        Tactic{"MisereAvoidsItsLineOn6x6",
+               {6, 6, 5, true},
+               "XXX.XO/XOOXXO/XOOOOX/XXXXOO/OO.XOX/XXOOOO",
+               26}),
+    [](const testing::TestParamInfo<Tactic>& param) { return std::string(param.param.name); });
+
+// A raised stop flag stops every search at once: nothing is claimed proven.
+TEST(Solver, StopsWhenTheFlagIsRaised) {
+  const std::atomic<bool> stop{true};
+  Budget budget;
+  budget.stop = &stop;
+  for (const Variant variant : {Variant{5, 5, 4, false}, Variant{8, 8, 5, true}}) {
+    Solver solver(variant);
+    EXPECT_FALSE(solver.solve({}, budget).outcome.has_value());
+    const Choice choice = solver.best_move({}, budget);
+    EXPECT_FALSE(choice.proven);
+    EXPECT_GE(choice.cell, 0);
+    EXPECT_LT(choice.cell, variant.cells());
+    const auto scores = solver.cell_scores({}, budget);
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), kUnproven), variant.cells());
+  }
+}
+
+// Iterative deepening on a large board proves what it can: against an open four every
+// cell loses, and the search says so without waiting for its budget to run out.
+TEST(Solver, ProvesQuickResultsOnLargeBoards) {
+  const Variant variant{7, 7, 5, false};
+  const Position position =
+      position_from(variant, "......./.OOOO../......./...X.../..X..../.X...../...X...");
+  Solver solver(variant);
+  Budget budget;
+  budget.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto scores = solver.cell_scores(position, budget);
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    const bool taken = ((position.x | position.o) >> cell & 1) != 0;
+    EXPECT_EQ(scores[cell], taken ? kTakenCell : -kProvenWin) << "cell " << cell;
+  }
+  EXPECT_FALSE(solver.best_move(position, budget).cell < 0);
+  EXPECT_EQ(solver.best_move(position, budget).score, -kProvenWin);
+}
+
+TEST(SolveCommand, WritesTheVerdictAndTheSearch) {
+  struct Case {
+    Variant variant;
+    const char* verdict;
+  };
+  for (const Case& c :
+       {Case{{3, 3, 3, false}, "Draw with perfect play.\n"},
+        Case{{3, 4, 3, false}, "X wins with perfect play.\n"}, Case{{4, 4, 3, true}, nullptr}}) {
+    std::ostringstream out;
+    std::ostringstream progress;
+    EXPECT_EQ(solve_empty_board(c.variant, out, progress, false, nullptr), 0);
+    const std::string text = out.str();
+    const auto end = text.find('\n') + 1;
+    if (c.verdict != nullptr) {
+      EXPECT_EQ(text.substr(0, end), c.verdict);
+    }
+    EXPECT_TRUE(std::regex_match(text.substr(0, end),
+                                 std::regex("(X wins|O wins|Draw) with perfect play\\.\n")));
+    EXPECT_TRUE(std::regex_match(text.substr(end),
+                                 std::regex("Searched [0-9]+ positions in [0-9]+\\.[0-9]{2} "
+                                            "seconds\\.\n")))
+        << text;
+    EXPECT_EQ(progress.str(), "");
+  }
+}
+
+TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
+  const std::atomic<bool> stop{true};
+  std::ostringstream out;
+  std::ostringstream progress;
+  EXPECT_EQ(solve_empty_board(Variant{5, 5, 4, false}, out, progress, true, &stop), 130);
+  EXPECT_EQ(out.str(), "");
+}
+
 }  // namespace
 }  // namespace ttt

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -322,6 +323,56 @@ TEST_F(DumbTerminal, IsNeverCleared) {
                 " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---", " ~ | ~ | O", "",
                 "Please enter position of your move.", "Enter row:"});
   EXPECT_EQ(screen_starting_with(moved), moved);
+}
+
+class TerminalSolve : public Terminal {
+ protected:
+  [[nodiscard]] std::string options() const override { return " --solve --size=6"; }
+  // The shell ignores Ctrl-C while the game runs, as an interactive one does: only the game
+  // is stopped by it, and the shell lives on to report its status.
+  [[nodiscard]] std::string environment() const override { return "trap '' INT; "; }
+
+  // The screen's lines that tell the search's progress.
+  [[nodiscard]] Lines progress_lines() const {
+    Lines found;
+    for (const std::string& line : screen()) {
+      if (line.starts_with("Searched ")) {
+        found.push_back(line);
+      }
+    }
+    return found;
+  }
+
+  // Waits until one progress line other than `before` is on screen, and returns it (empty
+  // at the deadline).
+  [[nodiscard]] std::string next_progress(const std::string& before) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const Lines lines = progress_lines();
+      if (lines.size() == 1 && lines.front() != before) {
+        return lines.front();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+  }
+};
+
+// A long solve shows its progress on one line that it rewrites, and Ctrl-C stops it with
+// the status a shell gives to an interrupted command, without a verdict.
+TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
+  const std::string first = next_progress("");
+  ASSERT_FALSE(first.empty()) << testing::PrintToString(screen());
+  EXPECT_TRUE(std::regex_match(first, std::regex("Searched [0-9]+ positions, [0-9]+ s"))) << first;
+  const std::string second = next_progress(first);
+  EXPECT_FALSE(second.empty()) << "the line is rewritten as the search goes on";
+  EXPECT_EQ(progress_lines().size(), 1U);
+
+  tmux({"send-keys", "-t", "game", "C-c"});
+  EXPECT_EQ(exit_status(), 130);
+  for (const std::string& line : screen()) {
+    EXPECT_EQ(line.find("with perfect play"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
