@@ -193,8 +193,9 @@ class Match {
   std::optional<Verdict> advice_;
   std::mt19937_64 random_;
   // The search for every board but the default game's, kept for the whole match so that
-  // what it proved for one move serves the next; a cache, hence mutable.
-  mutable std::unique_ptr<Solver> solver_;
+  // what it proved for one move serves the next; a cache, hence mutable, and shared by
+  // copies of the match (the full screen keeps one to take back a game's last move).
+  mutable std::shared_ptr<Solver> solver_;
 };
 
 }  // namespace ttt
