@@ -47,7 +47,6 @@ using screen::wait_beside_keys;
 using screen::Wakeups;
 using screen::Woken;
 
-constexpr int kCentre = 1;  // the row and column that the cursor starts each game on
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
 constexpr short kWinningColours = 3;
@@ -56,6 +55,10 @@ constexpr const char* kTitle = "Tic-tac-toe";
 constexpr const char* kLegend =
     "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
 constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
+// On the other boards a digit takes the cursor to its column: "1-N column", N the last.
+constexpr const char* kColumnsLegend =
+    "arrows/hjkl move  1-{N} column  Enter/Space/click place  u undo  ? hint  q quit";
+constexpr const char* kShortColumnsLegend = "hjkl 1-{N} Enter u ? q";
 constexpr int kEscape = 27;
 
 // ---------------------------------------------------------------------------------------
@@ -195,12 +198,25 @@ class Session {
 };
 
 // What a key asks for.
-enum class Command { none, up, down, left, right, place_here, place_at, undo, hint, quit, resize };
+enum class Command {
+  none,
+  up,
+  down,
+  left,
+  right,
+  to_column,
+  place_here,
+  place_at,
+  undo,
+  hint,
+  quit,
+  resize
+};
 
 struct Key {
   Command command = Command::none;
-  int row = 0;  // the cell of place_at
-  int column = 0;
+  int row = 0;           // the cell of place_at
+  int column = 0;        // the cell of place_at, the column of to_column
   bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
   bool known = true;     // false for a key with no meaning
 };
@@ -239,8 +255,14 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
   }
 }
 
-// What the character `key` asks for.
-Key character_command(wint_t key) {
+// True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
+// takes the cursor to its column.
+bool digits_place(const Variant& variant) {
+  return variant.rows == kSize && variant.columns == kSize;
+}
+
+// What the character `key` asks for on a board of `variant`'s shape.
+Key character_command(wint_t key, const Variant& variant) {
   constexpr std::array<std::pair<wint_t, Command>, 10> kCharacters{{{L'k', Command::up},
                                                                     {L'j', Command::down},
                                                                     {L'h', Command::left},
@@ -256,7 +278,10 @@ Key character_command(wint_t key) {
   }
   if (key >= L'1' && key <= L'9') {
     const int index = static_cast<int>(key - L'1');
-    return Key{Command::place_at, index / kSize, index % kSize};
+    if (digits_place(variant)) {
+      return Key{Command::place_at, index / kSize, index % kSize};
+    }
+    return Key{.command = Command::to_column, .column = index};
   }
   for (const auto& [character, command] : kCharacters) {
     if (key == character) {
@@ -302,8 +327,8 @@ Key function_command(wint_t key, const Layout& layout) {
 
 // What the screen shows besides the match.
 struct View {
-  int row = kCentre;  // the cursor
-  int column = kCentre;
+  int row = 1;  // the cursor
+  int column = 1;
   std::string message;            // a word on the last key, the hint, or what a key does next
   bool coach_taken_back = false;  // the coach's word went with a move taken back
   // The match as it was before the last move made at this keyboard, while that move is the
@@ -329,9 +354,18 @@ const char* level_name(Level level) {
   return "perfect";
 }
 
-// Whose move it is and the mark they play, or the result; the level; the game and the
-// score in a match: parts set apart by two spaces, which a narrow window puts on lines of
-// their own.
+// What the screen shows as a game of `match` starts: the cursor on the board's centre (on
+// the upper left of the middle four cells where the sides are even), nothing more.
+View fresh_view(const Match& match) {
+  View view;
+  view.row = (match.variant().rows - 1) / 2;
+  view.column = (match.variant().columns - 1) / 2;
+  return view;
+}
+
+// Whose move it is and the mark they play, or the result; the level; on any game but the
+// usual one its rule ("4 in a row loses"); the game and the score in a match: parts set
+// apart by two spaces, which a narrow window puts on lines of their own.
 std::string status_text(const Match& match, const Settings& settings) {
   const bool two = two_players(match);
   const bool network = networked(settings);
@@ -347,6 +381,11 @@ std::string status_text(const Match& match, const Settings& settings) {
   }
   if (!two && !network) {
     text += std::string("  Level: ") + level_name(settings.level);
+  }
+  const Variant& variant = match.variant();
+  if (!variant.is_default()) {  // the rule, where it is not the usual one
+    text +=
+        "  " + std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
   }
   if (match.games() > 1) {
     const char* other = two ? ", O " : (network ? ", opponent " : ", computer ");
@@ -384,10 +423,24 @@ bool can_take_back(const Match& match, const Settings& settings) {
   return match.game_over() && !networked(settings) && !match.history().empty();
 }
 
+// The legend while a game goes on: the usual one on the 3 x 3 boards, elsewhere the one
+// that says a digit goes to its column; the keys alone when that does not fit in `room`.
+std::string playing_legend(const Variant& variant, int room) {
+  if (digits_place(variant)) {
+    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+  }
+  std::string legend = kColumnsLegend;
+  if (room < static_cast<int>(legend.size()) - 2) {  // "{N}" becomes one digit
+    legend = kShortColumnsLegend;
+  }
+  legend.replace(legend.find("{N}"), 3, std::to_string(variant.columns));
+  return legend;
+}
+
 // The keys that work at this point, for the bottom line, in `room` columns.
 std::string legend_text(const Match& match, const Settings& settings, int room) {
   if (!match.game_over()) {
-    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+    return playing_legend(match.variant(), room);
   }
   std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
   if (can_take_back(match, settings)) {
@@ -481,15 +534,18 @@ void draw_cell(const Layout& layout, const Match& match, bool colour, int row, i
 // The cells and their numbers. While a game goes on the cursor is shown, and the other
 // side's last move; once it is over the cursor is hidden and the winning line stands out.
 void draw_board(const Layout& layout, const Match& match, const View& view, bool colour) {
-  for (int index = 0; index < kSize; ++index) {
-    const std::string number = std::to_string(index + 1);
-    put_text(layout.top - 1, cell_left(layout, index) + layout.cell_width / 2, number);
-    put_text(cell_top(layout, index) + layout.cell_height / 2, layout.left - 2, number);
+  for (int column = 0; column < layout.columns; ++column) {
+    put_text(layout.top - 1, cell_left(layout, column) + layout.cell_width / 2,
+             std::to_string(column + 1));
+  }
+  for (int row = 0; row < layout.rows; ++row) {
+    put_text(cell_top(layout, row) + layout.cell_height / 2, layout.left - 2,
+             std::to_string(row + 1));
   }
   draw_frame(layout);
   const auto last = others_last_move(match);
-  for (int row = 0; row < kSize; ++row) {
-    for (int column = 0; column < kSize; ++column) {
+  for (int row = 0; row < layout.rows; ++row) {
+    for (int column = 0; column < layout.columns; ++column) {
       Look look = Look::plain;
       if (match.game_over() && match.winning(row, column)) {
         look = Look::winning;
@@ -506,9 +562,9 @@ void draw_board(const Layout& layout, const Match& match, const View& view, bool
 // The whole screen afresh, or the lines asking for a larger window.
 void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
   erase();
-  const Layout layout = layout_for(LINES, COLS);
+  const Layout layout = layout_for(LINES, COLS, match.variant());
   if (!layout.fits) {
-    const std::vector<std::string> asking = larger_window_text(LINES, COLS);
+    const std::vector<std::string> asking = larger_window_text(LINES, COLS, match.variant());
     for (std::size_t i = 0; i < asking.size(); ++i) {
       put_text(static_cast<int>(i), 0, asking[i], A_BOLD);
     }
@@ -596,18 +652,26 @@ void place_at_cursor(Match& match, View& view, Peer* peer) {
 // game is played over a network.
 void play_key(Match& match, View& view, const Key& key, Peer* peer) {
   view.message.clear();
+  const Variant& variant = match.variant();
   switch (key.command) {
     case Command::up:
       view.row = std::max(view.row - 1, 0);
       break;
     case Command::down:
-      view.row = std::min(view.row + 1, kSize - 1);
+      view.row = std::min(view.row + 1, variant.rows - 1);
       break;
     case Command::left:
       view.column = std::max(view.column - 1, 0);
       break;
     case Command::right:
-      view.column = std::min(view.column + 1, kSize - 1);
+      view.column = std::min(view.column + 1, variant.columns - 1);
+      break;
+    case Command::to_column:
+      if (key.column < variant.columns) {
+        view.column = key.column;
+      } else {
+        view.message = "No column " + std::to_string(key.column + 1) + ".";
+      }
       break;
     case Command::place_at:
       view.row = key.row;
@@ -666,7 +730,7 @@ void take_move(Match& match, View& view, Remote& remote, std::pair<int, int> cel
 // came already.
 void start_next_game(Match& match, View& view, Remote& remote) {
   match.next_game();
-  view = View{};
+  view = fresh_view(match);
   computer_moves(match);
   if (remote.early) {
     const std::pair<int, int> cell = *remote.early;
@@ -697,7 +761,7 @@ bool after_game_key(Match& match, const Settings& settings, View& view, const Ke
 // they come, and the opponent is left as soon as the match is over.
 Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour,
                  Remote& remote) {
-  View view;
+  View view = fresh_view(match);
   computer_moves(match);
   for (;;) {
     draw(match, settings, view, colour);
@@ -713,16 +777,17 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
       take_move(match, view, remote, event.cell);
       continue;
     }
+    const Layout layout = layout_for(LINES, COLS, match.variant());
     const Key key = event.status == KEY_CODE_YES
-                        ? function_command(event.character, layout_for(LINES, COLS))
-                        : character_command(event.character);
+                        ? function_command(event.character, layout)
+                        : character_command(event.character, match.variant());
     if (key.ignored) {
       continue;
     }
     if (key.command == Command::quit) {
       return Ending{true, 0};
     }
-    if (!layout_for(LINES, COLS).fits) {
+    if (!layout.fits) {
       continue;  // the game waits for a larger window
     }
     if (match.game_over()) {
@@ -737,9 +802,33 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
   }
 }
 
+// Draws a board of any shape but 3 x 3 as write_board draws that one: each row's cells,
+// a mark between two spaces, set apart by bars; dashes and crosses between the rows.
+void write_other_board(const Match& match) {
+  const Variant& variant = match.variant();
+  std::string separator;
+  for (int column = 0; column < variant.columns; ++column) {
+    separator += column == 0 ? "---" : "+---";
+  }
+  for (int row = 0; row < variant.rows; ++row) {
+    std::cout << '\n';
+    for (int column = 0; column < variant.columns; ++column) {
+      std::cout << (column == 0 ? " " : "| ") << match.at(row, column) << ' ';
+    }
+    if (row < variant.rows - 1) {
+      std::cout << '\n' << separator;
+    }
+  }
+  std::cout << '\n';
+}
+
 // Leaves on the normal screen the last board, its result, and the score of a match.
 void write_summary(const Match& match) {
-  write_board(match.board());
+  if (digits_place(match.variant())) {  // the 3 x 3 boards
+    write_board(match.board());
+  } else {
+    write_other_board(match);
+  }
   std::cout << '\n' << (match.game_over() ? result_text(match) : "Game abandoned.") << '\n';
   if (match.games() > 1) {
     std::cout << score_line(match) << '\n';
