@@ -376,6 +376,8 @@ std::string status_text(const Match& match, const Settings& settings) {
     text = std::string("Player ") + match.to_move() + "'s move";
   } else if (match.seat(match.to_move()) == Seat::remote) {
     text = "Waiting for the opponent's move";
+  } else if (match.seat(match.to_move()) == Seat::computer) {
+    text = "Waiting for the computer's move";
   } else {
     text = std::string("Your move as ") + match.to_move();
   }
@@ -627,7 +629,7 @@ bool take_back(Match& match, View& view) {
 }
 
 // Places the mark of the player at this keyboard at the cursor; it is sent to `peer`
-// when the game is played over a network, and the computer answers.
+// when the game is played over a network.
 void place_at_cursor(Match& match, View& view, Peer* peer) {
   std::optional<Match> before = match;
   switch (match.place(view.row, view.column)) {
@@ -645,7 +647,6 @@ void place_at_cursor(Match& match, View& view, Peer* peer) {
     case Placed::not_playing:
       break;
   }
-  computer_moves(match);
 }
 
 // Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the
@@ -731,7 +732,6 @@ void take_move(Match& match, View& view, Remote& remote, std::pair<int, int> cel
 void start_next_game(Match& match, View& view, Remote& remote) {
   match.next_game();
   view = fresh_view(match);
-  computer_moves(match);
   if (remote.early) {
     const std::pair<int, int> cell = *remote.early;
     remote.early.reset();
@@ -762,8 +762,16 @@ bool after_game_key(Match& match, const Settings& settings, View& view, const Ke
 Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour,
                  Remote& remote) {
   View view = fresh_view(match);
-  computer_moves(match);
   for (;;) {
+    if (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+      if (!match.variant().is_default()) {  // where it can take a while: say so first
+        draw(match, settings, view, colour);
+      }
+      computer_moves(match);
+      if (match.game_over()) {
+        view.message = after_game_text(match);
+      }
+    }
     draw(match, settings, view, colour);
     if (remote.peer != nullptr && match.match_over()) {
       remote.peer->leave();
@@ -797,6 +805,10 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
     } else if (match.seat(match.to_move()) == Seat::remote) {
       view.message = "Wait for the opponent's move.";
     } else {
+      if (key.command == Command::hint && !match.variant().is_default()) {
+        view.message = "Thinking...";  // the search can take a while here
+        draw(match, settings, view, colour);
+      }
       play_key(match, view, key, remote.peer);
     }
   }
