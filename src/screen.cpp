@@ -327,8 +327,8 @@ Key function_command(wint_t key, const Layout& layout) {
 
 // What the screen shows besides the match.
 struct View {
-  int row = 1;  // the cursor
-  int column = 1;
+  int row = 0;  // the cursor, put on the centre by fresh_view
+  int column = 0;
   std::string message;            // a word on the last key, the hint, or what a key does next
   bool coach_taken_back = false;  // the coach's word went with a move taken back
   // The match as it was before the last move made at this keyboard, while that move is the
