@@ -105,7 +105,8 @@ class Match {
   [[nodiscard]] int game() const { return game_; }
   [[nodiscard]] int games() const { return games_; }
 
-  // The 3x3 board; on other shapes it stays empty: read them through at().
+  // The cells of a 3x3 board, misère too; on other shapes it stays empty: read every board
+  // through at().
   [[nodiscard]] const Board& board() const { return board_; }
 
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
@@ -149,7 +150,9 @@ class Match {
   Placed place(int row, int column);
 
   // The computer, whose move it must be, chooses its cell and places its mark there.
-  // Returns the move code.
+  // Returns the move code. The default game plays choose_move (with --vary at the perfect
+  // level: a draw among find_best_move's best cells); other boards play the solver at the
+  // perfect level and shallow_scores at the easier ones (depth_on).
   int computer_move();
 
   // The cell the perfect level picks for the side to move, as a move code (on the default
@@ -175,6 +178,7 @@ class Match {
   void put(int row, int column, char mark);
   void after_move();
   [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
+  [[nodiscard]] int chosen_move(char mark);
   [[nodiscard]] int variant_move();
   [[nodiscard]] int varied_solver_move();
   [[nodiscard]] Budget budget() const;
@@ -193,9 +197,10 @@ class Match {
   std::optional<Verdict> advice_;
   std::mt19937_64 random_;
   // The search for every board but the default game's, kept for the whole match so that
-  // what it proved for one move serves the next; a cache, hence mutable, and shared by
-  // copies of the match (the full screen keeps one to take back a game's last move).
-  mutable std::shared_ptr<Solver> solver_;
+  // what it proved for one move serves the next. Copies of the match share it: its table
+  // holds for every position of the variant and only saves time. (A copy is not to be
+  // played on another thread at the same time.)
+  std::shared_ptr<Solver> solver_;
 };
 
 }  // namespace ttt

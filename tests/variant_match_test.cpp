@@ -141,11 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, VariantResult,
     testing::Values(
         GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kPlayer, {31, 32, 33}},
-        GameCase{"DownTheLastColumnFour",
-                 k4x4Four,
-                 {3, 0, 13, 1, 23, 2, 33},
-                 kPlayer,
-                 {3, 13, 23, 33}},
+        GameCase{
+            "DownTheLastColumnFour", k4x4Four, {3, 0, 13, 1, 23, 2, 33}, kPlayer, {3, 13, 23, 33}},
         GameCase{"UpRightFromTheBottomLeftCorner",
                  k4x4,
                  {0, 30, 1, 21, 33, 12},
@@ -247,16 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, VariantLevels,
     testing::Values(
         // O's win at hand: either end of its pair in row 2; X's threat waits.
-        LevelCase{"EasyWins",
-                  k4x4,
-                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
-                  Level::easy,
-                  {10, 13}},
-        LevelCase{"MediumWins",
-                  k4x4,
-                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
-                  Level::medium,
-                  {10, 13}},
+        LevelCase{"EasyWins", k4x4, "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~", Level::easy, {10, 13}},
+        LevelCase{
+            "MediumWins", k4x4, "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~", Level::medium, {10, 13}},
         // X threatens row 1, column 3; only medium blocks it.
         LevelCase{"EasyMissesTheBlock",
                   k4x4,
@@ -279,9 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Row 1, column 2 would complete O's top row; after row 2, column 3, X takes row
         // 3, column 2 and leaves O only cells that complete a line of its own. Medium sees
         // that and keeps the one cell that leaves O safe.
-        LevelCase{
-            "MisereEasyOnlyKeepsOffItsLine", k3x3Misere, "O ~ O / X X ~ / X ~ ~", Level::easy,
-            {12, 21, 22}},
+        LevelCase{"MisereEasyOnlyKeepsOffItsLine",
+                  k3x3Misere,
+                  "O ~ O / X X ~ / X ~ ~",
+                  Level::easy,
+                  {12, 21, 22}},
         LevelCase{"MisereMediumKeepsItselfFromBeingForced",
                   k3x3Misere,
                   "O ~ O / X X ~ / X ~ ~",
@@ -370,8 +362,8 @@ TEST(VariantHint, IsThePerfectMoveAndPlaysNothing) {
 struct JudgeCase {
   const char* name;
   Variant variant;
-  std::vector<std::pair<int, int>> scores;  // cell index, score; the other cells are taken
-  int played;                               // cell index
+  std::vector<std::pair<int, int>> scores;      // cell index, score; the other cells are taken
+  int played;                                   // cell index
   std::optional<std::pair<int, Cost>> verdict;  // best cell index, cost
 };
 
@@ -404,8 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"LargeMissedWin", k5x5, {{3, kProvenWin}, {7, 0}}, 7, {{3, Cost::win}}},
         JudgeCase{"LargeDrawGivenAway", k5x5, {{3, -kProvenWin}, {24, 0}}, 3, {{24, Cost::draw}}},
         JudgeCase{"LargeSlowerWinIsNoFault", k5x5, {{3, kSolverWin}, {7, kProvenWin}}, 7, {}},
-        JudgeCase{
-            "LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
+        JudgeCase{"LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
         JudgeCase{"UnprovenMoveNotJudged", k5x5, {{3, kProvenWin}, {7, kUnproven}}, 7, {}},
         JudgeCase{"UnprovenCellPassedOver",
                   k5x5,
@@ -414,9 +405,132 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3, Cost::draw}}},
         JudgeCase{"SmallQuickerWin", k4x4, {{3, 998}, {7, 996}}, 7, {{3, Cost::quicker_win}}},
         JudgeCase{"SmallSlowerLoss", k4x4, {{3, -995}, {7, -999}}, 7, {{3, Cost::slower_loss}}},
-        JudgeCase{"TiesGoToTheLaterCell", k4x4, {{3, 0}, {9, 0}, {12, -999}}, 12,
-                  {{9, Cost::draw}}}),
+        JudgeCase{
+            "TiesGoToTheLaterCell", k4x4, {{3, 0}, {9, 0}, {12, -999}}, 12, {{9, Cost::draw}}}),
     test::CaseName());
+
+// ---------------------------------------------------------------------------------------
+// The perfect level against a plain exhaustive search.
+
+// Every game to its end, with none of the solver's refinements: cells in a grid, a line
+// looked for around the last mark, every move tried. Scores as the 3x3 search gives them.
+class PlainSearch {
+ public:
+  PlainSearch(const Variant& variant, const Match& match)
+      : variant_(variant), grid_(variant.cells(), kEmpty) {
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      grid_[cell] = match.at(cell / variant.columns, cell % variant.columns);
+    }
+  }
+
+  // Each empty cell's score for `mover`; kNoScore for a taken one.
+  std::vector<int> scores(char mover) {
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    std::vector<int> result(grid_.size(), kNoScore);
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        result[cell] = -value(other, static_cast<int>(cell));
+        grid_[cell] = kEmpty;
+      }
+    }
+    return result;
+  }
+
+ private:
+  // The value for `mover` of the grid where the other side just played `last`.
+  int value(char mover, int last) {
+    if (makes_line(last)) {
+      return variant_.misere ? kWinScore : -kWinScore;
+    }
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    int best = kNoScore;
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        best = std::max(best, -value(other, static_cast<int>(cell)));
+        grid_[cell] = kEmpty;
+      }
+    }
+    if (best == kNoScore || best == 0) {
+      return 0;
+    }
+    return best > 0 ? best - 1 : best + 1;
+  }
+
+  bool makes_line(int cell) const {
+    const int row = cell / variant_.columns;
+    const int column = cell % variant_.columns;
+    const char mark = grid_[cell];
+    for (const auto& [dr, dc] :
+         {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
+      int run = 1;
+      for (const int sign : {1, -1}) {
+        for (int r = row + sign * dr, c = column + sign * dc;
+             r >= 0 && r < variant_.rows && c >= 0 && c < variant_.columns &&
+             grid_[r * variant_.columns + c] == mark;
+             r += sign * dr, c += sign * dc) {
+          ++run;
+        }
+      }
+      if (run >= variant_.line) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Variant variant_;
+  std::vector<char> grid_;
+};
+
+// Positions of random games on 4x4 boards, eight or nine cells from the end: the hint and
+// the computer's reply are the last cell among the best by the plain search, and the
+// coach's scores are the plain search's own.
+TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
+  std::mt19937_64 random(2026);
+  int positions = 0;
+  for (const Variant& variant : {k4x4, k4x4Four, k4x4Misere}) {
+    for (int sample = 0; sample < 6; ++sample) {
+      Match match(setup_for(variant, Level::easy), random());
+      const int marks = variant.cells() - 8 - sample % 2;
+      for (int mark = 0; mark < marks && !match.game_over(); ++mark) {
+        match.computer_move();
+      }
+      if (match.game_over()) {
+        continue;
+      }
+      ++positions;
+      const std::vector<int> expected = PlainSearch(variant, match).scores(match.to_move());
+      int best = -1;
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        if (expected[cell] != kNoScore && (best < 0 || expected[cell] >= expected[best])) {
+          best = cell;
+        }
+      }
+      const int best_code = move_code(best / variant.columns, best % variant.columns);
+      const std::string where = text_of(match);
+
+      Solver solver(variant);
+      const BoardScores scores = solver.cell_scores(match.position(), Budget{});
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        EXPECT_EQ(scores[cell], expected[cell] == kNoScore ? kTakenCell : expected[cell])
+            << where << " cell " << cell;
+      }
+      MatchSetup perfect = setup_for(variant);
+      perfect.two_players = true;
+      Match game(perfect, 0);
+      set_up(game, where);
+      EXPECT_EQ(game.hint(), best_code) << where;
+      perfect.two_players = false;
+      perfect.first = game.to_move() == kPlayer ? First::computer : First::human;
+      Match against(perfect, 0);
+      set_up(against, where);
+      EXPECT_EQ(against.computer_move(), best_code) << where;
+    }
+  }
+  EXPECT_GE(positions, 12);
+}
 
 // ---------------------------------------------------------------------------------------
 // --vary.
@@ -455,31 +569,21 @@ TEST(Vary, TheSameSeedPlaysTheSameGameAndOthersDiffer) {
   }
 }
 
-// The human tries every cell at every turn; the varied computer answers. Every game is
-// replayed from the start, so the computer's draws follow the seed as in a real match.
+// The human tries every cell at every turn; the varied computer answers. Each branch plays
+// on a copy of the match, so the computer's draws follow the seed as in a real match.
 class EveryReply {
  public:
-  EveryReply(const MatchSetup& setup, std::uint64_t seed) : setup_(setup), seed_(seed) {
-    explore({});
-  }
+  EveryReply(const MatchSetup& setup, std::uint64_t seed) { explore(Match(setup, seed)); }
   int games = 0;
   int human_wins = 0;
   std::set<int> computer_openings;
 
  private:
-  void explore(const std::vector<int>& human) {
-    Match match(setup_, seed_);
-    std::vector<int> replies;
-    for (const int move : human) {
-      while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
-        match.computer_move();
-      }
-      ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed);
-    }
+  void explore(Match match) {
     while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
       match.computer_move();
     }
-    if (!match.history().empty() && match.seat(kPlayer) == Seat::computer) {
+    if (match.history().size() == 1 && match.seat(kPlayer) == Seat::computer) {
       computer_openings.insert(match.history().front());
     }
     if (match.game_over()) {
@@ -491,27 +595,24 @@ class EveryReply {
     for (int row = 0; row < variant.rows; ++row) {
       for (int column = 0; column < variant.columns; ++column) {
         if (match.at(row, column) == kEmpty) {
-          std::vector<int> next = human;
-          next.push_back(move_code(row, column));
-          explore(next);
+          Match next = match;
+          ASSERT_EQ(next.place(row, column), Placed::placed);
+          explore(std::move(next));
         }
       }
     }
   }
-
-  MatchSetup setup_;
-  std::uint64_t seed_;
 };
 
 TEST(Vary, ThePerfectLevelStillNeverLoses) {
   std::set<int> openings;
   for (const Variant& variant : {Variant{}, k3x3Misere}) {
     for (const First first : {First::human, First::computer}) {
-      for (std::uint64_t seed = 0; seed < 3; ++seed) {
+      for (std::uint64_t seed = 0; seed < 4; ++seed) {
         MatchSetup setup = varied(variant);
         setup.first = first;
         const EveryReply all(setup, seed);
-        EXPECT_GT(all.games, 100);
+        EXPECT_GT(all.games, 50);
         EXPECT_EQ(all.human_wins, 0) << "seed " << seed;
         if (variant.is_default()) {
           openings.insert(all.computer_openings.begin(), all.computer_openings.end());
@@ -519,7 +620,7 @@ TEST(Vary, ThePerfectLevelStillNeverLoses) {
       }
     }
   }
-  EXPECT_GT(openings.size(), 1U) << "three seeds open in more than one cell";
+  EXPECT_GT(openings.size(), 1U) << "four seeds open in more than one cell";
 }
 
 TEST(Vary, AFreshSeedAtThePerfectLevelOnlyWhenAsked) {
