@@ -756,6 +756,36 @@ bool after_game_key(Match& match, const Settings& settings, View& view, const Ke
   return true;
 }
 
+// Lets the computer answer when it is to move. On any board but the usual one, where its
+// search can take a while, the board is drawn as it stands first.
+void computer_turn(Match& match, const Settings& settings, View& view, bool colour) {
+  if (match.game_over() || match.seat(match.to_move()) != Seat::computer) {
+    return;
+  }
+  if (!match.variant().is_default()) {
+    draw(match, settings, view, colour);
+  }
+  computer_moves(match);
+  if (match.game_over()) {
+    view.message = after_game_text(match);
+  }
+}
+
+// Carries out `key` while a game is under way: on the opponent's turn only a word; a hint
+// that can take a while says so first.
+void game_key(Match& match, const Settings& settings, View& view, const Key& key, Peer* peer,
+              bool colour) {
+  if (match.seat(match.to_move()) == Seat::remote) {
+    view.message = "Wait for the opponent's move.";
+    return;
+  }
+  if (key.command == Command::hint && !match.variant().is_default()) {
+    view.message = "Thinking...";
+    draw(match, settings, view, colour);
+  }
+  play_key(match, view, key, peer);
+}
+
 // Reads keys and plays them until the player leaves, the match is over and a key is
 // pressed, or a signal ends the game. Over a network the opponent's moves are made as
 // they come, and the opponent is left as soon as the match is over.
@@ -763,15 +793,7 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
                  Remote& remote) {
   View view = fresh_view(match);
   for (;;) {
-    if (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
-      if (!match.variant().is_default()) {  // where it can take a while: say so first
-        draw(match, settings, view, colour);
-      }
-      computer_moves(match);
-      if (match.game_over()) {
-        view.message = after_game_text(match);
-      }
-    }
+    computer_turn(match, settings, view, colour);
     draw(match, settings, view, colour);
     if (remote.peer != nullptr && match.match_over()) {
       remote.peer->leave();
@@ -802,14 +824,8 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
       if (!after_game_key(match, settings, view, key, remote)) {
         return Ending{true, 0};
       }
-    } else if (match.seat(match.to_move()) == Seat::remote) {
-      view.message = "Wait for the opponent's move.";
     } else {
-      if (key.command == Command::hint && !match.variant().is_default()) {
-        view.message = "Thinking...";  // the search can take a while here
-        draw(match, settings, view, colour);
-      }
-      play_key(match, view, key, remote.peer);
+      game_key(match, settings, view, key, remote.peer, colour);
     }
   }
 }
