@@ -48,7 +48,6 @@ using screen::wait_beside_keys;
 using screen::Wakeups;
 using screen::Woken;
 
-constexpr int kCentre = 1;  // the row and column that the cursor starts each game on
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
 constexpr short kWinningColours = 3;
@@ -57,6 +56,10 @@ constexpr const char* kTitle = "Tic-tac-toe";
 constexpr const char* kLegend =
     "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
 constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
+// On the other boards a digit takes the cursor to its column: "1-N column", N the last.
+constexpr const char* kColumnsLegend =
+    "arrows/hjkl move  1-{N} column  Enter/Space/click place  u undo  ? hint  q quit";
+constexpr const char* kShortColumnsLegend = "hjkl 1-{N} Enter u ? q";
 constexpr int kEscape = 27;
 
 // ---------------------------------------------------------------------------------------
@@ -196,12 +199,25 @@ class Session {
 };
 
 // What a key asks for.
-enum class Command { none, up, down, left, right, place_here, place_at, undo, hint, quit, resize };
+enum class Command {
+  none,
+  up,
+  down,
+  left,
+  right,
+  to_column,
+  place_here,
+  place_at,
+  undo,
+  hint,
+  quit,
+  resize
+};
 
 struct Key {
   Command command = Command::none;
-  int row = 0;  // the cell of place_at
-  int column = 0;
+  int row = 0;           // the cell of place_at
+  int column = 0;        // the cell of place_at, the column of to_column
   bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
   bool known = true;     // false for a key with no meaning
 };
@@ -240,8 +256,14 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
   }
 }
 
-// What the character `key` asks for.
-Key character_command(wint_t key) {
+// True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
+// takes the cursor to its column.
+bool digits_place(const Variant& variant) {
+  return variant.rows == kSize && variant.columns == kSize;
+}
+
+// What the character `key` asks for on a board of `variant`'s shape.
+Key character_command(wint_t key, const Variant& variant) {
   constexpr std::array<std::pair<wint_t, Command>, 10> kCharacters{{{L'k', Command::up},
                                                                     {L'j', Command::down},
                                                                     {L'h', Command::left},
@@ -257,7 +279,10 @@ Key character_command(wint_t key) {
   }
   if (key >= L'1' && key <= L'9') {
     const int index = static_cast<int>(key - L'1');
-    return Key{Command::place_at, index / kSize, index % kSize};
+    if (digits_place(variant)) {
+      return Key{Command::place_at, index / kSize, index % kSize};
+    }
+    return Key{.command = Command::to_column, .column = index};
   }
   for (const auto& [character, command] : kCharacters) {
     if (key == character) {
@@ -303,13 +328,9 @@ Key function_command(wint_t key, const Layout& layout) {
 
 // What the screen shows besides the match.
 struct View {
-  int row = kCentre;  // the cursor
-  int column = kCentre;
+  int row = 0;  // the cursor, put on the centre by fresh_view
+  int column = 0;
   std::string message;            // a word on the last key, the hint, or what a key does next
-  bool coach_taken_back = false;  // the coach's word went with a move taken back
-  // The match as it was before the last move made at this keyboard, while that move is the
-  // game's last: what `u` goes back to once the game is over.
-  std::optional<Match> before_last_move;
 };
 
 bool two_players(const Match& match) {
@@ -330,9 +351,18 @@ const char* level_name(Level level) {
   return "perfect";
 }
 
-// Whose move it is and the mark they play, or the result; the level; the game and the
-// score in a match: parts set apart by two spaces, which a narrow window puts on lines of
-// their own.
+// What the screen shows as a game of `match` starts: the cursor on the board's centre (on
+// the upper left of the middle four cells where the sides are even), nothing more.
+View fresh_view(const Match& match) {
+  View view;
+  view.row = (match.variant().rows - 1) / 2;
+  view.column = (match.variant().columns - 1) / 2;
+  return view;
+}
+
+// Whose move it is and the mark they play, or the result; the level; on any game but the
+// usual one its rule ("4 in a row loses"); the game and the score in a match: parts set
+// apart by two spaces, which a narrow window puts on lines of their own.
 std::string status_text(const Match& match, const Settings& settings) {
   const bool two = two_players(match);
   const bool network = networked(settings);
@@ -343,11 +373,18 @@ std::string status_text(const Match& match, const Settings& settings) {
     text = std::string("Player ") + match.to_move() + "'s move";
   } else if (match.seat(match.to_move()) == Seat::remote) {
     text = "Waiting for the opponent's move";
+  } else if (match.seat(match.to_move()) == Seat::computer) {
+    text = "Waiting for the computer's move";
   } else {
     text = std::string("Your move as ") + match.to_move();
   }
   if (!two && !network) {
     text += std::string("  Level: ") + level_name(settings.level);
+  }
+  const Variant& variant = match.variant();
+  if (!variant.is_default()) {  // the rule, where it is not the usual one
+    text +=
+        "  " + std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
   }
   if (match.games() > 1) {
     const char* other = two ? ", O " : (network ? ", opponent " : ", computer ");
@@ -360,8 +397,8 @@ std::string status_text(const Match& match, const Settings& settings) {
 }
 
 // The coach's word on the last move made at this keyboard, or an empty line.
-std::string coach_text(const Match& match, const View& view) {
-  if (!match.advice() || match.history().empty() || view.coach_taken_back) {
+std::string coach_text(const Match& match) {
+  if (!match.advice() || match.history().empty()) {
     return "";
   }
   char mark = kPlayer;
@@ -379,16 +416,31 @@ std::string short_coach_text(const std::string& coach) {
   return cell == std::string::npos ? coach : "Coach: " + coach.substr(cell + 2);
 }
 
-// True when `u` can take back the last move of a game that is over: anywhere but over a
-// network.
+// True when `u` can take back the last move of a game that is over: against the computer,
+// not over a network.
 bool can_take_back(const Match& match, const Settings& settings) {
-  return match.game_over() && !networked(settings) && !match.history().empty();
+  return match.game_over() && !networked(settings) && !two_players(match) &&
+         !match.history().empty();
+}
+
+// The legend while a game goes on: the usual one on the 3 x 3 boards, elsewhere the one
+// that says a digit goes to its column; the keys alone when that does not fit in `room`.
+std::string playing_legend(const Variant& variant, int room) {
+  if (digits_place(variant)) {
+    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+  }
+  std::string legend = kColumnsLegend;
+  if (room < static_cast<int>(legend.size()) - 2) {  // "{N}" becomes one digit
+    legend = kShortColumnsLegend;
+  }
+  legend.replace(legend.find("{N}"), 3, std::to_string(variant.columns));
+  return legend;
 }
 
 // The keys that work at this point, for the bottom line, in `room` columns.
 std::string legend_text(const Match& match, const Settings& settings, int room) {
   if (!match.game_over()) {
-    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+    return playing_legend(match.variant(), room);
   }
   std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
   if (can_take_back(match, settings)) {
@@ -482,15 +534,18 @@ void draw_cell(const Layout& layout, const Match& match, bool colour, int row, i
 // The cells and their numbers. While a game goes on the cursor is shown, and the other
 // side's last move; once it is over the cursor is hidden and the winning line stands out.
 void draw_board(const Layout& layout, const Match& match, const View& view, bool colour) {
-  for (int index = 0; index < kSize; ++index) {
-    const std::string number = std::to_string(index + 1);
-    put_text(layout.top - 1, cell_left(layout, index) + layout.cell_width / 2, number);
-    put_text(cell_top(layout, index) + layout.cell_height / 2, layout.left - 2, number);
+  for (int column = 0; column < layout.columns; ++column) {
+    put_text(layout.top - 1, cell_left(layout, column) + layout.cell_width / 2,
+             std::to_string(column + 1));
+  }
+  for (int row = 0; row < layout.rows; ++row) {
+    put_text(cell_top(layout, row) + layout.cell_height / 2, layout.left - 2,
+             std::to_string(row + 1));
   }
   draw_frame(layout);
   const auto last = others_last_move(match);
-  for (int row = 0; row < kSize; ++row) {
-    for (int column = 0; column < kSize; ++column) {
+  for (int row = 0; row < layout.rows; ++row) {
+    for (int column = 0; column < layout.columns; ++column) {
       Look look = Look::plain;
       if (match.game_over() && match.winning(row, column)) {
         look = Look::winning;
@@ -507,9 +562,9 @@ void draw_board(const Layout& layout, const Match& match, const View& view, bool
 // The whole screen afresh, or the lines asking for a larger window.
 void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
   erase();
-  const Layout layout = layout_for(LINES, COLS);
+  const Layout layout = layout_for(LINES, COLS, match.variant());
   if (!layout.fits) {
-    const std::vector<std::string> asking = larger_window_text(LINES, COLS);
+    const std::vector<std::string> asking = larger_window_text(LINES, COLS, match.variant());
     for (std::size_t i = 0; i < asking.size(); ++i) {
       put_text(static_cast<int>(i), 0, asking[i], A_BOLD);
     }
@@ -524,7 +579,7 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
   const int room = layout.legend_line - layout.status_line;
   const std::string status = status_text(match, settings);
   const std::string message = view.message.empty() ? " " : view.message;
-  const std::string coach = coach_text(match, view);
+  const std::string coach = coach_text(match);
   std::vector<std::vector<std::string>> text = fit_text({status, message, coach}, width, room);
   if (text[2].size() < screen::wrap(coach, width).size()) {  // cut: the cell, then why
     text = fit_text({status, message, short_coach_text(coach)}, width, room);
@@ -555,30 +610,11 @@ std::string after_game_text(const Match& match) {
                             : "Press any key for the next game, q to leave.";
 }
 
-// Takes back the last move made at this keyboard. Once the game is over, the match goes
-// back to how it was before that move, its result off the score.
-bool take_back(Match& match, View& view) {
-  const bool over = match.game_over();
-  if (match.undo()) {
-    view.before_last_move.reset();
-  } else if (over && view.before_last_move) {
-    match = *view.before_last_move;
-    view.before_last_move.reset();
-  } else {
-    return false;
-  }
-  view.coach_taken_back = true;
-  return true;
-}
-
 // Places the mark of the player at this keyboard at the cursor; it is sent to `peer`
-// when the game is played over a network, and the computer answers.
+// when the game is played over a network.
 void place_at_cursor(Match& match, View& view, Peer* peer) {
-  std::optional<Match> before = match;
   switch (match.place(view.row, view.column)) {
     case Placed::placed:
-      view.before_last_move = std::move(before);
-      view.coach_taken_back = false;
       if (peer != nullptr) {
         peer->send_move(view.row, view.column);
       }
@@ -590,25 +626,32 @@ void place_at_cursor(Match& match, View& view, Peer* peer) {
     case Placed::not_playing:
       break;
   }
-  computer_moves(match);
 }
 
 // Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the
 // game is played over a network.
 void play_key(Match& match, View& view, const Key& key, Peer* peer) {
   view.message.clear();
+  const Variant& variant = match.variant();
   switch (key.command) {
     case Command::up:
       view.row = std::max(view.row - 1, 0);
       break;
     case Command::down:
-      view.row = std::min(view.row + 1, kSize - 1);
+      view.row = std::min(view.row + 1, variant.rows - 1);
       break;
     case Command::left:
       view.column = std::max(view.column - 1, 0);
       break;
     case Command::right:
-      view.column = std::min(view.column + 1, kSize - 1);
+      view.column = std::min(view.column + 1, variant.columns - 1);
+      break;
+    case Command::to_column:
+      if (key.column < variant.columns) {
+        view.column = key.column;
+      } else {
+        view.message = "No column " + std::to_string(key.column + 1) + ".";
+      }
       break;
     case Command::place_at:
       view.row = key.row;
@@ -620,7 +663,7 @@ void play_key(Match& match, View& view, const Key& key, Peer* peer) {
     case Command::undo:
       if (peer != nullptr) {
         view.message = "No undo over the network.";
-      } else if (!take_back(match, view)) {
+      } else if (!match.undo()) {
         view.message = "Nothing to undo.";
       }
       break;
@@ -667,8 +710,7 @@ void take_move(Match& match, View& view, Remote& remote, std::pair<int, int> cel
 // came already.
 void start_next_game(Match& match, View& view, Remote& remote) {
   match.next_game();
-  view = View{};
-  computer_moves(match);
+  view = fresh_view(match);
   if (remote.early) {
     const std::pair<int, int> cell = *remote.early;
     remote.early.reset();
@@ -681,7 +723,7 @@ void start_next_game(Match& match, View& view, Remote& remote) {
 bool after_game_key(Match& match, const Settings& settings, View& view, const Key& key,
                     Remote& remote) {
   if (key.command == Command::undo && can_take_back(match, settings)) {
-    if (take_back(match, view)) {
+    if (match.undo()) {
       view.message.clear();
     }
     return true;
@@ -693,14 +735,44 @@ bool after_game_key(Match& match, const Settings& settings, View& view, const Ke
   return true;
 }
 
+// Lets the computer answer when it is to move. On any board but the usual one, where its
+// search can take a while, the board is drawn as it stands first.
+void computer_turn(Match& match, const Settings& settings, View& view, bool colour) {
+  if (match.game_over() || match.seat(match.to_move()) != Seat::computer) {
+    return;
+  }
+  if (!match.variant().is_default()) {
+    draw(match, settings, view, colour);
+  }
+  computer_moves(match);
+  if (match.game_over()) {
+    view.message = after_game_text(match);
+  }
+}
+
+// Carries out `key` while a game is under way: on the opponent's turn only a word; a hint
+// that can take a while says so first.
+void game_key(Match& match, const Settings& settings, View& view, const Key& key, Peer* peer,
+              bool colour) {
+  if (match.seat(match.to_move()) == Seat::remote) {
+    view.message = "Wait for the opponent's move.";
+    return;
+  }
+  if (key.command == Command::hint && !match.variant().is_default()) {
+    view.message = "Thinking...";
+    draw(match, settings, view, colour);
+  }
+  play_key(match, view, key, peer);
+}
+
 // Reads keys and plays them until the player leaves, the match is over and a key is
 // pressed, or a signal ends the game. Over a network the opponent's moves are made as
 // they come, and the opponent is left as soon as the match is over.
 Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour,
                  Remote& remote) {
-  View view;
-  computer_moves(match);
+  View view = fresh_view(match);
   for (;;) {
+    computer_turn(match, settings, view, colour);
     draw(match, settings, view, colour);
     if (remote.peer != nullptr && match.match_over()) {
       remote.peer->leave();
@@ -714,26 +786,25 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
       take_move(match, view, remote, event.cell);
       continue;
     }
+    const Layout layout = layout_for(LINES, COLS, match.variant());
     const Key key = event.status == KEY_CODE_YES
-                        ? function_command(event.character, layout_for(LINES, COLS))
-                        : character_command(event.character);
+                        ? function_command(event.character, layout)
+                        : character_command(event.character, match.variant());
     if (key.ignored) {
       continue;
     }
     if (key.command == Command::quit) {
       return Ending{true, 0};
     }
-    if (!layout_for(LINES, COLS).fits) {
+    if (!layout.fits) {
       continue;  // the game waits for a larger window
     }
     if (match.game_over()) {
       if (!after_game_key(match, settings, view, key, remote)) {
         return Ending{true, 0};
       }
-    } else if (match.seat(match.to_move()) == Seat::remote) {
-      view.message = "Wait for the opponent's move.";
     } else {
-      play_key(match, view, key, remote.peer);
+      game_key(match, settings, view, key, remote.peer, colour);
     }
   }
 }

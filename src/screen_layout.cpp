@@ -109,8 +109,8 @@ std::vector<std::string> keep_lines(const std::vector<std::string>& lines, std::
 
 }  // namespace
 
-int board_width(const Layout& layout) { return 1 + kSize * (layout.cell_width + 1); }
-int board_height(const Layout& layout) { return 1 + kSize * (layout.cell_height + 1); }
+int board_width(const Layout& layout) { return 1 + layout.columns * (layout.cell_width + 1); }
+int board_height(const Layout& layout) { return 1 + layout.rows * (layout.cell_height + 1); }
 int cell_top(const Layout& layout, int row) {
   return layout.top + 1 + row * (layout.cell_height + 1);
 }
@@ -118,8 +118,10 @@ int cell_left(const Layout& layout, int column) {
   return layout.left + 1 + column * (layout.cell_width + 1);
 }
 
-Layout layout_for(int lines, int columns) {
+Layout layout_for(int lines, int columns, const Variant& variant) {
   Layout layout;
+  layout.rows = variant.rows;
+  layout.columns = variant.columns;
   for (const CellSize& size : kCellSizes) {
     layout.cell_width = size.width;
     layout.cell_height = size.height;
@@ -184,9 +186,9 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
   return wrapped;
 }
 
-std::vector<std::string> larger_window_text(int lines, int columns) {
+std::vector<std::string> larger_window_text(int lines, int columns, const Variant& variant) {
   const std::string size =
-      std::to_string(kSmallestColumns) + " by " + std::to_string(kSmallestLines);
+      std::to_string(smallest_columns(variant)) + " by " + std::to_string(smallest_lines(variant));
   const std::array<std::string, 3> wordings{"Please make the window larger: at least " + size + ".",
                                             "Please enlarge the window.  At least " + size + ".",
                                             "Too small: " + size + "."};
@@ -203,16 +205,19 @@ std::vector<std::string> larger_window_text(int lines, int columns) {
 }
 
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
-  for (int row = 0; row < kSize; ++row) {
-    for (int column = 0; column < kSize; ++column) {
-      const int top = cell_top(layout, row);
-      const int left = cell_left(layout, column);
-      if (y >= top && y < top + layout.cell_height && x >= left && x < left + layout.cell_width) {
-        return std::pair{row, column};
-      }
-    }
+  const int down = y - layout.top - 1;  // from the first cell's top left corner
+  const int across = x - layout.left - 1;
+  if (down < 0 || across < 0) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const int row = down / (layout.cell_height + 1);
+  const int column = across / (layout.cell_width + 1);
+  const bool on_frame = down % (layout.cell_height + 1) == layout.cell_height ||
+                        across % (layout.cell_width + 1) == layout.cell_width;
+  if (row >= layout.rows || column >= layout.columns || on_frame) {
+    return std::nullopt;
+  }
+  return std::pair{row, column};
 }
 
 }  // namespace ttt::screen

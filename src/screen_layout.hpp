@@ -8,21 +8,32 @@
 #include <vector>
 
 #include "board.hpp"
+#include "variant.hpp"
 
 namespace ttt::screen {
 
 constexpr int kRowLabelWidth = 3;  // a row's number and the gap before the board
 constexpr int kTextLines = 4;      // status, message, coach, legend
 
-// The smallest window that the small board fits in, for the message asking for more.
-constexpr int kSmallestLines = 1 + 1 + kSize * 2 + kTextLines;
-constexpr int kSmallestColumns = kRowLabelWidth + 1 + kSize * 4;
+// The smallest window that a board of `variant`'s shape fits in with its small cells (three
+// columns wide, one line high), its numbers and its text lines.
+constexpr int smallest_lines(const Variant& variant) {
+  return 1 + 1 + variant.rows * 2 + kTextLines;
+}
+constexpr int smallest_columns(const Variant& variant) {
+  return kRowLabelWidth + 1 + variant.columns * 4;
+}
+// The same for the usual 3 x 3 board.
+constexpr int kSmallestLines = smallest_lines(Variant{});
+constexpr int kSmallestColumns = smallest_columns(Variant{});
 
 // Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
 // when there is room, one line high otherwise.
 struct Layout {
   bool fits = false;
   bool title = false;
+  int rows = kSize;  // the board's cells down and across
+  int columns = kSize;
   int cell_width = 0;  // inside the frame
   int cell_height = 0;
   int left = 0;       // the board's left edge
@@ -38,9 +49,9 @@ int board_height(const Layout& layout);
 int cell_top(const Layout& layout, int row);
 int cell_left(const Layout& layout, int column);
 
-// The layout for a window of `lines` by `columns`; `fits` is false when even the small
-// board does not fit.
-Layout layout_for(int lines, int columns);
+// The layout of a board of `variant`'s shape in a window of `lines` by `columns`; `fits` is
+// false when even its small cells do not fit.
+Layout layout_for(int lines, int columns, const Variant& variant = Variant{});
 
 // The cell (row, column) under the screen position (y, x), if any.
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x);
@@ -58,8 +69,10 @@ std::vector<std::string> wrap(const std::string& text, int width);
 std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
                                                int room);
 
-// The lines that ask for a window of at least kSmallestColumns by kSmallestLines, fitted to
-// a window of `lines` by `columns`: the longest wording that fits; every one names the size.
-std::vector<std::string> larger_window_text(int lines, int columns);
+// The lines that ask for a window large enough for a board of `variant`'s shape (at least
+// smallest_columns by smallest_lines), fitted to a window of `lines` by `columns`: the
+// longest wording that fits; every one names the size.
+std::vector<std::string> larger_window_text(int lines, int columns,
+                                            const Variant& variant = Variant{});
 
 }  // namespace ttt::screen

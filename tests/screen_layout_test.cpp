@@ -96,6 +96,109 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"SmallFrameBetweenColumns", 12, 16, 4, 7, std::nullopt}),
     [](const testing::TestParamInfo<ClickCase>& tested) { return tested.param.name; });
 
+// Every board from 3 x 3 to 8 x 8 fits the usual 80 by 24 window with its row numbers left
+// of it, its column numbers above it and the four lines of text below it; in its smallest
+// window too, and not in one line or one column less.
+TEST(BoardShapes, EveryBoardFitsAStandardWindowWithItsNumbers) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const Variant variant{.rows = rows, .columns = columns};
+      SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
+      const int lines_needed = smallest_lines(variant);
+      const int columns_needed = smallest_columns(variant);
+      for (const auto& [lines, width] :
+           {std::pair{24, 80}, std::pair{lines_needed, columns_needed}}) {
+        const Layout layout = layout_for(lines, width, variant);
+        ASSERT_TRUE(layout.fits) << lines << " by " << width;
+        EXPECT_EQ(layout.rows, rows);
+        EXPECT_EQ(layout.columns, columns);
+        EXPECT_GE(layout.top, 1) << "a line for the column numbers";
+        EXPECT_GE(layout.left, kRowLabelWidth) << "room for the row numbers";
+        EXPECT_LE(layout.left + board_width(layout), width);
+        EXPECT_LE(layout.top + board_height(layout), layout.status_line);
+        EXPECT_EQ(layout.legend_line, lines - 1);
+        EXPECT_GE(layout.legend_line - layout.status_line, kTextLines - 1);
+      }
+      EXPECT_FALSE(layout_for(lines_needed - 1, 80, variant).fits);
+      EXPECT_FALSE(layout_for(24, columns_needed - 1, variant).fits);
+    }
+  }
+}
+
+struct SmallestCase {
+  const char* name;
+  Variant variant;
+  int lines;
+  int columns;
+  std::vector<std::string> asking;  // in a window of 8 by 20
+};
+
+class SmallestWindow : public testing::TestWithParam<SmallestCase> {};
+
+// Each board has a smallest window of its own, and the words asking for a larger one name
+// it.
+TEST_P(SmallestWindow, IsTheBoardsOwnAndNamed) {
+  const SmallestCase& c = GetParam();
+  EXPECT_EQ(smallest_lines(c.variant), c.lines);
+  EXPECT_EQ(smallest_columns(c.variant), c.columns);
+  EXPECT_EQ(larger_window_text(8, 20, c.variant), c.asking);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SmallestWindow,
+    testing::Values(
+        SmallestCase{"ThreeByThree", Variant{}, 12, 16, {"Too small: 16 by 12."}},
+        SmallestCase{
+            "FiveByFive", Variant{.rows = 5, .columns = 5}, 16, 24, {"Too small: 24 by 16."}},
+        SmallestCase{
+            "EightByEight", Variant{.rows = 8, .columns = 8}, 22, 36, {"Too small: 36 by 22."}},
+        SmallestCase{
+            "FourRowsOfSeven", Variant{.rows = 4, .columns = 7}, 14, 32, {"Too small: 32 by 14."}}),
+    [](const testing::TestParamInfo<SmallestCase>& tested) { return tested.param.name; });
+
+struct ShapeClickCase {
+  const char* name;
+  int size;  // rows and columns
+  int lines;
+  int columns;
+  int y;
+  int x;
+  std::optional<std::pair<int, int>> cell;
+};
+
+class ClickedCellOfAShape : public testing::TestWithParam<ShapeClickCase> {};
+
+TEST_P(ClickedCellOfAShape, FindsTheCellInsideTheFrame) {
+  const ShapeClickCase& c = GetParam();
+  const Variant variant{.rows = c.size, .columns = c.size};
+  EXPECT_EQ(cell_at(layout_for(c.lines, c.columns, variant), c.y, c.x), c.cell);
+}
+
+// 5 x 5 in 100 by 40 has the large cells: insides on rows 4-6, 8-10, ... 20-22 and columns
+// 6-10, 12-16, ... 30-34. In 80 by 24 it has the small ones, on rows 4, 6, ... 12 and
+// columns 6-8, 10-12, ... 22-24; so has 8 x 8, with no title: rows 2, 4, ... 16 and columns
+// 6-8, 10-12, ... 34-36.
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickedCellOfAShape,
+    testing::Values(ShapeClickCase{"FiveLargeTopLeft", 5, 40, 100, 4, 6, std::pair{0, 0}},
+                    ShapeClickCase{"FiveLargeBottomRight", 5, 40, 100, 22, 34, std::pair{4, 4}},
+                    ShapeClickCase{"FiveLargeMiddle", 5, 40, 100, 14, 24, std::pair{2, 3}},
+                    ShapeClickCase{"FiveLargeFrameBetweenRows", 5, 40, 100, 15, 24, std::nullopt},
+                    ShapeClickCase{"FiveLargeRightOfTheBoard", 5, 40, 100, 14, 36, std::nullopt},
+                    ShapeClickCase{"FiveSmallTopLeft", 5, 24, 80, 4, 6, std::pair{0, 0}},
+                    ShapeClickCase{"FiveSmallBottomRight", 5, 24, 80, 12, 24, std::pair{4, 4}},
+                    ShapeClickCase{"FiveSmallFrameBetweenColumns", 5, 24, 80, 8, 13, std::nullopt},
+                    ShapeClickCase{"FiveSmallRightFrame", 5, 24, 80, 8, 25, std::nullopt},
+                    ShapeClickCase{"FiveSmallBelowTheBoard", 5, 24, 80, 13, 8, std::nullopt},
+                    ShapeClickCase{"EightTopLeft", 8, 24, 80, 2, 6, std::pair{0, 0}},
+                    ShapeClickCase{"EightBottomRight", 8, 24, 80, 16, 36, std::pair{7, 7}},
+                    ShapeClickCase{"EightMiddle", 8, 24, 80, 10, 20, std::pair{4, 3}},
+                    ShapeClickCase{"EightFrameBetweenRows", 8, 24, 80, 9, 20, std::nullopt},
+                    ShapeClickCase{"EightRightFrame", 8, 24, 80, 10, 37, std::nullopt},
+                    ShapeClickCase{"EightBottomFrame", 8, 24, 80, 17, 20, std::nullopt},
+                    ShapeClickCase{"EightColumnNumbers", 8, 24, 80, 0, 7, std::nullopt}),
+    [](const testing::TestParamInfo<ShapeClickCase>& tested) { return tested.param.name; });
+
 using Lines = std::vector<std::string>;
 
 struct WrapCase {

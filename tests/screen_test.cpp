@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -65,10 +66,12 @@ struct Attributes {
 };
 
 // The board's cells as drawn, read from the escape sequences of one captured line per
-// board row: the text between the frame's bars, with the attributes in force on it.
+// board row: the text between the frame's bars, with the attributes in force on it. Boards
+// of any shape up to 8 x 8.
 class BoardLooks {
  public:
   void read_row(const std::string& line, int row) {
+    rows_ = std::max(rows_, row + 1);
     int column = -1;
     Attributes now;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -78,7 +81,8 @@ class BoardLooks {
         i = end;
       } else if (line[i] == '|') {
         ++column;
-      } else if (column >= 0 && column < kSize) {
+        columns_ = std::max(columns_, column);
+      } else if (column >= 0 && column < kMaxSide) {
         CellLook& look = looks_[row][column];
         look.reversed = look.reversed || now.reversed;
         if (line[i] != ' ') {
@@ -101,8 +105,8 @@ class BoardLooks {
   [[nodiscard]] std::vector<std::string> cells_where(
       const std::function<bool(const CellLook&)>& holds) const {
     std::vector<std::string> cells;
-    for (int row = 0; row < kSize; ++row) {
-      for (int column = 0; column < kSize; ++column) {
+    for (int row = 0; row < rows_; ++row) {
+      for (int column = 0; column < columns_; ++column) {
         if (holds(looks_[row][column])) {
           cells.push_back(std::to_string(row + 1) + "," + std::to_string(column + 1));
         }
@@ -143,7 +147,9 @@ class BoardLooks {
     }
   }
 
-  std::array<std::array<CellLook, kSize>, kSize> looks_{};
+  std::array<std::array<CellLook, kMaxSide>, kMaxSide> looks_{};
+  int rows_ = 0;  // the rows and columns read
+  int columns_ = 0;
 };
 
 // A private tmux server with one 80x24 window in which the game is started.
@@ -262,14 +268,14 @@ class FullScreen : public testing::Test {
   static int row_label(const std::string& line) {
     const std::size_t at = line.find_first_not_of(' ');
     if (at == std::string::npos || line.compare(at + 1, 2, " |") != 0 || line[at] < '1' ||
-        line[at] > '3') {
+        line[at] > '0' + kMaxSide) {
       return 0;
     }
     return line[at] - '0';
   }
 
   // The board on screen as "X ~ ~ / ~ O ~ / ~ ~ ~", read from the lines that carry a row
-  // number before the frame; empty when no board is shown.
+  // number before the frame, however many cells they have; empty when no board is shown.
   static std::string board_of(const Lines& lines) {
     std::string board;
     for (const std::string& line : lines) {
@@ -280,11 +286,11 @@ class FullScreen : public testing::Test {
         part.erase(part.find_last_not_of(' ') + 1);
         parts.push_back(part);
       }
-      if (row_label(line) == 0 || parts.size() != kSize + 1 || line.back() != '|') {
+      if (row_label(line) == 0 || parts.size() < 2 || line.back() != '|') {
         continue;
       }
       board += board.empty() ? "" : " / ";
-      for (int column = 1; column <= kSize; ++column) {
+      for (std::size_t column = 1; column < parts.size(); ++column) {
         const std::string& cell = parts[column];
         board += (column > 1 ? " " : "") + (cell.empty() ? std::string(1, kEmpty) : cell);
       }
@@ -301,6 +307,15 @@ class FullScreen : public testing::Test {
       }
     }
     return looks;
+  }
+
+  // Waits until the cursor is on `cell` alone ("row,column" from 1); the cells drawn as the
+  // cursor then.
+  [[nodiscard]] Lines wait_for_cursor(const std::string& cell) const {
+    const auto on_cell = [&](const Lines& lines) {
+      return looks_of(lines).reversed() == Lines{cell};
+    };
+    return looks_of(wait_for(on_cell, true)).reversed();
   }
 
   // The screen position (column, line) of the middle of cell (row, column), both from 0.
@@ -407,6 +422,19 @@ class FullScreen : public testing::Test {
   std::string socket_;
 };
 
+// The board of `match` as board_of reads it from the screen.
+std::string board_text(const Match& match) {
+  std::string text;
+  for (int row = 0; row < match.variant().rows; ++row) {
+    text += row > 0 ? " / " : "";
+    for (int column = 0; column < match.variant().columns; ++column) {
+      text += column > 0 ? " " : "";
+      text += match.at(row, column);
+    }
+  }
+  return text;
+}
+
 // The board after the human plays `cells` (move codes) and the computer answers, as the
 // match for `options` has it.
 std::string board_after(const std::vector<std::string>& options, const std::vector<int>& cells) {
@@ -427,7 +455,7 @@ std::string board_after(const std::vector<std::string>& options, const std::vect
   while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
     match.computer_move();
   }
-  return test::text_of(match.board());
+  return board_text(match);
 }
 
 TEST_F(FullScreen, StartsOnTheAlternateScreenWithTheCursorOnTheCentre) {
@@ -480,6 +508,77 @@ TEST_F(FullScreen, AClickPlacesTheMarkOnTheCell) {
   click(2, 0);
   const std::string expected = board_after({}, {move_code(2, 0)});
   EXPECT_EQ(board_of(wait_for_board(expected)), expected);
+}
+
+// A 4 x 4 board where three in a row loses: arrows and Enter, a click, and a digit that
+// takes the cursor to its column place the marks; the computer answers as the match does;
+// the player who completes a row has lost, and the row stands out.
+TEST_F(FullScreen, PlaysAFourByFourMisereGame) {
+  const std::vector<std::string> options{"--size=4", "--line=3", "--misere"};
+  start("--size=4 --line=3 --misere");
+  const Lines lines = wait_for_board("~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~",
+                                     "Your move as X  Level: perfect  3 in a row loses");
+  EXPECT_EQ(lines.back(),
+            "  arrows/hjkl move  1-4 column  Enter/Space/click place  u undo  ? hint  q quit");
+  EXPECT_EQ(wait_for_cursor("2,2"), Lines{"2,2"});
+  press({"Up", "Left", "Enter"});
+  wait_for_board(board_after(options, {move_code(0, 0)}));
+  click(0, 1);
+  const std::string before_last = board_after(options, {move_code(0, 0), move_code(0, 1)});
+  wait_for_board(before_last);
+  ASSERT_EQ(before_last.substr(0, 8), "X X ~ ~ ") << "the computer left the row open";
+  press({"3"});
+  EXPECT_EQ(wait_for_cursor("1,3"), Lines{"1,3"});
+  press({"9"});
+  EXPECT_EQ(board_of(wait_for_text("No column 9.")), before_last);
+  press({"Enter"});
+  const Lines lost = wait_for_text("Computer won.");
+  EXPECT_EQ(board_of(lost),
+            board_after(options, {move_code(0, 0), move_code(0, 1), move_code(0, 2)}));
+  EXPECT_EQ(looks_of(screen(true)).cells_where([](const CellLook& look) {
+    return look.bold && look.background != -1;
+  }),
+            (std::vector<std::string>{"1,1", "1,2", "1,3"}));
+  press({"x"});
+  EXPECT_EQ(exit_status(), 0);
+  const Lines summary = screen();
+  const int result = find_line(summary, "Computer won.");
+  ASSERT_GE(result, 8);
+  EXPECT_EQ(summary[result - 8], " X | X | X | ~");
+  EXPECT_EQ(summary[result - 7], "---+---+---+---");
+}
+
+// An 8 x 8 board fits 80 by 24 with its small cells, its column numbers above it and its
+// row numbers beside it; the digit 8 goes to the last column.
+TEST_F(FullScreen, DrawsAnEightByEightBoardWithItsNumbers) {
+  start("--size=8 --think=0.2");
+  std::string empty;
+  for (int row = 0; row < 8; ++row) {
+    empty += row > 0 ? " / ~" : "~";
+    empty += " ~ ~ ~ ~ ~ ~ ~";
+  }
+  const Lines lines = wait_for_board(empty, "Your move as X  Level: perfect  5 in a row wins");
+  ASSERT_GE(lines.size(), 18U);
+  EXPECT_EQ(lines[0], "       1   2   3   4   5   6   7   8");
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_EQ(lines[1 + 2 * row], "     +---+---+---+---+---+---+---+---+");
+    EXPECT_EQ(lines[2 + 2 * row].substr(0, 6), "   " + std::to_string(row + 1) + " |");
+  }
+  EXPECT_EQ(lines[17], lines[1]);
+  EXPECT_EQ(lines.back(),
+            "  arrows/hjkl move  1-8 column  Enter/Space/click place  u undo  ? hint  q quit");
+  EXPECT_EQ(wait_for_cursor("4,4"), Lines{"4,4"});
+  press({"8", "Enter"});
+  const Lines answered = wait_for([](const Lines& now) {
+    const std::string board = board_of(now);
+    return std::count(board.begin(), board.end(), kComputer) == 1 &&
+           find_line(now, "Your move as X") >= 0;
+  });
+  const std::string board = board_of(answered);
+  constexpr std::size_t kRowStride = 8 * 2 + 2;  // "~ ~ ~ ~ ~ ~ ~ ~ / "
+  ASSERT_EQ(board.size(), 8 * kRowStride - 3);
+  EXPECT_EQ(board[3 * kRowStride + 2 * 7], kPlayer) << board;
+  EXPECT_EQ(std::count(board.begin(), board.end(), kPlayer), 1) << board;
 }
 
 TEST_F(FullScreen, ATakenCellOrAnUnknownKeyChangesNothingButAWord) {
