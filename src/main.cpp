@@ -9,6 +9,7 @@
 #include "net.hpp"
 #include "options.hpp"
 #include "screen.hpp"
+#include "solve.hpp"
 
 namespace {
 
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
         return ttt::kWrongCommandLine;
       case ttt::Action::play:
         break;
+    }
+    if (line.settings.solve) {
+      return ttt::run_solve(line.settings.variant);
     }
     if (line.settings.full_screen) {
       return ttt::play_full_screen(line.settings);

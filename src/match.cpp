@@ -1,6 +1,8 @@
 #include "match.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 
 namespace ttt {
 
@@ -28,6 +30,14 @@ CostWords words_for(Cost cost) {
   return {"loses sooner", "would have held out longer"};
 }
 
+// The cost of passing over a cell that scores `best` for one that scores `played`, lower.
+Cost cost_of(int best, int played) {
+  if (best > 0) {
+    return played > 0 ? Cost::quicker_win : Cost::win;
+  }
+  return best == 0 ? Cost::draw : Cost::slower_loss;
+}
+
 }  // namespace
 
 std::optional<Verdict> judge(const CellScores& scores, int move) {
@@ -40,13 +50,28 @@ std::optional<Verdict> judge(const CellScores& scores, int move) {
   if (played >= best_score) {
     return std::nullopt;
   }
-  Cost cost = Cost::slower_loss;
-  if (best_score > 0) {
-    cost = played > 0 ? Cost::quicker_win : Cost::win;
-  } else if (best_score == 0) {
-    cost = Cost::draw;
+  return Verdict{best, cost_of(best_score, played)};
+}
+
+std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move) {
+  const auto proven = [](int score) { return score != kTakenCell && score != kUnproven; };
+  int best = -1;  // the last cell in row-major order among the highest proven scores
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    if (proven(scores[cell]) && (best < 0 || scores[cell] >= scores[best])) {
+      best = cell;
+    }
   }
-  return Verdict{best, cost};
+  const int played = scores[move_row(move) * variant.columns + move_column(move)];
+  if (best < 0 || !proven(played) || played >= scores[best]) {
+    return std::nullopt;
+  }
+  const Cost cost = cost_of(scores[best], played);
+  // Beyond the exact boards a score tells a win, a draw or a loss, not how soon.
+  const bool by_value_only = variant.cells() > kExactCoachCells;
+  if (by_value_only && (cost == Cost::quicker_win || cost == Cost::slower_loss)) {
+    return std::nullopt;
+  }
+  return Verdict{move_code(best / variant.columns, best % variant.columns), cost};
 }
 
 std::string coach_line(const Verdict& verdict, const std::string& mover) {
@@ -69,29 +94,50 @@ std::uint64_t match_seed(const Settings& settings) {
   if (settings.seed) {
     return *settings.seed;
   }
-  if (settings.level == Level::perfect) {
+  if (settings.level == Level::perfect && !settings.vary) {
     return 0;
   }
   std::random_device device;
   return (std::uint64_t{device()} << 32U) ^ device();
 }
 
-Match::Match(const Settings& settings, std::uint64_t seed)
-    : settings_(settings), games_(settings.games), random_(seed) {
+MatchSetup match_setup(const Settings& settings) {
+  MatchSetup setup;
+  setup.first = settings.first;
+  setup.two_players = settings.two_players;
+  if (settings.host) {
+    setup.network = Network::host;
+  } else if (settings.connect) {
+    setup.network = Network::guest;
+  }
+  setup.games = settings.games;
+  setup.variant = settings.variant;
+  setup.level = settings.level;
+  setup.coach = settings.coach;
+  setup.vary = settings.vary;
+  setup.think_seconds = settings.think_seconds;
+  return setup;
+}
+
+Match::Match(const MatchSetup& setup, std::uint64_t seed)
+    : setup_(setup), games_(setup.games), random_(seed) {
+  if (!setup_.variant.is_default()) {
+    solver_ = std::make_shared<Solver>(setup_.variant);
+  }
   start_game();
 }
 
 Seat Match::seat(char mark) const {
-  if (settings_.two_players) {
+  if (setup_.two_players) {
     return Seat::human;
   }
   const bool odd_game = game_ % 2 == 1;
-  if (settings_.host || settings_.connect) {
+  if (setup_.network != Network::none) {
     // The host moves first, and so plays X, in the first game; then the sides alternate.
-    const bool local_x = settings_.host.has_value() == odd_game;
+    const bool local_x = (setup_.network == Network::host) == odd_game;
     return (mark == kPlayer) == local_x ? Seat::human : Seat::remote;
   }
-  const bool computer_x = (settings_.first == First::computer) == odd_game;
+  const bool computer_x = (setup_.first == First::computer) == odd_game;
   return (mark == kPlayer) == computer_x ? Seat::computer : Seat::human;
 }
 
@@ -102,47 +148,33 @@ char Match::to_move() const {
   return history_.size() % 2 == 0 ? kPlayer : kComputer;
 }
 
-CellSet Match::winning_cells() const {
-  if (winner_ == kNoMark) {
-    return 0;
+char Match::at(int row, int column) const {
+  const Cells cell = cell_of(setup_.variant, row, column);
+  if ((position_.x & cell) != 0) {
+    return kPlayer;
   }
-  const CellSet mine = cells_holding(board_, winner_);
-  CellSet cells = 0;
-  for (const detail::Scan& scan : detail::kScans) {
-    for (int row = scan.first_row; row <= scan.last_row; ++row) {
-      for (int column = scan.first_column; column <= scan.last_column; ++column) {
-        CellSet line = 0;
-        for (int step = 0; step < kLineLength; ++step) {
-          line |= cell_bit(row + step * scan.row_step, column + step * scan.column_step);
-        }
-        if ((mine & line) == line) {
-          cells |= line;
-        }
-      }
-    }
-  }
-  return cells;
+  return (position_.o & cell) != 0 ? kComputer : kEmpty;
 }
 
 Placed Match::place(int row, int column) {
   if (game_over()) {
     return Placed::not_playing;
   }
-  if (row < 0 || row >= kSize || column < 0 || column >= kSize) {
+  if (row < 0 || row >= setup_.variant.rows || column < 0 || column >= setup_.variant.columns) {
     return Placed::outside;
   }
-  if (board_[row][column] != kEmpty) {
+  if (at(row, column) != kEmpty) {
     return Placed::taken;
   }
   const char mark = to_move();
   if (seat(mark) == Seat::human) {
-    if (settings_.coach) {
-      advice_ = judge(score_cells(board_, mark, other_mark(mark)), move_code(row, column));
+    if (setup_.coach) {
+      advice_ = coach_verdict(row, column);
     } else {
       advice_.reset();
     }
   }
-  board_[row][column] = mark;
+  put(row, column, mark);
   history_.push_back(move_code(row, column));
   after_move();
   return Placed::placed;
@@ -150,8 +182,20 @@ Placed Match::place(int row, int column) {
 
 int Match::computer_move() {
   const char mark = to_move();
-  const int move = choose_move(board_, mark, other_mark(mark), settings_.level, random_);
-  board_[move_row(move)][move_column(move)] = mark;
+  int move = kNoMove;
+  if (!setup_.variant.is_default()) {
+    move = variant_move();
+  } else if (setup_.vary && setup_.level == Level::perfect) {
+    // The easier levels draw among their best cells anyway; the perfect one, varied, too.
+    const CellScores cells = score_cells(board_, mark, other_mark(mark));
+    BoardScores scores{};
+    scores.fill(kNoScore);
+    std::ranges::copy(cells, scores.begin());
+    move = code_of(draw_best(scores, kCells, random_));
+  } else {
+    move = choose_move(board_, mark, other_mark(mark), setup_.level, random_);
+  }
+  put(move_row(move), move_column(move), mark);
   history_.push_back(move);
   after_move();
   return move;
@@ -161,6 +205,9 @@ int Match::hint() const {
   if (game_over()) {
     return kNoMove;
   }
+  if (!setup_.variant.is_default()) {
+    return code_of(solver_->best_move(position_, budget()).cell);
+  }
   Board trial = board_;
   const char mark = to_move();
   return find_best_move(trial, mark, other_mark(mark));
@@ -168,7 +215,7 @@ int Match::hint() const {
 
 bool Match::undo() {
   // A move sent over the network has been played on the other side's board too.
-  if (game_over() || settings_.host || settings_.connect) {
+  if (game_over() || setup_.network != Network::none) {
     return false;
   }
   // Back to just before the last move made at this keyboard, if any.
@@ -176,7 +223,7 @@ bool Match::undo() {
     if (seat(index % 2 == 0 ? kPlayer : kComputer) == Seat::human) {
       while (history_.size() > index) {
         const int move = history_.back();
-        board_[move_row(move)][move_column(move)] = kEmpty;
+        put(move_row(move), move_column(move), kEmpty);
         history_.pop_back();
       }
       advice_.reset();
@@ -197,21 +244,98 @@ bool Match::next_game() {
 
 void Match::start_game() {
   initialize_board(board_);
+  position_ = Position{};
+  line_cells_ = 0;
   history_.clear();
   winner_ = kNoMark;
   full_ = false;
   advice_.reset();
 }
 
+void Match::put(int row, int column, char mark) {
+  const Variant& variant = setup_.variant;
+  if (variant.rows == kSize && variant.columns == kSize) {
+    board_[row][column] = mark;
+  }
+  const Cells cell = cell_of(variant, row, column);
+  position_.x = mark == kPlayer ? position_.x | cell : position_.x & ~cell;
+  position_.o = mark == kComputer ? position_.o | cell : position_.o & ~cell;
+}
+
 void Match::after_move() {
-  winner_ = check_win(board_);
-  full_ = draw(board_, kComputer, kPlayer);
+  const Variant& variant = setup_.variant;
+  if (variant.is_default()) {
+    winner_ = check_win(board_);
+    full_ = draw(board_, kComputer, kPlayer);
+    line_cells_ = winner_ == kNoMark
+                      ? 0
+                      : lines_filled(variant, winner_ == kPlayer ? position_.x : position_.o);
+  } else {
+    // Only the side that just moved can have completed a line.
+    const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+    line_cells_ = lines_filled(variant, mover == kPlayer ? position_.x : position_.o);
+    winner_ = line_cells_ == 0 ? kNoMark : variant.misere ? other_mark(mover) : mover;
+    const int taken = std::popcount(position_.x | position_.o);
+    full_ = taken == variant.cells();
+  }
   if (winner_ != kNoMark) {
-    const bool first = settings_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
+    const bool first = setup_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
     ++(first ? score_.first : score_.second);
   } else if (full_) {
     ++score_.draws;
   }
+}
+
+std::optional<Verdict> Match::coach_verdict(int row, int column) const {
+  const char mark = to_move();
+  if (setup_.variant.is_default()) {
+    Board trial = board_;
+    return judge(score_cells(trial, mark, other_mark(mark)), move_code(row, column));
+  }
+  return judge(setup_.variant, solver_->cell_scores(position_, budget()), move_code(row, column));
+}
+
+int Match::variant_move() {
+  const Variant& variant = setup_.variant;
+  if (setup_.level != Level::perfect) {
+    const BoardScores scores = shallow_scores(variant, position_, depth_on(setup_.level, variant));
+    return code_of(draw_best(scores, variant.cells(), random_));
+  }
+  if (setup_.vary) {
+    return varied_solver_move();
+  }
+  return code_of(solver_->best_move(position_, budget()).cell);
+}
+
+// Every cell's score, and a draw among the best ones, when the search proved enough to be
+// sure that none is worse than the best move: every empty cell proven, or a proven win
+// among them. Otherwise (large boards short of time) the solver's own move, unvaried.
+int Match::varied_solver_move() {
+  const Variant& variant = setup_.variant;
+  const BoardScores scores = solver_->cell_scores(position_, budget());
+  bool every_cell_proven = true;
+  bool proven_win = false;
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    every_cell_proven = every_cell_proven && scores[cell] != kUnproven;
+    proven_win = proven_win || (scores[cell] != kUnproven && scores[cell] > 0);
+  }
+  if (every_cell_proven || proven_win) {
+    return code_of(draw_best(scores, variant.cells(), random_));
+  }
+  return code_of(solver_->best_move(position_, budget()).cell);
+}
+
+Budget Match::budget() const {
+  const auto think = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(setup_.think_seconds));
+  return Budget{std::chrono::steady_clock::now() + think, nullptr};
+}
+
+int Match::code_of(int cell) const {
+  if (cell < 0) {
+    return kNoMove;
+  }
+  return move_code(cell / setup_.variant.columns, cell % setup_.variant.columns);
 }
 
 }  // namespace ttt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "board.hpp"
 #include "opponent.hpp"
 #include "options.hpp"
+#include "solver.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -47,6 +49,14 @@ struct Verdict {
 // mover just before it; nothing when no cell was better.
 std::optional<Verdict> judge(const CellScores& scores, int move);
 
+// The same on a board of any shape, from the solver's scores (indexed row * columns +
+// column). Cells it proved nothing about are passed over, and a move it proved nothing
+// about is not judged. Up to kExactCoachCells cells the scores count the moves to the end,
+// and every cost is named; on larger boards only a lost value is: a missed win (Cost::win)
+// or a draw given away (Cost::draw).
+constexpr int kExactCoachCells = 16;
+std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move);
+
 // The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
 // line that starts "Coach: " and names the better cell as "row R, column C".
 std::string coach_line(const Verdict& verdict, const std::string& mover);
@@ -60,30 +70,55 @@ enum class Placed {
 };
 
 // The seed that a match for `settings` starts from: --seed when given; otherwise a fresh
-// one for the easier levels, and 0 where nothing random is drawn.
+// one for the easier levels and for --vary, and 0 where nothing random is drawn.
 std::uint64_t match_seed(const Settings& settings);
+
+// Which end of a network connection this keyboard is, if any.
+enum class Network { none, host, guest };
+
+// What a match is: who sits where, how many games, the board, the computer's level and
+// the coach.
+struct MatchSetup {
+  First first = First::human;  // who moves first, and so plays X, in game 1 against the computer
+  bool two_players = false;    // both marks played at this keyboard
+  Network network = Network::none;  // the host moves first in game 1; the guest second
+  int games = 1;
+  Variant variant;
+  Level level = Level::perfect;
+  bool coach = false;
+  bool vary = false;           // pick at random among the cells the level scores best
+  double think_seconds = 2.0;  // the search's time for one move, where the board needs it
+};
+
+// The match that the command line asks for.
+MatchSetup match_setup(const Settings& settings);
 
 class Match {
  public:
-  // A match as `settings` ask for it: seats, number of games, level, coach. `seed` feeds
-  // the easier levels' random choices. Over a network (settings.host or settings.connect)
-  // this keyboard's seat is human and the other remote; the host moves first in game 1.
-  Match(const Settings& settings, std::uint64_t seed);
+  // A match as `setup` says. `seed` feeds the random choices: the easier levels', and the
+  // perfect level's with --vary. Over a network this keyboard's seat is human and the
+  // other remote.
+  Match(const MatchSetup& setup, std::uint64_t seed);
+  Match(const Settings& settings, std::uint64_t seed) : Match(match_setup(settings), seed) {}
 
   // The game under way, from 1, and how many the match has.
   [[nodiscard]] int game() const { return game_; }
   [[nodiscard]] int games() const { return games_; }
 
+  // The 3x3 board; on other shapes it stays empty: read them through at().
   [[nodiscard]] const Board& board() const { return board_; }
 
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
   // row and column from 0. Front ends read the board through these, on every variant.
-  [[nodiscard]] const Variant& variant() const { return settings_.variant; }
-  [[nodiscard]] char at(int row, int column) const { return board_[row][column]; }
-  // True when (row, column) lies on a line of the winner's.
+  [[nodiscard]] const Variant& variant() const { return setup_.variant; }
+  [[nodiscard]] char at(int row, int column) const;
+  // True when (row, column) lies on the line that ended the game: the winner's, or in
+  // misère the loser's.
   [[nodiscard]] bool winning(int row, int column) const {
-    return (winning_cells() & cell_bit(row, column)) != 0;
+    return (line_cells_ & cell_of(setup_.variant, row, column)) != 0;
   }
+  // The marks on the board, as the solver reads them.
+  [[nodiscard]] Position position() const { return position_; }
 
   // Who plays `mark` in the game under way. X always moves first.
   [[nodiscard]] Seat seat(char mark) const;
@@ -95,10 +130,14 @@ class Match {
   [[nodiscard]] const std::vector<int>& history() const { return history_; }
 
   [[nodiscard]] bool game_over() const { return winner_ != kNoMark || full_; }
-  // The winner's mark; kNoMark while the game goes on or when it ended in a draw.
+  // The winner's mark; kNoMark while the game goes on or when it ended in a draw. In
+  // misère the winner is the side that did not complete the line.
   [[nodiscard]] char winner() const { return winner_; }
-  // The cells of the winner's lines (bit row * kSize + column); 0 without a winner.
-  [[nodiscard]] CellSet winning_cells() const;
+  // The cells of the lines that ended the game (bit row * columns + column), as winning()
+  // tells them; 0 without a winner.
+  [[nodiscard]] Cells line_cells() const { return line_cells_; }
+  // The same on the 3x3 boards, where the cells fit a CellSet.
+  [[nodiscard]] CellSet winning_cells() const { return static_cast<CellSet>(line_cells_); }
 
   // The score over the games finished so far, this one included once it is over.
   [[nodiscard]] const Score& score() const { return score_; }
@@ -113,7 +152,8 @@ class Match {
   // Returns the move code.
   int computer_move();
 
-  // The cell find_best_move picks for the side to move, as a move code; kNoMove when the
+  // The cell the perfect level picks for the side to move, as a move code (on the default
+  // game find_best_move's, elsewhere the solver's within the think time); kNoMove when the
   // game is over. The board is not changed.
   [[nodiscard]] int hint() const;
 
@@ -132,18 +172,31 @@ class Match {
 
  private:
   void start_game();
+  void put(int row, int column, char mark);
   void after_move();
+  [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
+  [[nodiscard]] int variant_move();
+  [[nodiscard]] int varied_solver_move();
+  [[nodiscard]] Budget budget() const;
+  [[nodiscard]] int code_of(int cell) const;
 
-  Settings settings_;
+  MatchSetup setup_;
   int games_;
   int game_ = 1;
   Board board_{};
+  Position position_;
+  Cells line_cells_ = 0;
   std::vector<int> history_;
   char winner_ = kNoMark;
   bool full_ = false;
   Score score_;
   std::optional<Verdict> advice_;
   std::mt19937_64 random_;
+  // The search for every board but the default game's, kept for the whole match so that
+  // what it proved for one move serves the next. Copies of the match share it: its table
+  // holds for every position of the variant and only saves time. (A copy is not to be
+  // played on another thread at the same time.)
+  std::shared_ptr<Solver> solver_;
 };
 
 }  // namespace ttt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <vector>
 
 namespace ttt {
 
@@ -16,6 +17,62 @@ int step_toward_zero(int score) {
   }
   return score > 0 ? score - 1 : score + 1;
 }
+
+// The easier levels' search on a board of any shape: the negamax above over sets of cells,
+// where only the side that just moved can have completed a line.
+class ShallowSearch {
+ public:
+  explicit ShallowSearch(const Variant& variant)
+      : misere_(variant.misere), through_(variant.cells()) {
+    for (const Cells line : lines_of(variant)) {
+      for (Cells cells = line; cells != 0; cells &= cells - 1) {
+        through_[std::countr_zero(cells)].push_back(line);
+      }
+    }
+    all_ = variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
+  }
+
+  BoardScores scores(Position position, int depth) const {
+    const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
+    const Cells own = x_to_move ? position.x : position.o;
+    const Cells other = x_to_move ? position.o : position.x;
+    BoardScores scores{};
+    scores.fill(kNoScore);
+    for (Cells empty = all_ & ~(own | other); empty != 0; empty &= empty - 1) {
+      const int cell = std::countr_zero(empty);
+      scores[cell] = -score(other, own | (Cells{1} << cell), cell, depth - 1);
+    }
+    return scores;
+  }
+
+ private:
+  // True when the lines through `cell` include one that `marks` fills.
+  bool completes(Cells marks, int cell) const {
+    return std::ranges::any_of(through_[cell],
+                               [marks](Cells line) { return (marks & line) == line; });
+  }
+
+  // The score for the side to move, holding `mover`, after the other side, now holding
+  // `other`, played `last`.
+  int score(Cells mover, Cells other, int last, int depth) const {
+    if (completes(other, last)) {
+      return misere_ ? kWinScore : -kWinScore;
+    }
+    if (depth == 0) {
+      return 0;
+    }
+    int best = kNoScore;
+    for (Cells empty = all_ & ~(mover | other); empty != 0; empty &= empty - 1) {
+      const int cell = std::countr_zero(empty);
+      best = std::max(best, -score(other, mover | (Cells{1} << cell), cell, depth - 1));
+    }
+    return step_toward_zero(best);
+  }
+
+  bool misere_;
+  std::vector<std::vector<Cells>> through_;  // the lines through each cell
+  Cells all_;
+};
 
 }  // namespace
 
@@ -114,6 +171,31 @@ int choose_move(Board& board, char own, char opponent, Level level, std::mt19937
     if (scores[index] == best) {
       choices[count++] = move_code(index / kSize, index % kSize);
     }
+  }
+  return choices[draw_below(random, static_cast<std::uint64_t>(count))];
+}
+
+BoardScores shallow_scores(const Variant& variant, Position position, int depth) {
+  return ShallowSearch(variant).scores(position, depth);
+}
+
+int draw_best(const BoardScores& scores, int cells, std::mt19937_64& random) {
+  const auto counts = [](int score) { return score != kNoScore && score != kUnproven; };
+  int best = kNoScore;
+  for (int cell = 0; cell < cells; ++cell) {
+    if (counts(scores[cell])) {
+      best = std::max(best, scores[cell]);
+    }
+  }
+  std::array<int, kMaxCells> choices{};
+  int count = 0;
+  for (int cell = 0; cell < cells; ++cell) {
+    if (counts(scores[cell]) && scores[cell] == best) {
+      choices[count++] = cell;
+    }
+  }
+  if (count == 0) {
+    return -1;
   }
   return choices[draw_below(random, static_cast<std::uint64_t>(count))];
 }

@@ -1,5 +1,7 @@
 // The computer's move: a negamax search of the rest of the game, to its end for the
-// perfect opponent and a move or two ahead for the easier ones.
+// perfect opponent and a move or two ahead for the easier ones. The default game is played
+// on the 3x3 board here; the easier levels on every other board have a shallow search of
+// their own here too, and the perfect level there is the solver's.
 #pragma once
 
 #include <array>
@@ -7,6 +9,8 @@
 #include <random>
 
 #include "board.hpp"
+#include "solver.hpp"
+#include "variant.hpp"
 
 namespace ttt {
 
@@ -76,5 +80,33 @@ std::uint64_t draw_below(std::mt19937_64& generator, std::uint64_t bound);
 // others a cell drawn from `random` among those that score highest at their depth.
 // kNoMove when no cell is empty. The board is left as it came.
 int choose_move(Board& board, char own, char opponent, Level level, std::mt19937_64& random);
+
+// What each cell of a board of any shape is worth to the side to move, indexed
+// row * columns + column: kNoScore for a taken cell; the solver's scores use the same
+// scale, with kUnproven where it proved nothing.
+using BoardScores = std::array<int, kMaxCells>;
+
+// How many moves ahead, its own included, the easier levels look on `variant`. In misère
+// the medium level looks one move further than in the usual game, so that it sees what
+// blocking means there: a line is lost by the one who completes it, so the threat to stop
+// is the opponent's move after which every cell left would complete a line of one's own.
+// Easy (one move) takes a win at hand, and in misère keeps off its own lines when it can.
+constexpr int depth_on(Level level, const Variant& variant) {
+  if (level == Level::medium && variant.misere) {
+    return 3;
+  }
+  return depth_of(level);
+}
+
+// Every cell's score for the side to move in `position` on `variant` (X moves when both
+// sides have as many marks), looking `depth` moves ahead on the scale of negamax: a line
+// made loses for its maker in misère and wins otherwise, a full board is a draw, and a
+// position at the depth limit scores 0. The position must hold no line yet.
+BoardScores shallow_scores(const Variant& variant, Position position, int depth);
+
+// A cell index drawn from `random` among the first `cells` scores that score highest,
+// taken in row-major order; taken cells and unproven ones never count. -1 when no cell
+// counts.
+int draw_best(const BoardScores& scores, int cells, std::mt19937_64& random);
 
 }  // namespace ttt

@@ -7,11 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "variant.hpp"
 
 namespace ttt {
+
+namespace search {
+class Search;
+}
 
 constexpr int kMaxCells = kMaxSide * kMaxSide;
 
@@ -31,6 +36,15 @@ constexpr int kSolverWin = 1000;
 constexpr int kProvenWin = 500;
 constexpr int kTakenCell = -9999;  // a cell that holds a mark
 constexpr int kUnproven = -9998;   // the search proved nothing about this cell in time
+
+// Boards whose scores count the moves to the end, as on 3x3: at most 16 cells.
+constexpr bool counts_distance(const Variant& variant) { return variant.cells() <= 16; }
+
+// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
+// in misère. Larger boards search within a time budget.
+constexpr bool searched_to_the_end(const Variant& variant) {
+  return variant.cells() <= (variant.misere ? 20 : 25);
+}
 
 // A limit on one search: a deadline, and a flag that a signal handler or another thread
 // may raise to stop it at once.
@@ -59,7 +73,14 @@ class Solver {
  public:
   // A solver for `variant`, with a table of positions that it keeps from one search to the
   // next, so that the moves of one game reuse what earlier moves proved.
-  explicit Solver(const Variant& variant);
+  // Without `use_table` the search keeps no table of positions: the plain alpha-beta
+  // that the benchmarks compare with.
+  explicit Solver(const Variant& variant, bool use_table = true);
+  Solver(Solver&&) noexcept;
+  Solver& operator=(Solver&&) noexcept;
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
+  ~Solver();
 
   // The perfect level's move. Boards of at most 16 cells: the highest exact score, the last
   // cell in row-major order among equals, as the 3x3 search picks. Up to 25 cells (misère:
@@ -69,17 +90,20 @@ class Solver {
   Choice best_move(Position position, const Budget& budget);
 
   // Every cell's score for the side to move, as far as `budget` allows: kTakenCell for a
-  // taken cell, kUnproven where nothing was proven.
+  // taken cell (and for indices past the board's cells), kUnproven where nothing was
+  // proven, and for every empty cell once a line is made. Indexed row * columns + column.
   std::array<int, kMaxCells> cell_scores(Position position, const Budget& budget);
 
   // Proves the value of `position`; `progress` is called about once a second from inside
   // the search with the positions searched so far, when given.
+  // A position that already holds a line is proven without a search.
   Proof solve(Position position, const Budget& budget,
               void (*progress)(std::uint64_t positions, void* context) = nullptr,
               void* context = nullptr);
 
  private:
   Variant variant_;
+  std::unique_ptr<search::Search> search_;
 };
 
 }  // namespace ttt

@@ -1,0 +1,112 @@
+#include "solve.hpp"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "solver.hpp"
+
+namespace ttt {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> interrupted{false};  // raised by the SIGINT handler
+
+extern "C" void on_interrupt(int /*signal*/) { interrupted.store(true); }
+
+bool error_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string fixed(double value, int decimals) {
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(decimals);
+  text << value;
+  return text.str();
+}
+
+const char* verdict(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::x_wins:
+      return "X wins with perfect play.";
+    case Outcome::o_wins:
+      return "O wins with perfect play.";
+    case Outcome::draw:
+      break;
+  }
+  return "Draw with perfect play.";
+}
+
+// What the progress line needs from inside the search.
+struct Progress {
+  std::ostream* stream;
+  Clock::time_point start;
+  std::size_t width = 0;  // of the line last written, to blank what a shorter one leaves
+};
+
+void show(std::uint64_t positions, void* context) {
+  auto& progress = *static_cast<Progress*>(context);
+  const std::string line = "Searched " + std::to_string(positions) + " positions, " +
+                           fixed(seconds_since(progress.start), 0) + " s";
+  const std::size_t blank = progress.width > line.size() ? progress.width - line.size() : 0;
+  *progress.stream << '\r' << line << std::string(blank, ' ') << std::flush;
+  progress.width = line.size();
+}
+
+void clear(const Progress& progress) {
+  if (progress.width > 0) {
+    *progress.stream << '\r' << std::string(progress.width, ' ') << '\r' << std::flush;
+  }
+}
+
+}  // namespace
+
+int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
+                      bool show_progress, const std::atomic<bool>* stop) {
+  Progress shown{&progress, Clock::now()};
+  Solver solver(variant);
+  Budget budget;
+  budget.stop = stop;
+  const Proof proof = solver.solve(Position{}, budget, show_progress ? show : nullptr, &shown);
+  clear(shown);
+  if (!proof.outcome) {
+    return kSolveInterrupted;
+  }
+  out << verdict(*proof.outcome) << '\n'
+      << "Searched " << proof.positions << " positions in " << fixed(seconds_since(shown.start), 2)
+      << " seconds.\n"
+      << std::flush;
+  return 0;
+}
+
+int run_solve(const Variant& variant) {
+  interrupted.store(false);
+  auto* const previous = std::signal(SIGINT, on_interrupt);
+  const int status =
+      solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
+  std::signal(SIGINT, previous);
+  return status;
+}
+
+}  // namespace ttt

@@ -1,0 +1,27 @@
+// The --solve command: proves who wins the empty board of a variant with perfect play and
+// says so, with the positions searched and the time taken.
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+
+#include "variant.hpp"
+
+namespace ttt {
+
+constexpr int kSolveInterrupted = 130;  // stopped by Ctrl-C, as a shell reports SIGINT
+
+// Searches the empty board of `variant` (never a stored answer) and writes the verdict to
+// `out`: "X wins with perfect play.", "O wins with perfect play." or "Draw with perfect
+// play.", then "Searched N positions in T seconds.". With `show_progress`, rewrites one
+// line on `progress` about once a second with the positions searched and the time so far.
+// Raising `stop` ends the search: nothing goes to `out` and the status is
+// kSolveInterrupted; otherwise 0.
+int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
+                      bool show_progress, const std::atomic<bool>* stop);
+
+// solve_empty_board on standard output, with progress on standard error when it is a
+// terminal, and Ctrl-C (SIGINT) raising the stop flag.
+int run_solve(const Variant& variant);
+
+}  // namespace ttt

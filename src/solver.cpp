@@ -1,0 +1,234 @@
+#include "solver.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "solver_search.hpp"
+
+namespace ttt {
+
+namespace {
+
+using search::Scoring;
+using search::Search;
+
+int lowest(Cells cells) { return std::countr_zero(cells); }
+int highest(Cells cells) { return 63 - std::countl_zero(cells); }
+
+Cells board_cells(const Variant& variant) {
+  return variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
+}
+
+// Whether the game on `position` is over: a line made, or no cell left.
+bool is_over(const Variant& variant, Position position) {
+  return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||
+         (position.x | position.o) == board_cells(variant);
+}
+
+Scoring scoring_of(const Variant& variant) {
+  return counts_distance(variant) ? Scoring::distance : Scoring::value;
+}
+
+// A search score of playing a cell, turned to the cell's score on the 3x3 scale. `marks`
+// are the marks on the board before the move; `completes`, whether the move makes a line.
+int cell_score(Scoring scoring, int score, int marks, bool completes) {
+  if (scoring == Scoring::distance) {
+    if (score == 0) {
+      return 0;
+    }
+    return score > 0 ? score + marks + 1 : score - marks - 1;
+  }
+  if (score >= search::kGuessLimit) {
+    return completes ? kSolverWin : kProvenWin;
+  }
+  if (score <= -search::kGuessLimit) {
+    return completes ? -kSolverWin : -kProvenWin;
+  }
+  return 0;
+}
+
+// The window of a search to the end: the full scale where distances count, else just
+// wide enough to tell a win, a draw and a loss apart.
+int window(Scoring scoring) { return scoring == Scoring::distance ? search::kInfinity : 1; }
+
+// The cells the side to move has to consider at all: a line of its own at once (the last
+// such cell), else the other side's single threat, else in misère every cell that does
+// not complete its own line (when there is one).
+Cells candidate_cells(const Search& search) {
+  const Cells open = search.empty();
+  const Cells own = search.own_lines() & open;
+  if (search.variant().misere) {
+    return (open & ~own) != 0 ? open & ~own : open;
+  }
+  if (own != 0) {
+    return Cells{1} << highest(own);
+  }
+  const Cells threats = search.their_lines() & open;
+  return std::popcount(threats) == 1 ? threats : open;
+}
+
+// In misère, a cell after which every reply of the other side completes its line.
+int misere_quick_win(Search& search) {
+  const Cells open = search.empty();
+  const Cells safe = open & ~search.own_lines();
+  for (Cells rest = safe; rest != 0; rest &= rest - 1) {
+    const int cell = lowest(rest);
+    search.play(cell);
+    const Cells after = search.empty();
+    const bool won = after != 0 && (after & ~search.own_lines()) == 0;
+    search.undo(cell);
+    if (won) {
+      return cell;
+    }
+  }
+  return search::kNone;
+}
+
+}  // namespace
+
+Solver::Solver(const Variant& variant, bool use_table)
+    : variant_(variant), search_(std::make_unique<Search>(variant, use_table)) {}
+Solver::Solver(Solver&&) noexcept = default;
+Solver& Solver::operator=(Solver&&) noexcept = default;
+Solver::~Solver() = default;
+
+std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& budget) {
+  std::array<int, kMaxCells> scores{};
+  scores.fill(kTakenCell);
+  const Cells open = board_cells(variant_) & ~(position.x | position.o);
+  for (Cells rest = open; rest != 0; rest &= rest - 1) {
+    scores[lowest(rest)] = kUnproven;
+  }
+  if (is_over(variant_, position)) {
+    return scores;
+  }
+  search_->set(position);
+  search_->begin({budget});
+  const Cells completes = search_->own_lines() & open;
+  const int marks = search_->marks();
+  if (searched_to_the_end(variant_)) {
+    const Scoring scoring = scoring_of(variant_);
+    const int wide = window(scoring);
+    for (Cells rest = open; rest != 0; rest &= rest - 1) {
+      const int cell = lowest(rest);
+      const int score = search_->move_score(scoring, cell, -wide, wide, search::kToTheEnd);
+      if (search_->stopped()) {
+        break;
+      }
+      scores[cell] = cell_score(scoring, score, marks, ((completes >> cell) & 1) != 0);
+    }
+    return scores;
+  }
+  // Deeper and deeper: a cell's score counts once its search proves it.
+  const int empties = std::popcount(open);
+  for (int depth = 1; depth <= empties; ++depth) {
+    std::array<int, kMaxCells> found = scores;
+    for (Cells rest = open; rest != 0; rest &= rest - 1) {
+      const int cell = lowest(rest);
+      const int score =
+          search_->move_score(Scoring::value, cell, -search::kInfinity, search::kInfinity, depth);
+      if (search_->stopped()) {
+        return scores;
+      }
+      if (search::is_decided(score) || depth == empties) {
+        found[cell] = cell_score(Scoring::value, score, marks, ((completes >> cell) & 1) != 0);
+      }
+    }
+    scores = found;
+  }
+  return scores;
+}
+
+Choice Solver::best_move(Position position, const Budget& budget) {
+  if (is_over(variant_, position)) {
+    return {};
+  }
+  if (counts_distance(variant_)) {
+    const auto scores = cell_scores(position, budget);
+    Choice choice;
+    for (int cell = 0; cell < variant_.cells(); ++cell) {
+      if (scores[cell] == kUnproven) {
+        choice = {};
+        break;
+      }
+      if (scores[cell] != kTakenCell && (choice.cell < 0 || scores[cell] >= choice.score)) {
+        choice = {cell, scores[cell], true};
+      }
+    }
+    if (choice.proven) {
+      return choice;
+    }
+  }
+  search_->set(position);
+  search_->begin({budget});
+  const Cells candidates = candidate_cells(*search_);
+  const Cells completes = search_->own_lines();
+  if (!variant_.misere && (candidates & completes) != 0) {
+    return {lowest(candidates), kSolverWin, true};
+  }
+  if (variant_.misere) {
+    if (const int cell = misere_quick_win(*search_); cell != search::kNone) {
+      return {cell, kSolverWin - 1, true};
+    }
+  }
+  std::array<int, kMaxCells> list{};
+  const int count = search_->order(candidates, search::kNone, list);
+  Choice choice{list[0], kUnproven, false};
+  const int marks = search_->marks();
+  const int empties = std::popcount(search_->empty());
+  const bool to_the_end = searched_to_the_end(variant_);
+  for (int depth = to_the_end ? search::kToTheEnd : 1; depth <= search::kToTheEnd; ++depth) {
+    int alpha = to_the_end ? -1 : -search::kInfinity;
+    const int beta = to_the_end ? 1 : search::kInfinity;
+    int best = -search::kInfinity;
+    int best_cell = list[0];
+    for (int index = 0; index < count && alpha < beta; ++index) {
+      const int score = search_->move_score(Scoring::value, list[index], alpha, beta, depth);
+      if (search_->stopped()) {
+        return choice;
+      }
+      if (score > best) {
+        best = score;
+        best_cell = list[index];
+        alpha = std::max(alpha, score);
+      }
+    }
+    const bool exact = to_the_end || depth >= empties || search::is_decided(best);
+    choice = {best_cell, exact ? cell_score(Scoring::value, best, marks, false) : kUnproven, exact};
+    if (exact) {
+      return choice;
+    }
+    // The best move of this iteration leads the next.
+    for (int index = 0; index < count; ++index) {
+      if (list[index] == best_cell) {
+        std::rotate(list.begin(), list.begin() + index, list.begin() + index + 1);
+      }
+    }
+  }
+  return choice;
+}
+
+Proof Solver::solve(Position position, const Budget& budget,
+                    void (*progress)(std::uint64_t positions, void* context), void* context) {
+  const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
+  const auto for_side = [&](int score) {
+    if (score == 0) {
+      return Outcome::draw;
+    }
+    return (score > 0) == x_to_move ? Outcome::x_wins : Outcome::o_wins;
+  };
+  const bool x_line = lines_filled(variant_, position.x) != 0;
+  const bool o_line = lines_filled(variant_, position.o) != 0;
+  if (x_line || o_line) {
+    return {(x_line != variant_.misere) ? Outcome::x_wins : Outcome::o_wins, 0};
+  }
+  search_->set(position);
+  search_->begin({budget, progress, context});
+  const int score = search_->score(Scoring::value, -1, 1, search::kToTheEnd);
+  if (search_->stopped()) {
+    return {std::nullopt, search_->positions()};
+  }
+  return {for_side(score), search_->positions()};
+}
+
+}  // namespace ttt

@@ -1,0 +1,136 @@
+// The search behind Solver: the board as two bit sets, the lines and the symmetries of one
+// variant, the table of positions, and alpha-beta negamax with its refinements. Scores are
+// absolute here: a win whose line is made with the e-th mark on the board scores
+// kDistanceBase - e (its loss the negation) when distances count, kValueWin when only the
+// value does; a draw 0; a guess from the open lines lies strictly between.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "solver.hpp"
+
+namespace ttt::search {
+
+constexpr int kDistanceBase = 1000;  // a win made with the e-th mark: 1000 - e
+constexpr int kValueWin = 900;       // a win, when only the value counts
+constexpr int kGuessLimit = 800;     // the open lines' guess stays within +-(this - 1)
+constexpr int kInfinity = 30000;
+constexpr int kToTheEnd = kMaxCells;      // a depth that reaches the end of any game
+constexpr int kNone = -1;                 // no cell
+constexpr int kMaxLines = 4 * kMaxCells;  // more than any board has
+
+enum class Scoring { distance, value };
+
+// Whether `score` proves a win (above 0) or a loss (below): the guess never reaches it.
+constexpr bool is_decided(int score) { return score >= kGuessLimit || score <= -kGuessLimit; }
+
+// The table of positions: a fixed array of buckets of two entries. The first entry of a
+// bucket keeps the result of the deeper search, the second always takes the newest; a
+// position is found in either.
+class Table {
+ public:
+  enum class Bound : std::uint8_t { none, lower, upper, exact };
+  struct Entry {
+    std::uint64_t key = 0;
+    std::int16_t score = 0;
+    std::uint8_t depth = 0;
+    Bound bound = Bound::none;
+    std::int8_t move = kNone;  // in the frame of the position's canonical image
+  };
+
+  explicit Table(int bits);
+  [[nodiscard]] const Entry* find(std::uint64_t key) const;
+  void store(const Entry& entry);
+  void clear();
+
+ private:
+  std::vector<std::array<Entry, 2>> buckets_;
+  std::uint64_t mask_;
+};
+
+// The positions searched and the limit on the search, checked every few thousand of them.
+struct Limit {
+  Budget budget;
+  void (*progress)(std::uint64_t positions, void* context) = nullptr;
+  void* context = nullptr;
+};
+
+class Search {
+ public:
+  Search(const Variant& variant, bool use_table);
+
+  // Sets the board, which must hold no line and as many X marks as O marks or one more.
+  void set(Position position);
+  void begin(const Limit& limit);  // starts counting positions and watching the limit
+  [[nodiscard]] bool stopped() const { return stopped_; }
+  [[nodiscard]] std::uint64_t positions() const { return positions_; }
+
+  // The score of the position for the side to move, as alpha-beta within (alpha, beta):
+  // exact inside the window, a bound outside it. `depth` moves at most, then a guess.
+  int score(Scoring scoring, int alpha, int beta, int depth);
+  // The score of playing `cell` for the side to move: the child's score negated, or the
+  // score of the line the cell completes.
+  int move_score(Scoring scoring, int cell, int alpha, int beta, int depth);
+
+  // Cells of the side to move that complete its own line; of the other side likewise.
+  [[nodiscard]] Cells own_lines() const;
+  [[nodiscard]] Cells their_lines() const;
+  [[nodiscard]] Cells empty() const { return full_ & ~(x_ | o_); }
+  [[nodiscard]] int marks() const { return marks_; }
+  [[nodiscard]] const Variant& variant() const { return variant_; }
+  // Empty cells, the most promising first, `first` (if any) before all.
+  int order(Cells cells, int first, std::array<int, kMaxCells>& out) const;
+
+  void play(int cell);  // a mark of the side to move
+  void undo(int cell);  // takes back the last mark, which is on `cell`
+
+  [[nodiscard]] int win_score(Scoring scoring, int marks) const;
+
+ private:
+  struct Scan {
+    Cells own_wins = 0;     // cells that complete a line of the side to move
+    Cells their_wins = 0;   // cells that complete a line of the other side
+    bool own_live = false;  // the side to move can still complete some line
+    bool their_live = false;
+    Cells live_cells = 0;  // cells of lines that either side can still complete
+  };
+
+  int negamax(Scoring scoring, int alpha, int beta, int depth);
+  int searched(Scoring scoring, int alpha, int beta, int depth, Cells moves);
+  [[nodiscard]] Scan scan() const;
+  [[nodiscard]] int guess() const;
+  static Cells one_dead_cell(Cells moves, Cells live_cells);
+  [[nodiscard]] bool paired(bool attacker_moves) const;
+  static Cells best_pair(Cells free, const std::array<Cells, kMaxLines>& open, int count);
+  [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
+  [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
+  [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
+  void count_position();
+
+  Variant variant_;
+  std::vector<Cells> lines_;
+  std::array<std::vector<Cells>, kMaxCells> lines_through_{};
+  Cells full_ = 0;
+  int frames_ = 1;                                    // symmetries of the board
+  std::array<std::array<int, kMaxCells>, 8> map_{};   // cell -> its image in each frame
+  std::array<std::array<int, kMaxCells>, 8> back_{};  // and back
+  std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, 8> zobrist_{};
+  std::array<std::uint64_t, 8> hash_{};  // of the board in each frame
+  std::vector<Table> table_;             // none for the plain search
+  std::array<std::array<int, kMaxCells>, 2> history_{};
+
+  Cells x_ = 0;
+  Cells o_ = 0;
+  int marks_ = 0;
+
+  Limit limit_;
+  std::uint64_t positions_ = 0;
+  std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point last_report_;
+  bool stopped_ = false;
+};
+
+}  // namespace ttt::search

@@ -1,0 +1,670 @@
+// The match on boards other than the default game's: the rules on every shape and in
+// misère, the levels there, the coach and the hint, and --vary.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "match.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+constexpr Variant k4x4{4, 4, 3, false};
+constexpr Variant k4x4Four{4, 4, 4, false};
+constexpr Variant k3x5{3, 5, 3, false};
+constexpr Variant k3x5Four{3, 5, 4, false};
+constexpr Variant k3x3Misere{3, 3, 3, true};
+constexpr Variant k4x4Misere{4, 4, 3, true};
+constexpr Variant k3x5Misere{3, 5, 3, true};
+
+MatchSetup setup_for(const Variant& variant, Level level = Level::perfect) {
+  MatchSetup setup;
+  setup.variant = variant;
+  setup.level = level;
+  return setup;
+}
+
+MatchSetup two_players(const Variant& variant) {
+  MatchSetup setup = setup_for(variant);
+  setup.two_players = true;
+  return setup;
+}
+
+void place_all(Match& match, const std::vector<int>& moves) {
+  for (const int move : moves) {
+    ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed) << move;
+  }
+}
+
+// Puts the marks of `text` ("X ~ O ~ / ...": rows from the top, cells from the left) on the
+// board, X's and O's in turn, X first; a board with as many X's as O's leaves X to move.
+void set_up(Match& match, std::string_view text) {
+  const Variant& variant = match.variant();
+  std::vector<int> x;
+  std::vector<int> o;
+  std::istringstream words{std::string(text)};
+  int cell = 0;
+  for (std::string word; words >> word;) {
+    if (word == "/") {
+      continue;
+    }
+    const int code = move_code(cell / variant.columns, cell % variant.columns);
+    if (word == "X") {
+      x.push_back(code);
+    } else if (word == "O") {
+      o.push_back(code);
+    }
+    ++cell;
+  }
+  ASSERT_EQ(cell, variant.cells()) << text;
+  ASSERT_TRUE(x.size() == o.size() || x.size() == o.size() + 1) << text;
+  for (std::size_t turn = 0; turn < x.size() + o.size(); ++turn) {
+    place_all(match, {turn % 2 == 0 ? x[turn / 2] : o[turn / 2]});
+  }
+}
+
+// The board as text, read through at(): "X ~ O / ..." as set_up takes it.
+std::string text_of(const Match& match) {
+  std::string text;
+  for (int row = 0; row < match.variant().rows; ++row) {
+    for (int column = 0; column < match.variant().columns; ++column) {
+      text += column == 0 ? (row == 0 ? "" : " / ") : " ";
+      text += match.at(row, column);
+    }
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// The rules.
+
+struct GameCase {
+  const char* name;
+  Variant variant;
+  std::vector<int> moves;  // two players, X first; the last one ends the game
+  char winner;             // kNoMark: a draw
+  std::vector<int> line;   // the cells that winning() marks
+};
+
+class VariantResult : public testing::TestWithParam<GameCase> {};
+
+TEST_P(VariantResult, EndsTheGameWithItsWinnerLineAndScore) {
+  const GameCase& c = GetParam();
+  MatchSetup setup = two_players(c.variant);
+  setup.games = 2;
+  Match match(setup, 0);
+  std::vector<int> before_last(c.moves.begin(), c.moves.end() - 1);
+  place_all(match, before_last);
+  ASSERT_FALSE(match.game_over()) << "only the last move ends the game";
+  place_all(match, {c.moves.back()});
+
+  EXPECT_TRUE(match.game_over());
+  EXPECT_EQ(match.to_move(), kNoMark);
+  EXPECT_EQ(match.winner(), c.winner);
+  const std::set<int> line(c.line.begin(), c.line.end());
+  Cells expected_cells = 0;
+  for (int row = 0; row < c.variant.rows; ++row) {
+    for (int column = 0; column < c.variant.columns; ++column) {
+      const bool on_line = line.contains(move_code(row, column));
+      EXPECT_EQ(match.winning(row, column), on_line) << row << ", " << column;
+      expected_cells |= on_line ? cell_of(c.variant, row, column) : 0;
+    }
+  }
+  EXPECT_EQ(match.line_cells(), expected_cells);
+  for (std::size_t turn = 0; turn < c.moves.size(); ++turn) {
+    const int move = c.moves[turn];
+    EXPECT_EQ(match.at(move_row(move), move_column(move)), turn % 2 == 0 ? kPlayer : kComputer);
+  }
+  EXPECT_EQ(match.place(0, 0), Placed::not_playing);
+  EXPECT_FALSE(match.undo());
+  const Score& score = match.score();
+  EXPECT_EQ(score.first, c.winner == kPlayer ? 1 : 0);
+  EXPECT_EQ(score.second, c.winner == kComputer ? 1 : 0);
+  EXPECT_EQ(score.draws, c.winner == kNoMark ? 1 : 0);
+
+  ASSERT_TRUE(match.next_game());
+  EXPECT_EQ(match.line_cells(), 0U);
+  EXPECT_EQ(match.position().x | match.position().o, 0U);
+  EXPECT_EQ(match.to_move(), kPlayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, VariantResult,
+    testing::Values(
+        GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kPlayer, {31, 32, 33}},
+        GameCase{"DownTheLastColumnFour",
+                 k4x4Four,
+                 {3, 0, 13, 1, 23, 2, 33},
+                 kPlayer,
+                 {3, 13, 23, 33}},
+        GameCase{"UpRightFromTheBottomLeftCorner",
+                 k4x4,
+                 {0, 30, 1, 21, 33, 12},
+                 kComputer,
+                 {30, 21, 12}},
+        GameCase{"TheLongDiagonalFour",
+                 k4x4Four,
+                 {1, 0, 2, 11, 3, 22, 10, 33},
+                 kComputer,
+                 {0, 11, 22, 33}},
+        GameCase{"DownRightToTheRightEdge", k3x5, {2, 0, 13, 1, 24}, kPlayer, {2, 13, 24}},
+        GameCase{"AcrossFourOnAWideBoard",
+                 k3x5Four,
+                 {11, 0, 12, 1, 13, 2, 14},
+                 kPlayer,
+                 {11, 12, 13, 14}},
+        GameCase{"MisereTheLineMakerLoses", k3x5Misere, {0, 10, 1, 11, 2}, kComputer, {0, 1, 2}},
+        GameCase{"MisereDownAColumn", k4x4Misere, {0, 3, 11, 13, 30, 23}, kPlayer, {3, 13, 23}},
+        GameCase{"MisereOn3x3", k3x3Misere, {0, 10, 1, 22, 2}, kComputer, {0, 1, 2}},
+        GameCase{"FullBoardWithoutALine",
+                 k3x5Four,
+                 {0, 2, 1, 3, 4, 10, 12, 11, 13, 14, 20, 22, 21, 23, 24},
+                 kNoMark,
+                 {}}),
+    test::CaseName());
+
+TEST(VariantPlace, RefusesCellsOffTheBoardAndTakenOnes) {
+  for (const Variant& variant : {k3x5, k4x4}) {
+    Match match(two_players(variant), 0);
+    EXPECT_EQ(match.place(-1, 0), Placed::outside);
+    EXPECT_EQ(match.place(0, -1), Placed::outside);
+    EXPECT_EQ(match.place(variant.rows, 0), Placed::outside);
+    EXPECT_EQ(match.place(0, variant.columns), Placed::outside);
+    const int last_row = variant.rows - 1;
+    const int last_column = variant.columns - 1;
+    EXPECT_EQ(match.place(last_row, last_column), Placed::placed);
+    EXPECT_EQ(match.place(last_row, last_column), Placed::taken);
+    EXPECT_EQ(match.to_move(), kComputer) << "a refused move keeps the turn";
+    EXPECT_EQ(match.place(0, last_column), Placed::placed);
+    EXPECT_EQ(match.at(last_row, last_column), kPlayer);
+    EXPECT_EQ(match.at(0, last_column), kComputer);
+    EXPECT_EQ(match.history(),
+              (std::vector<int>{move_code(last_row, last_column), move_code(0, last_column)}));
+    EXPECT_EQ(match.position().x, cell_of(variant, last_row, last_column));
+    EXPECT_EQ(match.position().o, cell_of(variant, 0, last_column));
+  }
+}
+
+TEST(VariantUndo, TakesBackTheComputersReplyAndTheMoveBeforeIt) {
+  Match match(setup_for(k3x5, Level::easy), 3);
+  place_all(match, {12});
+  const int first_reply = match.computer_move();
+  place_all(match, {0});
+  match.computer_move();
+  ASSERT_TRUE(match.undo());
+  EXPECT_EQ(match.history(), (std::vector<int>{12, first_reply}));
+  EXPECT_EQ(match.at(0, 0), first_reply == 0 ? kComputer : kEmpty);
+  EXPECT_EQ(std::popcount(match.position().x | match.position().o), 2);
+  ASSERT_TRUE(match.undo());
+  EXPECT_EQ(text_of(match), "~ ~ ~ ~ ~ / ~ ~ ~ ~ ~ / ~ ~ ~ ~ ~");
+  EXPECT_FALSE(match.undo());
+}
+
+// On 3x3 misère the front ends that still read board() see the marks there too.
+TEST(VariantBoard, The3x3MisereBoardIsReadBothWays) {
+  Match match(two_players(k3x3Misere), 0);
+  place_all(match, {11, 2});
+  EXPECT_EQ(test::text_of(match.board()), "~ ~ O / ~ X ~ / ~ ~ ~");
+  EXPECT_EQ(text_of(match), "~ ~ O / ~ X ~ / ~ ~ ~");
+  EXPECT_TRUE(match.undo());
+  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ X ~ / ~ ~ ~");
+}
+
+// ---------------------------------------------------------------------------------------
+// The levels.
+
+struct LevelCase {
+  const char* name;
+  Variant variant;
+  const char* board;
+  Level level;
+  std::set<int> choices;  // every move code the level may choose, and no other
+};
+
+class VariantLevels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(VariantLevels, ChooseOnlyAndEveryAllowedCell) {
+  const LevelCase& c = GetParam();
+  std::set<int> chosen;
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    Match match(setup_for(c.variant, c.level), seed);
+    set_up(match, c.board);
+    chosen.insert(match.computer_move());
+  }
+  EXPECT_EQ(chosen, c.choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, VariantLevels,
+    testing::Values(
+        // O's win at hand: either end of its pair in row 2; X's threat waits.
+        LevelCase{"EasyWins",
+                  k4x4,
+                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
+                  Level::easy,
+                  {10, 13}},
+        LevelCase{"MediumWins",
+                  k4x4,
+                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
+                  Level::medium,
+                  {10, 13}},
+        // X threatens row 1, column 3; only medium blocks it.
+        LevelCase{"EasyMissesTheBlock",
+                  k4x4,
+                  "X X ~ ~ / ~ O ~ ~ / ~ ~ O ~ / ~ ~ ~ X",
+                  Level::easy,
+                  {2, 3, 10, 12, 13, 20, 21, 23, 30, 31, 32}},
+        LevelCase{
+            "MediumBlocks", k4x4, "X X ~ ~ / ~ O ~ ~ / ~ ~ O ~ / ~ ~ ~ X", Level::medium, {2}},
+        LevelCase{"MediumBlocksOnAWideBoard",
+                  k3x5,
+                  "~ O ~ ~ ~ / O X X ~ ~ / ~ ~ ~ ~ X",
+                  Level::medium,
+                  {13}},
+        // In misère the ends of O's pair in row 2 would complete O's own line.
+        LevelCase{"MisereEasyKeepsOffItsOwnLine",
+                  k4x4Misere,
+                  "X ~ ~ X / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
+                  Level::easy,
+                  {1, 2, 20, 21, 22, 23, 31, 32, 33}},
+        // Row 1, column 2 would complete O's top row; after row 2, column 3, X takes row
+        // 3, column 2 and leaves O only cells that complete a line of its own. Medium sees
+        // that and keeps the one cell that leaves O safe.
+        LevelCase{
+            "MisereEasyOnlyKeepsOffItsLine", k3x3Misere, "O ~ O / X X ~ / X ~ ~", Level::easy,
+            {12, 21, 22}},
+        LevelCase{"MisereMediumKeepsItselfFromBeingForced",
+                  k3x3Misere,
+                  "O ~ O / X X ~ / X ~ ~",
+                  Level::medium,
+                  {21}},
+        LevelCase{"MisereEveryCellLosesAnyWillDo",
+                  k3x3Misere,
+                  "X O ~ / X O X / O ~ X",
+                  Level::medium,
+                  {2, 21}}),
+    test::CaseName());
+
+// The easier levels' search on a 3x3 board in the usual game is the default game's.
+TEST(ShallowScores, AgreeWithTheDefaultGamesSearchAtEveryDepth) {
+  const std::vector<const char*> boards{"~ ~ ~ / ~ ~ ~ / ~ ~ ~", "X ~ ~ / ~ O ~ / ~ ~ X",
+                                        "X X ~ / O O ~ / X ~ ~", "X X ~ / X O ~ / ~ ~ O",
+                                        "X O ~ / ~ X ~ / ~ ~ ~"};
+  for (const char* text : boards) {
+    Board board = test::board_from(text);
+    Position position{cells_holding(board, kPlayer), cells_holding(board, kComputer)};
+    const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
+    const char own = x_to_move ? kPlayer : kComputer;
+    const char other = x_to_move ? kComputer : kPlayer;
+    for (int depth = 1; depth <= 4; ++depth) {
+      const CellScores expected = score_cells(board, own, other, depth);
+      const BoardScores scores = shallow_scores(Variant{}, position, depth);
+      for (int cell = 0; cell < kCells; ++cell) {
+        EXPECT_EQ(scores[cell], expected[cell]) << text << " depth " << depth << " cell " << cell;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The coach and the hint.
+
+struct CoachCase {
+  const char* name;
+  Variant variant;
+  const char* board;  // before the move; the mover is the side to move
+  int move;
+  std::string line;  // empty: no word
+};
+
+class VariantCoach : public testing::TestWithParam<CoachCase> {};
+
+TEST_P(VariantCoach, JudgesTheMoveWithTheSolversScores) {
+  const CoachCase& c = GetParam();
+  MatchSetup setup = two_players(c.variant);
+  setup.coach = true;
+  Match match(setup, 0);
+  set_up(match, c.board);
+  const std::string mover = match.to_move() == kPlayer ? "Player X's move" : "Player O's move";
+  place_all(match, {c.move});
+  EXPECT_EQ(match.advice() ? coach_line(*match.advice(), mover) : "", c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, VariantCoach,
+    testing::Values(
+        CoachCase{"MissesAWinInOne", k4x4, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O", 22,
+                  "Coach: Player X's move misses a win: row 1, column 3 would have won."},
+        CoachCase{"TakesTheWin", k4x4, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O", 2, ""},
+        CoachCase{
+            "MisereCompletesItsOwnLine", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 1,
+            "Coach: Player O's move lets the opponent win: row 3, column 2 would have drawn."},
+        CoachCase{
+            "MisereLeavesItselfForced", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 12,
+            "Coach: Player O's move lets the opponent win: row 3, column 2 would have drawn."},
+        CoachCase{"MisereTheSafeCell", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 21, ""}),
+    test::CaseName());
+
+TEST(VariantHint, IsThePerfectMoveAndPlaysNothing) {
+  Match board(two_players(k4x4), 0);
+  set_up(board, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O");
+  EXPECT_EQ(board.hint(), move_code(0, 2));
+  EXPECT_EQ(board.history().size(), 8U);
+
+  Match misere(two_players(k3x3Misere), 0);
+  set_up(misere, "O ~ O / X X ~ / X ~ ~");
+  EXPECT_EQ(misere.hint(), move_code(2, 1));
+  place_all(misere, {1});
+  EXPECT_EQ(misere.hint(), kNoMove) << "the game is over";
+}
+
+struct JudgeCase {
+  const char* name;
+  Variant variant;
+  std::vector<std::pair<int, int>> scores;  // cell index, score; the other cells are taken
+  int played;                               // cell index
+  std::optional<std::pair<int, Cost>> verdict;  // best cell index, cost
+};
+
+class JudgeByValue : public testing::TestWithParam<JudgeCase> {};
+
+// Boards beyond 16 cells name only what a move lost in value; smaller ones every cost.
+TEST_P(JudgeByValue, NamesOnlyWhatTheScoresProve) {
+  const JudgeCase& c = GetParam();
+  BoardScores scores{};
+  scores.fill(kTakenCell);
+  for (const auto& [cell, score] : c.scores) {
+    scores[cell] = score;
+  }
+  const auto code = [&c](int cell) {
+    return move_code(cell / c.variant.columns, cell % c.variant.columns);
+  };
+  const std::optional<Verdict> verdict = judge(c.variant, scores, code(c.played));
+  ASSERT_EQ(verdict.has_value(), c.verdict.has_value());
+  if (verdict) {
+    EXPECT_EQ(verdict->best, code(c.verdict->first));
+    EXPECT_EQ(verdict->cost, c.verdict->second);
+  }
+}
+
+constexpr Variant k5x5{5, 5, 4, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, JudgeByValue,
+    testing::Values(
+        JudgeCase{"LargeMissedWin", k5x5, {{3, kProvenWin}, {7, 0}}, 7, {{3, Cost::win}}},
+        JudgeCase{"LargeDrawGivenAway", k5x5, {{3, -kProvenWin}, {24, 0}}, 3, {{24, Cost::draw}}},
+        JudgeCase{"LargeSlowerWinIsNoFault", k5x5, {{3, kSolverWin}, {7, kProvenWin}}, 7, {}},
+        JudgeCase{
+            "LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
+        JudgeCase{"UnprovenMoveNotJudged", k5x5, {{3, kProvenWin}, {7, kUnproven}}, 7, {}},
+        JudgeCase{"UnprovenCellPassedOver",
+                  k5x5,
+                  {{3, 0}, {5, kUnproven}, {7, -kProvenWin}},
+                  7,
+                  {{3, Cost::draw}}},
+        JudgeCase{"SmallQuickerWin", k4x4, {{3, 998}, {7, 996}}, 7, {{3, Cost::quicker_win}}},
+        JudgeCase{"SmallSlowerLoss", k4x4, {{3, -995}, {7, -999}}, 7, {{3, Cost::slower_loss}}},
+        JudgeCase{"TiesGoToTheLaterCell", k4x4, {{3, 0}, {9, 0}, {12, -999}}, 12,
+                  {{9, Cost::draw}}}),
+    test::CaseName());
+
+// ---------------------------------------------------------------------------------------
+// The perfect level against a plain exhaustive search.
+
+// Every game to its end, with none of the solver's refinements: cells in a grid, a line
+// looked for around the last mark, every move tried. Scores as the 3x3 search gives them.
+class PlainSearch {
+ public:
+  PlainSearch(const Variant& variant, const Match& match)
+      : variant_(variant), grid_(variant.cells(), kEmpty) {
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      grid_[cell] = match.at(cell / variant.columns, cell % variant.columns);
+    }
+  }
+
+  // Each empty cell's score for `mover`; kNoScore for a taken one.
+  std::vector<int> scores(char mover) {
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    std::vector<int> result(grid_.size(), kNoScore);
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        result[cell] = -value(other, static_cast<int>(cell));
+        grid_[cell] = kEmpty;
+      }
+    }
+    return result;
+  }
+
+ private:
+  // The value for `mover` of the grid where the other side just played `last`.
+  int value(char mover, int last) {
+    if (makes_line(last)) {
+      return variant_.misere ? kWinScore : -kWinScore;
+    }
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    int best = kNoScore;
+    for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
+      if (grid_[cell] == kEmpty) {
+        grid_[cell] = mover;
+        best = std::max(best, -value(other, static_cast<int>(cell)));
+        grid_[cell] = kEmpty;
+      }
+    }
+    if (best == kNoScore || best == 0) {
+      return 0;
+    }
+    return best > 0 ? best - 1 : best + 1;
+  }
+
+  bool makes_line(int cell) const {
+    const int row = cell / variant_.columns;
+    const int column = cell % variant_.columns;
+    const char mark = grid_[cell];
+    for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
+      int run = 1;
+      for (const int sign : {1, -1}) {
+        for (int r = row + sign * dr, c = column + sign * dc;
+             r >= 0 && r < variant_.rows && c >= 0 && c < variant_.columns &&
+             grid_[r * variant_.columns + c] == mark;
+             r += sign * dr, c += sign * dc) {
+          ++run;
+        }
+      }
+      if (run >= variant_.line) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Variant variant_;
+  std::vector<char> grid_;
+};
+
+// Positions of random games on 4x4 boards, eight or nine cells from the end: the hint and
+// the computer's reply are the last cell among the best by the plain search, and the
+// coach's scores are the plain search's own.
+TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
+  std::mt19937_64 random(2026);
+  int positions = 0;
+  for (const Variant& variant : {k4x4, k4x4Four, k4x4Misere}) {
+    for (int sample = 0; sample < 6; ++sample) {
+      Match match(setup_for(variant, Level::easy), random());
+      const int marks = variant.cells() - 8 - sample % 2;
+      for (int mark = 0; mark < marks && !match.game_over(); ++mark) {
+        match.computer_move();
+      }
+      if (match.game_over()) {
+        continue;
+      }
+      ++positions;
+      const std::vector<int> expected = PlainSearch(variant, match).scores(match.to_move());
+      int best = -1;
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        if (expected[cell] != kNoScore && (best < 0 || expected[cell] >= expected[best])) {
+          best = cell;
+        }
+      }
+      const int best_code = move_code(best / variant.columns, best % variant.columns);
+      const std::string where = text_of(match);
+
+      Solver solver(variant);
+      const BoardScores scores = solver.cell_scores(match.position(), Budget{});
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        EXPECT_EQ(scores[cell], expected[cell] == kNoScore ? kTakenCell : expected[cell])
+            << where << " cell " << cell;
+      }
+      MatchSetup perfect = setup_for(variant);
+      perfect.two_players = true;
+      Match game(perfect, 0);
+      set_up(game, where);
+      EXPECT_EQ(game.hint(), best_code) << where;
+      perfect.two_players = false;
+      perfect.first = game.to_move() == kPlayer ? First::computer : First::human;
+      Match against(perfect, 0);
+      set_up(against, where);
+      EXPECT_EQ(against.computer_move(), best_code) << where;
+    }
+  }
+  EXPECT_GE(positions, 12);
+}
+
+// ---------------------------------------------------------------------------------------
+// --vary.
+
+MatchSetup varied(const Variant& variant, Level level = Level::perfect) {
+  MatchSetup setup = setup_for(variant, level);
+  setup.vary = true;
+  return setup;
+}
+
+// The computer plays both sides from the empty board; the moves of the game.
+std::vector<int> self_play(const MatchSetup& setup, std::uint64_t seed, char* winner = nullptr) {
+  Match match(setup, seed);
+  while (!match.game_over()) {
+    match.computer_move();
+  }
+  if (winner != nullptr) {
+    *winner = match.winner();
+  }
+  return match.history();
+}
+
+TEST(Vary, TheSameSeedPlaysTheSameGameAndOthersDiffer) {
+  for (const Variant& variant : {Variant{}, k3x3Misere}) {
+    std::set<std::vector<int>> games;
+    for (std::uint64_t seed = 0; seed < 12; ++seed) {
+      char winner = '?';
+      const std::vector<int> game = self_play(varied(variant), seed, &winner);
+      EXPECT_EQ(self_play(varied(variant), seed), game) << "seed " << seed;
+      EXPECT_EQ(winner, kNoMark) << "perfect play on 3x3 draws, misère too; seed " << seed;
+      games.insert(game);
+    }
+    EXPECT_GE(games.size(), 6U) << "twelve seeds, hardly any game twice";
+    // Without --vary the perfect level plays one game only, whatever the seed.
+    EXPECT_EQ(self_play(setup_for(variant), 1), self_play(setup_for(variant), 2));
+  }
+}
+
+// The human tries every cell at every turn; the varied computer answers. Each branch plays
+// on a copy of the match, so the computer's draws follow the seed as in a real match.
+class EveryReply {
+ public:
+  EveryReply(const MatchSetup& setup, std::uint64_t seed) { explore(Match(setup, seed)); }
+  int games = 0;
+  int human_wins = 0;
+  std::set<int> computer_openings;
+
+ private:
+  void explore(Match match) {
+    while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+      match.computer_move();
+    }
+    if (match.history().size() == 1 && match.seat(kPlayer) == Seat::computer) {
+      computer_openings.insert(match.history().front());
+    }
+    if (match.game_over()) {
+      ++games;
+      human_wins += match.winner() != kNoMark && match.seat(match.winner()) == Seat::human;
+      return;
+    }
+    const Variant& variant = match.variant();
+    for (int row = 0; row < variant.rows; ++row) {
+      for (int column = 0; column < variant.columns; ++column) {
+        if (match.at(row, column) == kEmpty) {
+          Match next = match;
+          ASSERT_EQ(next.place(row, column), Placed::placed);
+          explore(std::move(next));
+        }
+      }
+    }
+  }
+};
+
+TEST(Vary, ThePerfectLevelStillNeverLoses) {
+  std::set<int> openings;
+  for (const Variant& variant : {Variant{}, k3x3Misere}) {
+    for (const First first : {First::human, First::computer}) {
+      for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        MatchSetup setup = varied(variant);
+        setup.first = first;
+        const EveryReply all(setup, seed);
+        EXPECT_GT(all.games, 50);
+        EXPECT_EQ(all.human_wins, 0) << "seed " << seed;
+        if (variant.is_default()) {
+          openings.insert(all.computer_openings.begin(), all.computer_openings.end());
+        }
+      }
+    }
+  }
+  EXPECT_GT(openings.size(), 1U) << "four seeds open in more than one cell";
+}
+
+TEST(Vary, AFreshSeedAtThePerfectLevelOnlyWhenAsked) {
+  Settings settings;
+  EXPECT_EQ(match_seed(settings), 0U) << "the perfect level draws nothing";
+  settings.vary = true;
+  EXPECT_NE(match_seed(settings), match_seed(settings)) << "a fresh seed each time";
+  settings.seed = 42;
+  EXPECT_EQ(match_seed(settings), 42U);
+}
+
+TEST(MatchSetup, TakesWhatAMatchIsFromTheCommandLine) {
+  Settings settings;
+  settings.first = First::computer;
+  settings.games = 3;
+  settings.connect = Endpoint{"localhost", kDefaultPort};
+  settings.variant = k3x5Misere;
+  settings.level = Level::medium;
+  settings.coach = true;
+  settings.vary = true;
+  settings.think_seconds = 0.5;
+  const MatchSetup setup = match_setup(settings);
+  EXPECT_EQ(setup.first, First::computer);
+  EXPECT_EQ(setup.games, 3);
+  EXPECT_EQ(setup.network, Network::guest);
+  EXPECT_EQ(setup.variant, k3x5Misere);
+  EXPECT_EQ(setup.level, Level::medium);
+  EXPECT_TRUE(setup.coach);
+  EXPECT_TRUE(setup.vary);
+  EXPECT_EQ(setup.think_seconds, 0.5);
+  settings.connect.reset();
+  settings.host = Endpoint{};
+  EXPECT_EQ(match_setup(settings).network, Network::host);
+  settings.host.reset();
+  EXPECT_EQ(match_setup(settings).network, Network::none);
+}
+
+}  // namespace
+}  // namespace ttt
