@@ -61,13 +61,20 @@ Message move(int row, int column) {
 }
 
 // A greeting: the host's form when it offers a board and games.
-Message hello(int version, std::optional<std::pair<int, int>> offer = std::nullopt) {
+Message hello(int version, std::optional<std::pair<Variant, int>> offer = std::nullopt) {
   Message message{Verb::hello, version, offer.has_value()};
-  const auto [size, games] = offer.value_or(std::pair{0, 0});
-  message.size = size;
-  message.games = games;
+  if (offer) {
+    message.board = offer->first;
+    message.games = offer->second;
+  }
   return message;
 }
+
+// A version 1 host's offer of a board of `size`, or a version 2 host's.
+std::pair<Variant, int> square(int size, int games) {
+  return {Variant{size, size, 3, false}, games};
+}
+std::pair<Variant, int> offer(Variant board, int games) { return {board, games}; }
 
 class ProtocolLines : public testing::TestWithParam<LineCase> {};
 
@@ -79,7 +86,7 @@ TEST_P(ProtocolLines, AreReadOrRefused) {
     EXPECT_EQ(read->verb, c.message->verb);
     EXPECT_EQ(read->version, c.message->version);
     EXPECT_EQ(read->offer, c.message->offer);
-    EXPECT_EQ(read->size, c.message->size);
+    EXPECT_EQ(read->board, c.message->board);
     EXPECT_EQ(read->games, c.message->games);
     EXPECT_EQ(read->row, c.message->row);
     EXPECT_EQ(read->column, c.message->column);
@@ -105,28 +112,70 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Alive", "ALIVE", Message{Verb::alive}},
         LineCase{"Bye", "BYE", Message{Verb::bye}}, LineCase{"Empty", "", std::nullopt},
         LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
-        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, std::pair{3, 12})},
+        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, square(3, 12))},
         LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
+        LineCase{"GuestGreetingTwo", "HELLO TICTACTOE 2", hello(2)},
+        LineCase{"HostGreetingTwo", "HELLO TICTACTOE 2 BOARD 4x5 LINE 4 GAMES 3",
+                 hello(2, offer({4, 5, 4, false}, 3))},
+        LineCase{"HostGreetingTwoMisere", "HELLO TICTACTOE 2 BOARD 3x3 LINE 3 GAMES 1 MISERE",
+                 hello(2, offer({3, 3, 3, true}, 1))},
+        LineCase{"HostGreetingTwoWithLeadingZeros",
+                 "HELLO TICTACTOE 0002 BOARD 0008x0008 LINE 0008 GAMES 1000 MISERE",
+                 hello(2, offer({8, 8, 8, true}, 1000))},
+        // Read as written: whether the board can be played is the guest's check.
+        LineCase{"HostGreetingTwoOfNoBoard", "HELLO TICTACTOE 2 BOARD 0x9999 LINE 0 GAMES 0",
+                 hello(2, offer({0, 9999, 0, false}, 0))},
+        LineCase{"GreetingTwoInTheFirstForm", "HELLO TICTACTOE 2 BOARD 3 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoWithoutLine", "HELLO TICTACTOE 2 BOARD 4x4 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoCapitalBy", "HELLO TICTACTOE 2 BOARD 4X4 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingTwoHalfABoard", "HELLO TICTACTOE 2 BOARD 4x LINE 3 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoThreeSides", "HELLO TICTACTOE 2 BOARD 4x4x4 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingTwoLowerCaseFlag", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 misere",
+                 std::nullopt},
+        LineCase{"GreetingTwoFlagTwice",
+                 "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 MISERE MISERE", std::nullopt},
+        LineCase{"GreetingTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 EVIL",
+                 std::nullopt},
+        LineCase{"GreetingOneWithAFlag", "HELLO TICTACTOE 1 BOARD 3 GAMES 1 MISERE", std::nullopt},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
         LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
         LineCase{"GreetingWithLeadingZeros", "HELLO TICTACTOE 01 BOARD 03 GAMES 0012",
-                 hello(1, std::pair{3, 12})},
+                 hello(1, square(3, 12))},
         LineCase{"HostGreetingOfNoBoard", "HELLO TICTACTOE 1 BOARD 0 GAMES 0",
-                 hello(1, std::pair{0, 0})},
+                 hello(1, square(0, 0))},
         LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
     test::CaseName{});
 
 TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
-  EXPECT_EQ(host_greeting(5), "HELLO TICTACTOE 1 BOARD 3 GAMES 5\n");
-  EXPECT_EQ(guest_greeting(), "HELLO TICTACTOE 1\n");
+  // The 3x3 game is offered in version 1, as a game of that version offers it.
+  EXPECT_EQ(host_greeting(Variant{}, 5), "HELLO TICTACTOE 1 BOARD 3 GAMES 5\n");
+  EXPECT_EQ(host_greeting(Variant{3, 5, 3, false}, 2),
+            "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 2\n");
+  EXPECT_EQ(host_greeting(Variant{3, 3, 3, true}, 1),
+            "HELLO TICTACTOE 2 BOARD 3x3 LINE 3 GAMES 1 MISERE\n");
+  EXPECT_EQ(guest_greeting(1), "HELLO TICTACTOE 1\n");
+  EXPECT_EQ(guest_greeting(2), "HELLO TICTACTOE 2\n");
+  for (const Variant& board : {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true}}) {
+    const std::string line = host_greeting(board, 7);
+    const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read.has_value()) << line;
+    EXPECT_EQ(read->version, greeting_version(board));
+    EXPECT_EQ(read->board, board) << line;
+    EXPECT_EQ(read->games, 7);
+    EXPECT_TRUE(playable(*read)) << line;
+  }
   EXPECT_EQ(move_line(0, 2), "MOVE 1 3\n");
   const std::string line = move_line(2, 1);
   const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->row, 3);
   EXPECT_EQ(read->column, 2);
-  for (const std::string& sent : {host_greeting(kMaxGames), guest_greeting(), move_line(2, 2)}) {
+  for (const std::string& sent :
+       {host_greeting(Variant{}, kMaxGames), host_greeting(Variant{8, 8, 8, true}, kMaxGames),
+        guest_greeting(kProtocolVersion), move_line(7, 7)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
   }
 }
@@ -742,8 +791,32 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
                      "sent a line that is not a tictactoe greeting"},
         GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
-        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
-                     "speaks protocol version 2; this game speaks version 1"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 3 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 3; this game speaks versions 1 and 2"},
+        GreetingCase{"VersionZero", "HELLO TICTACTOE 0\n", false,
+                     "speaks protocol version 0; this game speaks versions 1 and 2"},
+        // Version 2 has a form of its own; the first version's is not one of its lines.
+        GreetingCase{"VersionTwoInTheFirstForm", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                     "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"VersionTwoGuestsGreeting", "HELLO TICTACTOE 2\n", false,
+                     "sent a guest's greeting"},
+        GreetingCase{"VersionTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 WIDE\n",
+                     false, "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"SideTooShort", "HELLO TICTACTOE 2 BOARD 2x5 LINE 3 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 2x5, line 3, games 1)"},
+        GreetingCase{"SideTooLong", "HELLO TICTACTOE 2 BOARD 4x9 LINE 4 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 4x9, line 4, games 1)"},
+        GreetingCase{"SideOfThousands", "HELLO TICTACTOE 2 BOARD 9999x9999 LINE 3 GAMES 1\n",
+                     false,
+                     "offered a match this game cannot play (board 9999x9999, line 3, games 1)"},
+        GreetingCase{"LineLongerThanTheBoard", "HELLO TICTACTOE 2 BOARD 3x4 LINE 5 GAMES 1\n",
+                     false, "offered a match this game cannot play (board 3x4, line 5, games 1)"},
+        GreetingCase{"LineTooShort", "HELLO TICTACTOE 2 BOARD 5x5 LINE 2 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 5x5, line 2, games 1)"},
+        GreetingCase{"VersionTwoNoGames", "HELLO TICTACTOE 2 BOARD 4x4 LINE 4 GAMES 0 MISERE\n",
+                     false, "offered a match this game cannot play (board 4x4, line 4, games 0)"},
+        GreetingCase{"VersionTwoTooManyGames", "HELLO TICTACTOE 2 BOARD 8x8 LINE 8 GAMES 1001\n",
+                     false, "offered a match this game cannot play (board 8x8, line 8, games 1001)"},
         GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
                      "offered a match this game cannot play (board 4, games 1)"},
         GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
