@@ -574,18 +574,30 @@ struct Encounter {
   Socket listener;
 };
 
+// The match that the host offers: its options, its greeting (without the line break) and
+// the guest's answer.
+struct Offer {
+  std::vector<std::string> options;
+  std::string greeting;
+  std::string answer;
+};
+
+const Offer kClassic{{}, "HELLO TICTACTOE 1 BOARD 3 GAMES 1", "HELLO TICTACTOE 1"};
+
 // A `shell` line starts the game, as Game does, with the game built alongside the tests.
-Encounter meet(Side side, bool divided, const std::string& shell = "") {
+Encounter meet(Side side, bool divided, const std::string& shell = "",
+               const Offer& offer = kClassic) {
   const std::vector<std::string> environment =
       divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
   const Build build = shell.empty() ? Build::tested : Build::own;
   Encounter meeting;
   if (side == Side::host) {
-    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"},
-                                          environment, build, shell);
+    std::vector<std::string> args{"--host=127.0.0.1:0"};
+    args.insert(args.end(), offer.options.begin(), offer.options.end());
+    meeting.game = std::make_unique<Game>(args, environment, build, shell);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
-    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
-    meeting.peer.send_text("HELLO TICTACTOE 1\n");
+    EXPECT_EQ(meeting.peer.read_line(), offer.greeting);
+    meeting.peer.send_text(offer.answer + "\n");
   } else {
     std::uint16_t port = 0;
     meeting.listener = listen_on_loopback(port);
@@ -593,10 +605,35 @@ Encounter meet(Side side, bool divided, const std::string& shell = "") {
         std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment, build,
         shell);
     meeting.peer = accept_one(meeting.listener);
-    meeting.peer.send_text("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n");
-    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1");
+    meeting.peer.send_text(offer.greeting + "\n");
+    EXPECT_EQ(meeting.peer.read_line(), offer.answer);
   }
   return meeting;
+}
+
+// The peer of `meeting` takes `steps`.
+void take_steps(Encounter& meeting, const std::vector<Step>& steps) {
+  Game& game = *meeting.game;
+  int prompts = 0;
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::send:
+        meeting.peer.send_text(step.text);
+        break;
+      case Step::prompt:
+        ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
+        break;
+      case Step::type:
+        game.type(step.text);
+        break;
+      case Step::receive:
+        EXPECT_EQ(meeting.peer.read_message(), step.text);
+        break;
+      case Step::hang_up:
+        meeting.peer.close_now();
+        break;
+    }
+  }
 }
 
 class HostilePeer : public testing::TestWithParam<HostileCase> {};
@@ -606,28 +643,8 @@ TEST_P(HostilePeer, EndsTheGameWithOneLine) {
   for (const Side side : {Side::host, Side::guest}) {
     SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
     Encounter meeting = meet(side, c.divided);
-    Game& game = *meeting.game;
-    int prompts = 0;
-    for (const Step& step : side == Side::host ? c.against_host : c.against_guest) {
-      switch (step.kind) {
-        case Step::send:
-          meeting.peer.send_text(step.text);
-          break;
-        case Step::prompt:
-          ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
-          break;
-        case Step::type:
-          game.type(step.text);
-          break;
-        case Step::receive:
-          EXPECT_EQ(meeting.peer.read_message(), step.text);
-          break;
-        case Step::hang_up:
-          meeting.peer.close_now();
-          break;
-      }
-    }
-    expect_network_failure(game.finish(), c.error);
+    take_steps(meeting, side == Side::host ? c.against_host : c.against_guest);
+    expect_network_failure(meeting.game->finish(), c.error);
   }
 }
 
@@ -687,6 +704,67 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "the opponent has sent no line for 2250 milliseconds",
                     true}),
+    test::CaseName{});
+
+// ---------------------------------------------------------------------------------------
+// A board other than 3x3, offered in version 2: the guest learns it from the greeting, and
+// each side takes the moves on that board and refuses those outside it.
+
+struct BoardCase {
+  const char* name;
+  Offer offer;
+  std::string joined;   // the guest's line once it has joined
+  std::string inside;   // a move on this board that the 3x3 board has no cell for
+  std::string outside;  // a move just outside this board
+};
+
+class OfferedBoard : public testing::TestWithParam<BoardCase> {};
+
+TEST_P(OfferedBoard, TakesMovesOnItsCellsAndRefusesOthers) {
+  const BoardCase& c = GetParam();
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, false, "", c.offer);
+    // The move after `inside` is the one refused: `inside` was taken.
+    if (side == Side::host) {
+      take_steps(meeting, {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send(c.inside), kPrompt,
+                           type("1\n2\n"), receive("MOVE 1 2"), send(c.outside)});
+    } else {
+      take_steps(meeting, {send(c.inside), kPrompt, type("1\n1\n"), receive("MOVE 1 1"),
+                           send(c.outside)});
+    }
+    const test::Run run = meeting.game->finish();
+    expect_network_failure(run, "the opponent moved outside the board");
+    if (side == Side::guest) {
+      EXPECT_NE(run.out.find("\n" + c.joined + "\n"), std::string::npos) << run.out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, OfferedBoard,
+    testing::Values(
+        BoardCase{"FourByFour",
+                  {{"--size=4", "--line=3"},
+                   "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1",
+                   "HELLO TICTACTOE 2"},
+                  "Joined the host's match: 4x4 board, 3 in a row wins.",
+                  "MOVE 4 4\n",
+                  "MOVE 4 5\n"},
+        BoardCase{"ThreeByFive",
+                  {{"--size=3x5", "--line=3"},
+                   "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 1",
+                   "HELLO TICTACTOE 2"},
+                  "Joined the host's match: 3x5 board, 3 in a row wins.",
+                  "MOVE 3 5\n",
+                  "MOVE 4 1\n"},
+        BoardCase{"EightByEightMisere",
+                  {{"--size=8", "--misere"},
+                   "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1 MISERE",
+                   "HELLO TICTACTOE 2"},
+                  "Joined the host's match: 8x8 board, 5 in a row loses.",
+                  "MOVE 8 8\n",
+                  "MOVE 9 8\n"}),
     test::CaseName{});
 
 // While its player thinks, a game tells the other side that it is still there; when its
