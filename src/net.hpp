@@ -27,7 +27,7 @@ using Report = std::function<void(const std::string&)>;
 // the protocol does not allow at that point throws NetworkError.
 class Peer {
  public:
-  Peer(std::unique_ptr<Connection> connection, const Variant& variant, int games);
+  explicit Peer(std::unique_ptr<Connection> connection, const Variant& variant, int games);
   Peer(Peer&& other) noexcept;
   Peer& operator=(Peer&& other) noexcept;
   Peer(const Peer&) = delete;

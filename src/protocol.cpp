@@ -164,8 +164,8 @@ std::optional<Message> parse_message(std::string_view line) {
     return hello;  // another version's greeting is not ours to read further
   }
   hello.offer = true;
-  const bool read = *version == kFirstProtocolVersion ? read_first_offer(w, hello)
-                                                      : read_offer(w, hello);
+  const bool read =
+      *version == kFirstProtocolVersion ? read_first_offer(w, hello) : read_offer(w, hello);
   return read ? std::optional<Message>(hello) : std::nullopt;
 }
 
@@ -186,8 +186,8 @@ int greeting_version(const Variant& variant) {
 
 std::string host_greeting(const Variant& variant, int games) {
   const int version = greeting_version(variant);
-  std::string line = std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + ' ' +
-                     kBoard + ' ';
+  std::string line =
+      std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + ' ' + kBoard + ' ';
   if (version == kFirstProtocolVersion) {
     line += std::to_string(kSize);
   } else {

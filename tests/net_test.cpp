@@ -129,13 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"GreetingTwoWithoutLine", "HELLO TICTACTOE 2 BOARD 4x4 GAMES 1", std::nullopt},
         LineCase{"GreetingTwoCapitalBy", "HELLO TICTACTOE 2 BOARD 4X4 LINE 3 GAMES 1",
                  std::nullopt},
-        LineCase{"GreetingTwoHalfABoard", "HELLO TICTACTOE 2 BOARD 4x LINE 3 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoHalfABoard", "HELLO TICTACTOE 2 BOARD 4x LINE 3 GAMES 1",
+                 std::nullopt},
         LineCase{"GreetingTwoThreeSides", "HELLO TICTACTOE 2 BOARD 4x4x4 LINE 3 GAMES 1",
                  std::nullopt},
         LineCase{"GreetingTwoLowerCaseFlag", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 misere",
                  std::nullopt},
-        LineCase{"GreetingTwoFlagTwice",
-                 "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 MISERE MISERE", std::nullopt},
+        LineCase{"GreetingTwoFlagTwice", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 MISERE MISERE",
+                 std::nullopt},
         LineCase{"GreetingTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 EVIL",
                  std::nullopt},
         LineCase{"GreetingOneWithAFlag", "HELLO TICTACTOE 1 BOARD 3 GAMES 1 MISERE", std::nullopt},
@@ -517,6 +518,29 @@ TEST(RealOpponents, TheCoachAdvisesOnlyTheSideThatAskedForIt) {
   EXPECT_TRUE(joined.out.ends_with("\nYou won.\n"));
 }
 
+// The guest learns a variant from the host's greeting: in misère the host, who makes the
+// top row, loses on both sides. A guest that kept the usual rules would call it the host's
+// win.
+TEST(RealOpponents, TheGuestPlaysTheHostsVariant) {
+  Game host({"--host=127.0.0.1:0", "--misere"});
+  const std::uint16_t port = host.announced_port();
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(guest.wait_for("Joined the host's match: 3x3 board, 3 in a row loses.\n"))
+      << guest.out();
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_EQ(boards_in(hosted.out), boards_in(joined.out));
+  EXPECT_TRUE(hosted.out.ends_with("\nOpponent won.\n")) << hosted.out;
+  EXPECT_TRUE(joined.out.ends_with("\nYou won.\n")) << joined.out;
+}
+
 // The end of one side's input ends its game as it always does, and the other side learns
 // that its opponent left, whichever side it was.
 TEST(RealOpponents, OneSideEndingItsInputTellsTheOther) {
@@ -730,8 +754,8 @@ TEST_P(OfferedBoard, TakesMovesOnItsCellsAndRefusesOthers) {
       take_steps(meeting, {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send(c.inside), kPrompt,
                            type("1\n2\n"), receive("MOVE 1 2"), send(c.outside)});
     } else {
-      take_steps(meeting, {send(c.inside), kPrompt, type("1\n1\n"), receive("MOVE 1 1"),
-                           send(c.outside)});
+      take_steps(meeting,
+                 {send(c.inside), kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send(c.outside)});
     }
     const test::Run run = meeting.game->finish();
     expect_network_failure(run, "the opponent moved outside the board");
@@ -743,28 +767,27 @@ TEST_P(OfferedBoard, TakesMovesOnItsCellsAndRefusesOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Network, OfferedBoard,
-    testing::Values(
-        BoardCase{"FourByFour",
-                  {{"--size=4", "--line=3"},
-                   "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1",
-                   "HELLO TICTACTOE 2"},
-                  "Joined the host's match: 4x4 board, 3 in a row wins.",
-                  "MOVE 4 4\n",
-                  "MOVE 4 5\n"},
-        BoardCase{"ThreeByFive",
-                  {{"--size=3x5", "--line=3"},
-                   "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 1",
-                   "HELLO TICTACTOE 2"},
-                  "Joined the host's match: 3x5 board, 3 in a row wins.",
-                  "MOVE 3 5\n",
-                  "MOVE 4 1\n"},
-        BoardCase{"EightByEightMisere",
-                  {{"--size=8", "--misere"},
-                   "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1 MISERE",
-                   "HELLO TICTACTOE 2"},
-                  "Joined the host's match: 8x8 board, 5 in a row loses.",
-                  "MOVE 8 8\n",
-                  "MOVE 9 8\n"}),
+    testing::Values(BoardCase{"FourByFour",
+                              {{"--size=4", "--line=3"},
+                               "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 4x4 board, 3 in a row wins.",
+                              "MOVE 4 4\n",
+                              "MOVE 4 5\n"},
+                    BoardCase{"ThreeByFive",
+                              {{"--size=3x5", "--line=3"},
+                               "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 1",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 3x5 board, 3 in a row wins.",
+                              "MOVE 3 5\n",
+                              "MOVE 4 1\n"},
+                    BoardCase{"EightByEightMisere",
+                              {{"--size=8", "--misere"},
+                               "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1 MISERE",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 8x8 board, 5 in a row loses.",
+                              "MOVE 8 8\n",
+                              "MOVE 9 8\n"}),
     test::CaseName{});
 
 // While its player thinks, a game tells the other side that it is still there; when its
@@ -884,8 +907,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "offered a match this game cannot play (board 2x5, line 3, games 1)"},
         GreetingCase{"SideTooLong", "HELLO TICTACTOE 2 BOARD 4x9 LINE 4 GAMES 1\n", false,
                      "offered a match this game cannot play (board 4x9, line 4, games 1)"},
-        GreetingCase{"SideOfThousands", "HELLO TICTACTOE 2 BOARD 9999x9999 LINE 3 GAMES 1\n",
-                     false,
+        GreetingCase{"SideOfThousands", "HELLO TICTACTOE 2 BOARD 9999x9999 LINE 3 GAMES 1\n", false,
                      "offered a match this game cannot play (board 9999x9999, line 3, games 1)"},
         GreetingCase{"LineLongerThanTheBoard", "HELLO TICTACTOE 2 BOARD 3x4 LINE 5 GAMES 1\n",
                      false, "offered a match this game cannot play (board 3x4, line 5, games 1)"},
@@ -894,7 +916,8 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"VersionTwoNoGames", "HELLO TICTACTOE 2 BOARD 4x4 LINE 4 GAMES 0 MISERE\n",
                      false, "offered a match this game cannot play (board 4x4, line 4, games 0)"},
         GreetingCase{"VersionTwoTooManyGames", "HELLO TICTACTOE 2 BOARD 8x8 LINE 8 GAMES 1001\n",
-                     false, "offered a match this game cannot play (board 8x8, line 8, games 1001)"},
+                     false,
+                     "offered a match this game cannot play (board 8x8, line 8, games 1001)"},
         GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
                      "offered a match this game cannot play (board 4, games 1)"},
         GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
@@ -983,6 +1006,34 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
                 times("a game has begun"),
             1 + kFlood + 1);
   EXPECT_LE(times("a game has begun"), 1);
+}
+
+// The host of a variant offers it in version 2, and takes only a version 2 answer: a
+// version 1 game refuses the greeting with a goodbye, and one that answers in version 1
+// anyway is dropped too.
+TEST(WaitingHost, OffersAVariantInVersionTwoOnly) {
+  Game host({"--host=127.0.0.1:0", "--size=3x5", "--line=3", "--games=2"});
+  const std::uint16_t port = host.announced_port();
+  const std::string greeting = "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 2";
+  for (const std::string& answer : {std::string("BYE\n"), std::string("HELLO TICTACTOE 1\n")}) {
+    Socket caller = connect_to_loopback(port);
+    EXPECT_EQ(caller.read_line(), greeting);
+    caller.send_text(answer);
+    EXPECT_TRUE(dropped(caller)) << answer;
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(2)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), greeting);
+  guest.send_text("HELLO TICTACTOE 2\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+  EXPECT_EQ(drop_reasons(run.err),
+            (std::vector<std::string>{"it declined the match",
+                                      "it speaks protocol version 1; this game speaks version 2"}));
 }
 
 // Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to
