@@ -182,19 +182,7 @@ Placed Match::place(int row, int column) {
 
 int Match::computer_move() {
   const char mark = to_move();
-  int move = kNoMove;
-  if (!setup_.variant.is_default()) {
-    move = variant_move();
-  } else if (setup_.vary && setup_.level == Level::perfect) {
-    // The easier levels draw among their best cells anyway; the perfect one, varied, too.
-    const CellScores cells = score_cells(board_, mark, other_mark(mark));
-    BoardScores scores{};
-    scores.fill(kNoScore);
-    std::ranges::copy(cells, scores.begin());
-    move = code_of(draw_best(scores, kCells, random_));
-  } else {
-    move = choose_move(board_, mark, other_mark(mark), setup_.level, random_);
-  }
+  const int move = chosen_move(mark);
   put(move_row(move), move_column(move), mark);
   history_.push_back(move);
   after_move();
@@ -253,30 +241,30 @@ void Match::start_game() {
 }
 
 void Match::put(int row, int column, char mark) {
-  const Variant& variant = setup_.variant;
-  if (variant.rows == kSize && variant.columns == kSize) {
+  const Variant& shape = setup_.variant;
+  if (shape.rows == kSize && shape.columns == kSize) {
     board_[row][column] = mark;
   }
-  const Cells cell = cell_of(variant, row, column);
+  const Cells cell = cell_of(shape, row, column);
   position_.x = mark == kPlayer ? position_.x | cell : position_.x & ~cell;
   position_.o = mark == kComputer ? position_.o | cell : position_.o & ~cell;
 }
 
 void Match::after_move() {
-  const Variant& variant = setup_.variant;
-  if (variant.is_default()) {
+  const Variant& shape = setup_.variant;
+  if (shape.is_default()) {
     winner_ = check_win(board_);
     full_ = draw(board_, kComputer, kPlayer);
     line_cells_ = winner_ == kNoMark
                       ? 0
-                      : lines_filled(variant, winner_ == kPlayer ? position_.x : position_.o);
+                      : lines_filled(shape, winner_ == kPlayer ? position_.x : position_.o);
   } else {
     // Only the side that just moved can have completed a line.
     const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
-    line_cells_ = lines_filled(variant, mover == kPlayer ? position_.x : position_.o);
-    winner_ = line_cells_ == 0 ? kNoMark : variant.misere ? other_mark(mover) : mover;
+    line_cells_ = lines_filled(shape, mover == kPlayer ? position_.x : position_.o);
+    winner_ = line_cells_ == 0 ? kNoMark : shape.misere ? other_mark(mover) : mover;
     const int taken = std::popcount(position_.x | position_.o);
-    full_ = taken == variant.cells();
+    full_ = taken == shape.cells();
   }
   if (winner_ != kNoMark) {
     const bool first = setup_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
@@ -295,11 +283,26 @@ std::optional<Verdict> Match::coach_verdict(int row, int column) const {
   return judge(setup_.variant, solver_->cell_scores(position_, budget()), move_code(row, column));
 }
 
+int Match::chosen_move(char mark) {
+  if (!setup_.variant.is_default()) {
+    return variant_move();
+  }
+  if (setup_.vary && setup_.level == Level::perfect) {
+    // The easier levels draw among their best cells anyway; the perfect one, varied, too.
+    const CellScores cells = score_cells(board_, mark, other_mark(mark));
+    BoardScores scores{};
+    scores.fill(kNoScore);
+    std::ranges::copy(cells, scores.begin());
+    return code_of(draw_best(scores, kCells, random_));
+  }
+  return choose_move(board_, mark, other_mark(mark), setup_.level, random_);
+}
+
 int Match::variant_move() {
-  const Variant& variant = setup_.variant;
+  const Variant& shape = setup_.variant;
   if (setup_.level != Level::perfect) {
-    const BoardScores scores = shallow_scores(variant, position_, depth_on(setup_.level, variant));
-    return code_of(draw_best(scores, variant.cells(), random_));
+    const BoardScores scores = shallow_scores(shape, position_, depth_on(setup_.level, shape));
+    return code_of(draw_best(scores, shape.cells(), random_));
   }
   if (setup_.vary) {
     return varied_solver_move();
@@ -311,16 +314,16 @@ int Match::variant_move() {
 // sure that none is worse than the best move: every empty cell proven, or a proven win
 // among them. Otherwise (large boards short of time) the solver's own move, unvaried.
 int Match::varied_solver_move() {
-  const Variant& variant = setup_.variant;
+  const Variant& shape = setup_.variant;
   const BoardScores scores = solver_->cell_scores(position_, budget());
   bool every_cell_proven = true;
   bool proven_win = false;
-  for (int cell = 0; cell < variant.cells(); ++cell) {
+  for (int cell = 0; cell < shape.cells(); ++cell) {
     every_cell_proven = every_cell_proven && scores[cell] != kUnproven;
-    proven_win = proven_win || (scores[cell] != kUnproven && scores[cell] > 0);
+    proven_win = proven_win || scores[cell] > 0;  // kUnproven and kTakenCell are below 0
   }
   if (every_cell_proven || proven_win) {
-    return code_of(draw_best(scores, variant.cells(), random_));
+    return code_of(draw_best(scores, shape.cells(), random_));
   }
   return code_of(solver_->best_move(position_, budget()).cell);
 }

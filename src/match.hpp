@@ -105,7 +105,8 @@ class Match {
   [[nodiscard]] int game() const { return game_; }
   [[nodiscard]] int games() const { return games_; }
 
-  // The 3x3 board; on other shapes it stays empty: read them through at().
+  // The cells of a 3x3 board, misère too; on other shapes it stays empty: read every board
+  // through at().
   [[nodiscard]] const Board& board() const { return board_; }
 
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
@@ -149,7 +150,9 @@ class Match {
   Placed place(int row, int column);
 
   // The computer, whose move it must be, chooses its cell and places its mark there.
-  // Returns the move code.
+  // Returns the move code. The default game plays choose_move (with --vary at the perfect
+  // level: a draw among find_best_move's best cells); other boards play the solver at the
+  // perfect level and shallow_scores at the easier ones (depth_on).
   int computer_move();
 
   // The cell the perfect level picks for the side to move, as a move code (on the default
@@ -175,6 +178,7 @@ class Match {
   void put(int row, int column, char mark);
   void after_move();
   [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
+  [[nodiscard]] int chosen_move(char mark);
   [[nodiscard]] int variant_move();
   [[nodiscard]] int varied_solver_move();
   [[nodiscard]] Budget budget() const;

@@ -23,16 +23,17 @@ int step_toward_zero(int score) {
 class ShallowSearch {
  public:
   explicit ShallowSearch(const Variant& variant)
-      : misere_(variant.misere), through_(variant.cells()) {
+      : misere_(variant.misere),
+        through_(variant.cells()),
+        all_(variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1) {
     for (const Cells line : lines_of(variant)) {
       for (Cells cells = line; cells != 0; cells &= cells - 1) {
         through_[std::countr_zero(cells)].push_back(line);
       }
     }
-    all_ = variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
   }
 
-  BoardScores scores(Position position, int depth) const {
+  [[nodiscard]] BoardScores scores(Position position, int depth) const {
     const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
     const Cells own = x_to_move ? position.x : position.o;
     const Cells other = x_to_move ? position.o : position.x;
@@ -47,14 +48,14 @@ class ShallowSearch {
 
  private:
   // True when the lines through `cell` include one that `marks` fills.
-  bool completes(Cells marks, int cell) const {
+  [[nodiscard]] bool completes(Cells marks, int cell) const {
     return std::ranges::any_of(through_[cell],
                                [marks](Cells line) { return (marks & line) == line; });
   }
 
   // The score for the side to move, holding `mover`, after the other side, now holding
   // `other`, played `last`.
-  int score(Cells mover, Cells other, int last, int depth) const {
+  [[nodiscard]] int score(Cells mover, Cells other, int last, int depth) const {
     if (completes(other, last)) {
       return misere_ ? kWinScore : -kWinScore;
     }

@@ -141,11 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, VariantResult,
     testing::Values(
         GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kPlayer, {31, 32, 33}},
-        GameCase{"DownTheLastColumnFour",
-                 k4x4Four,
-                 {3, 0, 13, 1, 23, 2, 33},
-                 kPlayer,
-                 {3, 13, 23, 33}},
+        GameCase{
+            "DownTheLastColumnFour", k4x4Four, {3, 0, 13, 1, 23, 2, 33}, kPlayer, {3, 13, 23, 33}},
         GameCase{"UpRightFromTheBottomLeftCorner",
                  k4x4,
                  {0, 30, 1, 21, 33, 12},
@@ -247,16 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, VariantLevels,
     testing::Values(
         // O's win at hand: either end of its pair in row 2; X's threat waits.
-        LevelCase{"EasyWins",
-                  k4x4,
-                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
-                  Level::easy,
-                  {10, 13}},
-        LevelCase{"MediumWins",
-                  k4x4,
-                  "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~",
-                  Level::medium,
-                  {10, 13}},
+        LevelCase{"EasyWins", k4x4, "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~", Level::easy, {10, 13}},
+        LevelCase{
+            "MediumWins", k4x4, "X X ~ ~ / ~ O O ~ / ~ ~ ~ ~ / X ~ ~ ~", Level::medium, {10, 13}},
         // X threatens row 1, column 3; only medium blocks it.
         LevelCase{"EasyMissesTheBlock",
                   k4x4,
@@ -279,9 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Row 1, column 2 would complete O's top row; after row 2, column 3, X takes row
         // 3, column 2 and leaves O only cells that complete a line of its own. Medium sees
         // that and keeps the one cell that leaves O safe.
-        LevelCase{
-            "MisereEasyOnlyKeepsOffItsLine", k3x3Misere, "O ~ O / X X ~ / X ~ ~", Level::easy,
-            {12, 21, 22}},
+        LevelCase{"MisereEasyOnlyKeepsOffItsLine",
+                  k3x3Misere,
+                  "O ~ O / X X ~ / X ~ ~",
+                  Level::easy,
+                  {12, 21, 22}},
         LevelCase{"MisereMediumKeepsItselfFromBeingForced",
                   k3x3Misere,
                   "O ~ O / X X ~ / X ~ ~",
@@ -370,8 +362,8 @@ TEST(VariantHint, IsThePerfectMoveAndPlaysNothing) {
 struct JudgeCase {
   const char* name;
   Variant variant;
-  std::vector<std::pair<int, int>> scores;  // cell index, score; the other cells are taken
-  int played;                               // cell index
+  std::vector<std::pair<int, int>> scores;      // cell index, score; the other cells are taken
+  int played;                                   // cell index
   std::optional<std::pair<int, Cost>> verdict;  // best cell index, cost
 };
 
@@ -404,8 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"LargeMissedWin", k5x5, {{3, kProvenWin}, {7, 0}}, 7, {{3, Cost::win}}},
         JudgeCase{"LargeDrawGivenAway", k5x5, {{3, -kProvenWin}, {24, 0}}, 3, {{24, Cost::draw}}},
         JudgeCase{"LargeSlowerWinIsNoFault", k5x5, {{3, kSolverWin}, {7, kProvenWin}}, 7, {}},
-        JudgeCase{
-            "LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
+        JudgeCase{"LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
         JudgeCase{"UnprovenMoveNotJudged", k5x5, {{3, kProvenWin}, {7, kUnproven}}, 7, {}},
         JudgeCase{"UnprovenCellPassedOver",
                   k5x5,
@@ -414,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3, Cost::draw}}},
         JudgeCase{"SmallQuickerWin", k4x4, {{3, 998}, {7, 996}}, 7, {{3, Cost::quicker_win}}},
         JudgeCase{"SmallSlowerLoss", k4x4, {{3, -995}, {7, -999}}, 7, {{3, Cost::slower_loss}}},
-        JudgeCase{"TiesGoToTheLaterCell", k4x4, {{3, 0}, {9, 0}, {12, -999}}, 12,
-                  {{9, Cost::draw}}}),
+        JudgeCase{
+            "TiesGoToTheLaterCell", k4x4, {{3, 0}, {9, 0}, {12, -999}}, 12, {{9, Cost::draw}}}),
     test::CaseName());
 
 // ---------------------------------------------------------------------------------------
@@ -471,7 +462,8 @@ class PlainSearch {
     const int row = cell / variant_.columns;
     const int column = cell % variant_.columns;
     const char mark = grid_[cell];
-    for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
+    for (const auto& [dr, dc] :
+         {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
       int run = 1;
       for (const int sign : {1, -1}) {
         for (int r = row + sign * dr, c = column + sign * dc;
