@@ -259,8 +259,7 @@ int play_over_network(const Settings& settings) {
     return kInputEnded;
   }
   Peer& peer = *met;
-  Settings agreed = settings;
-  agreed.games = peer.games();
+  const Settings agreed = peer.agreed(settings);
   Match match(agreed, match_seed(agreed));
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);

@@ -24,11 +24,18 @@ std::optional<Peer> host_match(const Settings& settings, const Say& say, const R
     input = -1;
   }
 #endif
-  std::optional<Peer> peer = listener.accept(settings.games, report, input);
+  std::optional<Peer> peer = listener.accept(settings.variant, settings.games, report, input);
   if (peer) {
     say("An opponent has joined.");
   }
   return peer;
+}
+
+// The board of a match that is not the 3x3 game, as its guest is told: "4x4 board, 3 in a
+// row wins".
+std::string board_text(const Variant& variant) {
+  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
+         std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }
 
 // Joins the host that `settings.connect` names.
@@ -36,8 +43,14 @@ Peer join_match(const Settings& settings, const Say& say) {
   const Endpoint& host = *settings.connect;
   say("Connecting to " + host.address + " port " + std::to_string(host.port) + ".");
   Peer peer = join(host);
-  say(peer.games() > 1 ? "Joined the host's match of " + std::to_string(peer.games()) + " games."
-                       : std::string("Joined the host's match."));
+  std::string joined = "Joined the host's match";
+  if (peer.games() > 1) {
+    joined += " of " + std::to_string(peer.games()) + " games";
+  }
+  if (!peer.variant().is_default()) {
+    joined += ": " + board_text(peer.variant());
+  }
+  say(joined + ".");
   return peer;
 }
 

@@ -25,9 +25,13 @@ namespace ttt {
 
 namespace {
 
-std::string version_fault(int version) {
-  return "speaks protocol version " + std::to_string(version) + "; this game speaks version " +
-         std::to_string(kProtocolVersion);
+// A peer that spoke `version` where this side speaks `spoken`, or every version it knows
+// when `spoken` is 0.
+std::string version_fault(int version, int spoken) {
+  const std::string ours = spoken != 0 ? "version " + std::to_string(spoken)
+                                       : "versions " + std::to_string(kFirstProtocolVersion) +
+                                             " and " + std::to_string(kProtocolVersion);
+  return "speaks protocol version " + std::to_string(version) + "; this game speaks " + ours;
 }
 
 // An address as people write it: IPv4 addresses that reached an IPv6 socket as themselves.
@@ -57,8 +61,8 @@ void tune(tcp::socket& socket) {
 
 }  // namespace
 
-Peer::Peer(std::unique_ptr<Connection> connection, int games)
-    : connection_(std::move(connection)), games_(games) {}
+Peer::Peer(std::unique_ptr<Connection> connection, const Variant& variant, int games)
+    : connection_(std::move(connection)), variant_(variant), games_(games) {}
 Peer::Peer(Peer&&) noexcept = default;
 Peer& Peer::operator=(Peer&&) noexcept = default;
 
@@ -77,6 +81,12 @@ const char* untimely(const Message& message) {
 }
 
 }  // namespace
+
+Settings Peer::agreed(Settings settings) const {
+  settings.games = games_;
+  settings.variant = variant_;
+  return settings;
+}
 
 void Peer::send_move(int row, int column) {
   try {
@@ -274,11 +284,12 @@ std::size_t caller_room() {
 // their own, each within the greeting time. The others are dropped with a line each.
 class Lobby {
  public:
-  Lobby(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, int games,
-        const Report& report, int input)
+  Lobby(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, const Variant& variant,
+        int games, const Report& report, int input)
       : acceptor_(acceptor),
         io_(std::move(io)),
-        games_(games),
+        greeting_(host_greeting(variant, games)),
+        version_(greeting_version(variant)),
         report_(report),
         timeouts_(network_timeouts()),
         input_(input) {
@@ -439,7 +450,7 @@ class Lobby {
                                   std::to_string(remote.port());
     Caller caller{std::move(connection), std::move(who), Clock::now() + timeouts_.greeting};
     try {
-      caller.connection->send(host_greeting(games_));
+      caller.connection->send(greeting_);
       callers_.push_back(std::move(caller));
     } catch (const Fault& fault) {
       drop(caller, fault);
@@ -457,9 +468,9 @@ class Lobby {
     return true;
   }
 
-  // True once `connection` has greeted as a tictactoe client of this version; false while
-  // its greeting is not all there. Throws Fault for anything else.
-  static bool answered(Connection& connection) {
+  // True once `connection` has greeted as a tictactoe client, in the version of the host's
+  // greeting; false while its greeting is not all there. Throws Fault for anything else.
+  [[nodiscard]] bool answered(Connection& connection) const {
     connection.fill();
     const std::optional<std::string> line = connection.take_line();
     if (!line) {
@@ -472,8 +483,8 @@ class Lobby {
     if (!message || message->verb != Verb::hello) {
       throw Fault("sent a line that is not a tictactoe greeting");
     }
-    if (message->version != kProtocolVersion) {
-      throw Fault(version_fault(message->version));
+    if (message->version != version_) {
+      throw Fault(version_fault(message->version, version_));
     }
     if (message->offer) {
       throw Fault("sent a host's greeting");
@@ -492,7 +503,8 @@ class Lobby {
 
   tcp::acceptor& acceptor_;
   std::shared_ptr<asio::io_context> io_;  // the callers' connections share it
-  int games_;
+  std::string greeting_;                  // the host's, sent to each caller
+  int version_;                           // the greeting's, which the answer must carry
   const Report& report_;
   Timeouts timeouts_;
   int input_;                         // the terminal watched for its end, or -1
@@ -504,15 +516,16 @@ class Lobby {
 
 }  // namespace
 
-std::optional<Peer> Listener::accept(int games, const Report& report, int input) {
-  Lobby lobby(state_->acceptor, state_->io, games, report, input);
+std::optional<Peer> Listener::accept(const Variant& variant, int games, const Report& report,
+                                     int input) {
+  Lobby lobby(state_->acceptor, state_->io, variant, games, report, input);
   for (;;) {
     lobby.wait();
     // Answers first, so that a caller that greeted is not dropped for being late.
     if (std::unique_ptr<Connection> connection = lobby.greeted()) {
       state_->acceptor.close();
       lobby.dismiss("a game has begun");
-      return Peer(std::move(connection), games);
+      return Peer(std::move(connection), variant, games);
     }
     if (lobby.input_ended()) {
       state_->acceptor.close();
@@ -548,6 +561,22 @@ class SignalsHeld {
 };
 
 #endif
+
+}  // namespace
+
+namespace {
+
+// The numbers of a host's offer, as a guest that cannot play it names them: "board 4,
+// games 1" (version 1), "board 9x3, line 3, games 1".
+std::string offer_text(const Message& offer) {
+  const Variant& board = offer.board;
+  const std::string games = "games " + std::to_string(offer.games);
+  if (offer.version == kFirstProtocolVersion) {
+    return "board " + std::to_string(board.rows) + ", " + games;
+  }
+  return "board " + std::to_string(board.rows) + "x" + std::to_string(board.columns) + ", line " +
+         std::to_string(board.line) + ", " + games;
+}
 
 }  // namespace
 
@@ -598,18 +627,17 @@ Peer join(const Endpoint& endpoint) {
     if (!hello || hello->verb != Verb::hello) {
       throw Fault("sent a line that is not a tictactoe greeting");
     }
-    if (hello->version != kProtocolVersion) {
-      throw Fault(version_fault(hello->version));
+    if (hello->version < kFirstProtocolVersion || hello->version > kProtocolVersion) {
+      throw Fault(version_fault(hello->version, 0));
     }
     if (!hello->offer) {
       throw Fault("sent a guest's greeting");
     }
-    if (hello->size != kSize || hello->games < 1 || hello->games > kMaxGames) {
-      throw Fault("offered a match this game cannot play (board " + std::to_string(hello->size) +
-                  ", games " + std::to_string(hello->games) + ")");
+    if (!playable(*hello)) {
+      throw Fault("offered a match this game cannot play (" + offer_text(*hello) + ")");
     }
-    connection->send(guest_greeting());
-    return Peer(std::move(connection), hello->games);
+    connection->send(guest_greeting(hello->version));
+    return Peer(std::move(connection), hello->board, hello->games);
   } catch (const Fault& fault) {
     connection->close(false);
     throw NetworkError("the host at " + where + " " + fault.what());

@@ -22,20 +22,25 @@ class Connection;
 // Takes a line to tell the player about the connection, without "tictactoe: ".
 using Report = std::function<void(const std::string&)>;
 
-// The opponent at the other end of a connection whose greetings have been exchanged.
-// Every wait sends heartbeats and watches the peer; anything the protocol does not allow
-// at that point throws NetworkError.
+// The opponent at the other end of a connection whose greetings have been exchanged, and
+// the match that the host set. Every wait sends heartbeats and watches the peer; anything
+// the protocol does not allow at that point throws NetworkError.
 class Peer {
  public:
-  explicit Peer(std::unique_ptr<Connection> connection, int games);
+  explicit Peer(std::unique_ptr<Connection> connection, const Variant& variant, int games);
   Peer(Peer&& other) noexcept;
   Peer& operator=(Peer&& other) noexcept;
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
   ~Peer();
 
-  // The number of games in the match, as the host set it.
+  // The number of games in the match, and its board, as the host set them.
   [[nodiscard]] int games() const { return games_; }
+  [[nodiscard]] const Variant& variant() const { return variant_; }
+
+  // `settings` with the match as the host set it: its games and its board. Both sides
+  // build their Match from these.
+  [[nodiscard]] Settings agreed(Settings settings) const;
 
   // Sends this side's move, row and column counted from 0.
   void send_move(int row, int column);
@@ -60,6 +65,7 @@ class Peer {
 
  private:
   std::unique_ptr<Connection> connection_;
+  Variant variant_;
   int games_;
 };
 
@@ -77,17 +83,20 @@ class Listener {
   // The port listened on: the system's choice when port 0 was asked for.
   [[nodiscard]] std::uint16_t port() const;
 
-  // Waits for an opponent who greets correctly, offering a match of `games`, and stops
-  // listening once one has. When `input` (a terminal's file descriptor, or -1) ends first,
-  // stops listening and returns nothing; input typed meanwhile is left for the game.
-  std::optional<Peer> accept(int games, const Report& report, int input = -1);
+  // Waits for an opponent who greets correctly, offering a match of `games` on `variant`,
+  // and stops listening once one has. When `input` (a terminal's file descriptor, or -1)
+  // ends first, stops listening and returns nothing; input typed meanwhile is left for the
+  // game.
+  std::optional<Peer> accept(const Variant& variant, int games, const Report& report,
+                             int input = -1);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-// Connects to the host at `endpoint` and exchanges greetings.
+// Connects to the host at `endpoint` and exchanges greetings, learning the match, its
+// board included, from the host's.
 Peer join(const Endpoint& endpoint);
 
 // Reads a file descriptor (standard input) for a stream, keeping `peer` watched while each

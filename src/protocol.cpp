@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "board.hpp"
@@ -24,7 +25,10 @@ constexpr std::size_t kMaxNumberLength = 4;  // no count in a valid line is long
 constexpr const char* kHello = "HELLO";
 constexpr const char* kGame = "TICTACTOE";
 constexpr const char* kBoard = "BOARD";
+constexpr const char* kLine = "LINE";
 constexpr const char* kGames = "GAMES";
+constexpr const char* kMisere = "MISERE";
+constexpr char kBy = 'x';  // between the rows and the columns: 4x5
 constexpr const char* kMove = "MOVE";
 constexpr const char* kAlive = "ALIVE";
 constexpr const char* kBye = "BYE";
@@ -59,6 +63,52 @@ std::optional<std::vector<std::string_view>> words_of(std::string_view line) {
     }
     start = end + 1;
   }
+}
+
+// Rows and columns as a version 2 greeting gives them, "RxC"; nothing for anything else.
+std::optional<std::pair<int, int>> shape_of(std::string_view word) {
+  const std::size_t by = word.find(kBy);
+  if (by == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto rows = count_of(word.substr(0, by));
+  const auto columns = count_of(word.substr(by + 1));
+  if (!rows || !columns) {
+    return std::nullopt;
+  }
+  return std::pair{*rows, *columns};
+}
+
+// The rest of a version 1 host's greeting, after its version: BOARD N GAMES G.
+bool read_first_offer(const std::vector<std::string_view>& w, Message& hello) {
+  if (w.size() != 7 || w[3] != kBoard || w[5] != kGames) {
+    return false;
+  }
+  const auto size = count_of(w[4]);
+  const auto games = count_of(w[6]);
+  if (!size || !games) {
+    return false;
+  }
+  hello.board = Variant{*size, *size, kMinLine, false};
+  hello.games = *games;
+  return true;
+}
+
+// The rest of a version 2 host's greeting: BOARD RxC LINE K GAMES G, then MISERE or nothing.
+bool read_offer(const std::vector<std::string_view>& w, Message& hello) {
+  if (w.size() < 9 || w.size() > 10 || w[3] != kBoard || w[5] != kLine || w[7] != kGames ||
+      (w.size() == 10 && w[9] != kMisere)) {
+    return false;
+  }
+  const auto shape = shape_of(w[4]);
+  const auto line = count_of(w[6]);
+  const auto games = count_of(w[8]);
+  if (!shape || !line || !games) {
+    return false;
+  }
+  hello.board = Variant{shape->first, shape->second, *line, w.size() == 10};
+  hello.games = *games;
+  return true;
 }
 
 }  // namespace
@@ -110,30 +160,49 @@ std::optional<Message> parse_message(std::string_view line) {
     return std::nullopt;
   }
   Message hello{Verb::hello, *version, false};
-  if (*version != kProtocolVersion || w.size() == 3) {
+  if (*version < kFirstProtocolVersion || *version > kProtocolVersion || w.size() == 3) {
     return hello;  // another version's greeting is not ours to read further
   }
-  if (w.size() != 7 || w[3] != kBoard || w[5] != kGames) {
-    return std::nullopt;
-  }
-  const auto size = count_of(w[4]);
-  const auto games = count_of(w[6]);
-  if (!size || !games) {
-    return std::nullopt;
-  }
   hello.offer = true;
-  hello.size = *size;
-  hello.games = *games;
-  return hello;
+  const bool read =
+      *version == kFirstProtocolVersion ? read_first_offer(w, hello) : read_offer(w, hello);
+  return read ? std::optional<Message>(hello) : std::nullopt;
 }
 
-std::string host_greeting(int games) {
-  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + ' ' + kBoard +
-         ' ' + std::to_string(kSize) + ' ' + kGames + ' ' + std::to_string(games) + '\n';
+bool playable(const Message& offer) {
+  const Variant& board = offer.board;
+  const bool games = offer.games >= 1 && offer.games <= kMaxGames;
+  if (offer.version == kFirstProtocolVersion) {
+    return games && board.rows == kSize && board.columns == kSize;
+  }
+  const auto side = [](int cells) { return cells >= kMinSide && cells <= kMaxSide; };
+  return games && side(board.rows) && side(board.columns) && board.line >= kMinLine &&
+         board.line <= std::min(kMaxLine, std::max(board.rows, board.columns));
 }
 
-std::string guest_greeting() {
-  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(kProtocolVersion) + '\n';
+int greeting_version(const Variant& variant) {
+  return variant.is_default() ? kFirstProtocolVersion : kProtocolVersion;
+}
+
+std::string host_greeting(const Variant& variant, int games) {
+  const int version = greeting_version(variant);
+  std::string line =
+      std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + ' ' + kBoard + ' ';
+  if (version == kFirstProtocolVersion) {
+    line += std::to_string(kSize);
+  } else {
+    line += std::to_string(variant.rows) + kBy + std::to_string(variant.columns) + ' ' + kLine +
+            ' ' + std::to_string(variant.line);
+  }
+  line += std::string(" ") + kGames + ' ' + std::to_string(games);
+  if (variant.misere) {
+    line += std::string(" ") + kMisere;
+  }
+  return line + '\n';
+}
+
+std::string guest_greeting(int version) {
+  return std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + '\n';
 }
 
 std::string move_line(int row, int column) {

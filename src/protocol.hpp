@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "variant.hpp"
+
 namespace ttt {
 
-constexpr int kProtocolVersion = 1;
+// The versions this game speaks: version 1 offers the 3x3 game only, and is still spoken
+// for it, so that a game of that version can play it; version 2 offers every board.
+constexpr int kFirstProtocolVersion = 1;
+constexpr int kProtocolVersion = 2;
 // The longest line either side may send, its line break included.
 constexpr std::size_t kMaxLineLength = 64;
 
@@ -35,25 +40,37 @@ Timeouts network_timeouts();
 enum class Verb { hello, move, alive, bye };
 
 // One line of the protocol, read. A greeting carries `version`, and from the host also
-// `size` and `games` (`offer` tells the host's form from the guest's); a move carries `row`
-// and `column`, counted from 1.
+// `board` and `games` (`offer` tells the host's form from the guest's); a move carries
+// `row` and `column`, counted from 1. The numbers are as the line gave them, unchecked:
+// a version 1 host's BOARD N reads as N by N cells, three in a row.
 struct Message {
   Verb verb = Verb::bye;
   int version = 0;
   bool offer = false;
-  int size = 0;
+  Variant board{};
   int games = 0;
   int row = 0;
   int column = 0;
 };
 
 // Reads one line, without its line break. Nothing when the line is not a message of the
-// protocol; a greeting of another version is read as far as its version only.
+// protocol; a greeting of a version this game does not speak is read as far as its
+// version only.
 std::optional<Message> parse_message(std::string_view line);
 
-// The lines this side sends, line break included.
-std::string host_greeting(int games);
-std::string guest_greeting();
+// True when `offer`, a host's greeting of a version this game speaks, offers a match that
+// it can play: a board of 3 (version 1), or sides of 3 to 8 and a line of 3 to the longer
+// side (version 2); 1 to kMaxGames games.
+bool playable(const Message& offer);
+
+// The version of the host's greeting for a match on `variant`: version 1 for the 3x3
+// game, so that a game of that version can still join it; version 2 for any other.
+int greeting_version(const Variant& variant);
+
+// The lines this side sends, line break included. The guest answers in the version of the
+// host's greeting.
+std::string host_greeting(const Variant& variant, int games);
+std::string guest_greeting(int version);
 std::string move_line(int row, int column);
 std::string alive_line();
 std::string goodbye_line();

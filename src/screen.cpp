@@ -840,7 +840,7 @@ int play_full_screen(const Settings& settings) {
   Settings agreed = settings;
   if (settings.host || settings.connect) {
     peer.emplace(meet_opponent(settings));  // in lines, before the full screen starts
-    agreed.games = peer->games();
+    agreed = peer->agreed(settings);
   }
   Match match(agreed, match_seed(agreed));
   Ending ending;

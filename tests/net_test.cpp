@@ -61,13 +61,20 @@ Message move(int row, int column) {
 }
 
 // A greeting: the host's form when it offers a board and games.
-Message hello(int version, std::optional<std::pair<int, int>> offer = std::nullopt) {
+Message hello(int version, std::optional<std::pair<Variant, int>> offer = std::nullopt) {
   Message message{Verb::hello, version, offer.has_value()};
-  const auto [size, games] = offer.value_or(std::pair{0, 0});
-  message.size = size;
-  message.games = games;
+  if (offer) {
+    message.board = offer->first;
+    message.games = offer->second;
+  }
   return message;
 }
+
+// A version 1 host's offer of a board of `size`, or a version 2 host's.
+std::pair<Variant, int> square(int size, int games) {
+  return {Variant{size, size, 3, false}, games};
+}
+std::pair<Variant, int> offer(Variant board, int games) { return {board, games}; }
 
 class ProtocolLines : public testing::TestWithParam<LineCase> {};
 
@@ -79,7 +86,7 @@ TEST_P(ProtocolLines, AreReadOrRefused) {
     EXPECT_EQ(read->verb, c.message->verb);
     EXPECT_EQ(read->version, c.message->version);
     EXPECT_EQ(read->offer, c.message->offer);
-    EXPECT_EQ(read->size, c.message->size);
+    EXPECT_EQ(read->board, c.message->board);
     EXPECT_EQ(read->games, c.message->games);
     EXPECT_EQ(read->row, c.message->row);
     EXPECT_EQ(read->column, c.message->column);
@@ -105,28 +112,71 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Alive", "ALIVE", Message{Verb::alive}},
         LineCase{"Bye", "BYE", Message{Verb::bye}}, LineCase{"Empty", "", std::nullopt},
         LineCase{"GuestGreeting", "HELLO TICTACTOE 1", hello(1)},
-        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, std::pair{3, 12})},
+        LineCase{"HostGreeting", "HELLO TICTACTOE 1 BOARD 3 GAMES 12", hello(1, square(3, 12))},
         LineCase{"OtherVersionReadToItsNumber", "HELLO TICTACTOE 7 SOMETHING NEW", hello(7)},
+        LineCase{"GuestGreetingTwo", "HELLO TICTACTOE 2", hello(2)},
+        LineCase{"HostGreetingTwo", "HELLO TICTACTOE 2 BOARD 4x5 LINE 4 GAMES 3",
+                 hello(2, offer({4, 5, 4, false}, 3))},
+        LineCase{"HostGreetingTwoMisere", "HELLO TICTACTOE 2 BOARD 3x3 LINE 3 GAMES 1 MISERE",
+                 hello(2, offer({3, 3, 3, true}, 1))},
+        LineCase{"HostGreetingTwoWithLeadingZeros",
+                 "HELLO TICTACTOE 0002 BOARD 0008x0008 LINE 0008 GAMES 1000 MISERE",
+                 hello(2, offer({8, 8, 8, true}, 1000))},
+        // Read as written: whether the board can be played is the guest's check.
+        LineCase{"HostGreetingTwoOfNoBoard", "HELLO TICTACTOE 2 BOARD 0x9999 LINE 0 GAMES 0",
+                 hello(2, offer({0, 9999, 0, false}, 0))},
+        LineCase{"GreetingTwoInTheFirstForm", "HELLO TICTACTOE 2 BOARD 3 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoWithoutLine", "HELLO TICTACTOE 2 BOARD 4x4 GAMES 1", std::nullopt},
+        LineCase{"GreetingTwoCapitalBy", "HELLO TICTACTOE 2 BOARD 4X4 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingTwoHalfABoard", "HELLO TICTACTOE 2 BOARD 4x LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingTwoThreeSides", "HELLO TICTACTOE 2 BOARD 4x4x4 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingTwoLowerCaseFlag", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 misere",
+                 std::nullopt},
+        LineCase{"GreetingTwoFlagTwice", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 MISERE MISERE",
+                 std::nullopt},
+        LineCase{"GreetingTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 EVIL",
+                 std::nullopt},
+        LineCase{"GreetingOneWithAFlag", "HELLO TICTACTOE 1 BOARD 3 GAMES 1 MISERE", std::nullopt},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
         LineCase{"GreetingWordsSwapped", "HELLO TICTACTOE 1 GAMES 3 BOARD 3", std::nullopt},
         LineCase{"GreetingWithLeadingZeros", "HELLO TICTACTOE 01 BOARD 03 GAMES 0012",
-                 hello(1, std::pair{3, 12})},
+                 hello(1, square(3, 12))},
         LineCase{"HostGreetingOfNoBoard", "HELLO TICTACTOE 1 BOARD 0 GAMES 0",
-                 hello(1, std::pair{0, 0})},
+                 hello(1, square(0, 0))},
         LineCase{"GreetingCut", "HELLO TICTACTOE 1 BOARD 3", std::nullopt}),
     test::CaseName{});
 
 TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
-  EXPECT_EQ(host_greeting(5), "HELLO TICTACTOE 1 BOARD 3 GAMES 5\n");
-  EXPECT_EQ(guest_greeting(), "HELLO TICTACTOE 1\n");
+  // The 3x3 game is offered in version 1, as a game of that version offers it.
+  EXPECT_EQ(host_greeting(Variant{}, 5), "HELLO TICTACTOE 1 BOARD 3 GAMES 5\n");
+  EXPECT_EQ(host_greeting(Variant{3, 5, 3, false}, 2),
+            "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 2\n");
+  EXPECT_EQ(host_greeting(Variant{3, 3, 3, true}, 1),
+            "HELLO TICTACTOE 2 BOARD 3x3 LINE 3 GAMES 1 MISERE\n");
+  EXPECT_EQ(guest_greeting(1), "HELLO TICTACTOE 1\n");
+  EXPECT_EQ(guest_greeting(2), "HELLO TICTACTOE 2\n");
+  for (const Variant& board : {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true}}) {
+    const std::string line = host_greeting(board, 7);
+    const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read.has_value()) << line;
+    EXPECT_EQ(read->version, greeting_version(board));
+    EXPECT_EQ(read->board, board) << line;
+    EXPECT_EQ(read->games, 7);
+    EXPECT_TRUE(playable(*read)) << line;
+  }
   EXPECT_EQ(move_line(0, 2), "MOVE 1 3\n");
   const std::string line = move_line(2, 1);
   const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->row, 3);
   EXPECT_EQ(read->column, 2);
-  for (const std::string& sent : {host_greeting(kMaxGames), guest_greeting(), move_line(2, 2)}) {
+  for (const std::string& sent :
+       {host_greeting(Variant{}, kMaxGames), host_greeting(Variant{8, 8, 8, true}, kMaxGames),
+        guest_greeting(kProtocolVersion), move_line(7, 7)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
   }
 }
@@ -468,6 +518,29 @@ TEST(RealOpponents, TheCoachAdvisesOnlyTheSideThatAskedForIt) {
   EXPECT_TRUE(joined.out.ends_with("\nYou won.\n"));
 }
 
+// The guest learns a variant from the host's greeting: in misère the host, who makes the
+// top row, loses on both sides. A guest that kept the usual rules would call it the host's
+// win.
+TEST(RealOpponents, TheGuestPlaysTheHostsVariant) {
+  Game host({"--host=127.0.0.1:0", "--misere"});
+  const std::uint16_t port = host.announced_port();
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(guest.wait_for("Joined the host's match: 3x3 board, 3 in a row loses.\n"))
+      << guest.out();
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.err;
+  EXPECT_EQ(boards_in(hosted.out), boards_in(joined.out));
+  EXPECT_TRUE(hosted.out.ends_with("\nOpponent won.\n")) << hosted.out;
+  EXPECT_TRUE(joined.out.ends_with("\nYou won.\n")) << joined.out;
+}
+
 // The end of one side's input ends its game as it always does, and the other side learns
 // that its opponent left, whichever side it was.
 TEST(RealOpponents, OneSideEndingItsInputTellsTheOther) {
@@ -525,18 +598,30 @@ struct Encounter {
   Socket listener;
 };
 
+// The match that the host offers: its options, its greeting (without the line break) and
+// the guest's answer.
+struct Offer {
+  std::vector<std::string> options;
+  std::string greeting;
+  std::string answer;
+};
+
+const Offer kClassic{{}, "HELLO TICTACTOE 1 BOARD 3 GAMES 1", "HELLO TICTACTOE 1"};
+
 // A `shell` line starts the game, as Game does, with the game built alongside the tests.
-Encounter meet(Side side, bool divided, const std::string& shell = "") {
+Encounter meet(Side side, bool divided, const std::string& shell = "",
+               const Offer& offer = kClassic) {
   const std::vector<std::string> environment =
       divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{};
   const Build build = shell.empty() ? Build::tested : Build::own;
   Encounter meeting;
   if (side == Side::host) {
-    meeting.game = std::make_unique<Game>(std::vector<std::string>{"--host=127.0.0.1:0"},
-                                          environment, build, shell);
+    std::vector<std::string> args{"--host=127.0.0.1:0"};
+    args.insert(args.end(), offer.options.begin(), offer.options.end());
+    meeting.game = std::make_unique<Game>(args, environment, build, shell);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
-    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
-    meeting.peer.send_text("HELLO TICTACTOE 1\n");
+    EXPECT_EQ(meeting.peer.read_line(), offer.greeting);
+    meeting.peer.send_text(offer.answer + "\n");
   } else {
     std::uint16_t port = 0;
     meeting.listener = listen_on_loopback(port);
@@ -544,10 +629,35 @@ Encounter meet(Side side, bool divided, const std::string& shell = "") {
         std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, environment, build,
         shell);
     meeting.peer = accept_one(meeting.listener);
-    meeting.peer.send_text("HELLO TICTACTOE 1 BOARD 3 GAMES 1\n");
-    EXPECT_EQ(meeting.peer.read_line(), "HELLO TICTACTOE 1");
+    meeting.peer.send_text(offer.greeting + "\n");
+    EXPECT_EQ(meeting.peer.read_line(), offer.answer);
   }
   return meeting;
+}
+
+// The peer of `meeting` takes `steps`.
+void take_steps(Encounter& meeting, const std::vector<Step>& steps) {
+  Game& game = *meeting.game;
+  int prompts = 0;
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::send:
+        meeting.peer.send_text(step.text);
+        break;
+      case Step::prompt:
+        ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
+        break;
+      case Step::type:
+        game.type(step.text);
+        break;
+      case Step::receive:
+        EXPECT_EQ(meeting.peer.read_message(), step.text);
+        break;
+      case Step::hang_up:
+        meeting.peer.close_now();
+        break;
+    }
+  }
 }
 
 class HostilePeer : public testing::TestWithParam<HostileCase> {};
@@ -557,28 +667,8 @@ TEST_P(HostilePeer, EndsTheGameWithOneLine) {
   for (const Side side : {Side::host, Side::guest}) {
     SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
     Encounter meeting = meet(side, c.divided);
-    Game& game = *meeting.game;
-    int prompts = 0;
-    for (const Step& step : side == Side::host ? c.against_host : c.against_guest) {
-      switch (step.kind) {
-        case Step::send:
-          meeting.peer.send_text(step.text);
-          break;
-        case Step::prompt:
-          ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
-          break;
-        case Step::type:
-          game.type(step.text);
-          break;
-        case Step::receive:
-          EXPECT_EQ(meeting.peer.read_message(), step.text);
-          break;
-        case Step::hang_up:
-          meeting.peer.close_now();
-          break;
-      }
-    }
-    expect_network_failure(game.finish(), c.error);
+    take_steps(meeting, side == Side::host ? c.against_host : c.against_guest);
+    expect_network_failure(meeting.game->finish(), c.error);
   }
 }
 
@@ -638,6 +728,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "the opponent has sent no line for 2250 milliseconds",
                     true}),
+    test::CaseName{});
+
+// ---------------------------------------------------------------------------------------
+// A board other than 3x3, offered in version 2: the guest learns it from the greeting, and
+// each side takes the moves on that board and refuses those outside it.
+
+struct BoardCase {
+  const char* name;
+  Offer offer;
+  std::string joined;   // the guest's line once it has joined
+  std::string inside;   // a move on this board that the 3x3 board has no cell for
+  std::string outside;  // a move just outside this board
+};
+
+class OfferedBoard : public testing::TestWithParam<BoardCase> {};
+
+TEST_P(OfferedBoard, TakesMovesOnItsCellsAndRefusesOthers) {
+  const BoardCase& c = GetParam();
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, false, "", c.offer);
+    // The move after `inside` is the one refused: `inside` was taken.
+    if (side == Side::host) {
+      take_steps(meeting, {kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send(c.inside), kPrompt,
+                           type("1\n2\n"), receive("MOVE 1 2"), send(c.outside)});
+    } else {
+      take_steps(meeting,
+                 {send(c.inside), kPrompt, type("1\n1\n"), receive("MOVE 1 1"), send(c.outside)});
+    }
+    const test::Run run = meeting.game->finish();
+    expect_network_failure(run, "the opponent moved outside the board");
+    if (side == Side::guest) {
+      EXPECT_NE(run.out.find("\n" + c.joined + "\n"), std::string::npos) << run.out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, OfferedBoard,
+    testing::Values(BoardCase{"FourByFour",
+                              {{"--size=4", "--line=3"},
+                               "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 4x4 board, 3 in a row wins.",
+                              "MOVE 4 4\n",
+                              "MOVE 4 5\n"},
+                    BoardCase{"ThreeByFive",
+                              {{"--size=3x5", "--line=3"},
+                               "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 1",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 3x5 board, 3 in a row wins.",
+                              "MOVE 3 5\n",
+                              "MOVE 4 1\n"},
+                    BoardCase{"EightByEightMisere",
+                              {{"--size=8", "--misere"},
+                               "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1 MISERE",
+                               "HELLO TICTACTOE 2"},
+                              "Joined the host's match: 8x8 board, 5 in a row loses.",
+                              "MOVE 8 8\n",
+                              "MOVE 9 8\n"}),
     test::CaseName{});
 
 // While its player thinks, a game tells the other side that it is still there; when its
@@ -742,8 +892,32 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
                      "sent a line that is not a tictactoe greeting"},
         GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
-        GreetingCase{"OtherVersion", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
-                     "speaks protocol version 2; this game speaks version 1"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 3 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 3; this game speaks versions 1 and 2"},
+        GreetingCase{"VersionZero", "HELLO TICTACTOE 0\n", false,
+                     "speaks protocol version 0; this game speaks versions 1 and 2"},
+        // Version 2 has a form of its own; the first version's is not one of its lines.
+        GreetingCase{"VersionTwoInTheFirstForm", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
+                     "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"VersionTwoGuestsGreeting", "HELLO TICTACTOE 2\n", false,
+                     "sent a guest's greeting"},
+        GreetingCase{"VersionTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 WIDE\n",
+                     false, "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"SideTooShort", "HELLO TICTACTOE 2 BOARD 2x5 LINE 3 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 2x5, line 3, games 1)"},
+        GreetingCase{"SideTooLong", "HELLO TICTACTOE 2 BOARD 4x9 LINE 4 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 4x9, line 4, games 1)"},
+        GreetingCase{"SideOfThousands", "HELLO TICTACTOE 2 BOARD 9999x9999 LINE 3 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 9999x9999, line 3, games 1)"},
+        GreetingCase{"LineLongerThanTheBoard", "HELLO TICTACTOE 2 BOARD 3x4 LINE 5 GAMES 1\n",
+                     false, "offered a match this game cannot play (board 3x4, line 5, games 1)"},
+        GreetingCase{"LineTooShort", "HELLO TICTACTOE 2 BOARD 5x5 LINE 2 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 5x5, line 2, games 1)"},
+        GreetingCase{"VersionTwoNoGames", "HELLO TICTACTOE 2 BOARD 4x4 LINE 4 GAMES 0 MISERE\n",
+                     false, "offered a match this game cannot play (board 4x4, line 4, games 0)"},
+        GreetingCase{"VersionTwoTooManyGames", "HELLO TICTACTOE 2 BOARD 8x8 LINE 8 GAMES 1001\n",
+                     false,
+                     "offered a match this game cannot play (board 8x8, line 8, games 1001)"},
         GreetingCase{"OtherBoard", "HELLO TICTACTOE 1 BOARD 4 GAMES 1\n", false,
                      "offered a match this game cannot play (board 4, games 1)"},
         GreetingCase{"NoGames", "HELLO TICTACTOE 1 BOARD 3 GAMES 0\n", false,
@@ -832,6 +1006,34 @@ TEST(WaitingHost, DropsEveryBadCallerThenPlaysARealOpponent) {
                 times("a game has begun"),
             1 + kFlood + 1);
   EXPECT_LE(times("a game has begun"), 1);
+}
+
+// The host of a variant offers it in version 2, and takes only a version 2 answer: a
+// version 1 game refuses the greeting with a goodbye, and one that answers in version 1
+// anyway is dropped too.
+TEST(WaitingHost, OffersAVariantInVersionTwoOnly) {
+  Game host({"--host=127.0.0.1:0", "--size=3x5", "--line=3", "--games=2"});
+  const std::uint16_t port = host.announced_port();
+  const std::string greeting = "HELLO TICTACTOE 2 BOARD 3x5 LINE 3 GAMES 2";
+  for (const std::string& answer : {std::string("BYE\n"), std::string("HELLO TICTACTOE 1\n")}) {
+    Socket caller = connect_to_loopback(port);
+    EXPECT_EQ(caller.read_line(), greeting);
+    caller.send_text(answer);
+    EXPECT_TRUE(dropped(caller)) << answer;
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(2)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), greeting);
+  guest.send_text("HELLO TICTACTOE 2\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+  EXPECT_EQ(drop_reasons(run.err),
+            (std::vector<std::string>{"it declined the match",
+                                      "it speaks protocol version 1; this game speaks version 2"}));
 }
 
 // Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to
