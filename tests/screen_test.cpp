@@ -783,7 +783,10 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
   const Lines won = wait_for_text("Player X won.");
   EXPECT_EQ(board_of(won), "X X X / O O ~ / ~ ~ ~");
   EXPECT_GE(find_line(won, "Press any key to leave."), 0);
-  EXPECT_EQ(find_line(won, "any key: leave  u: undo"), static_cast<int>(won.size()) - 1);
+  // A finished game is taken back only against the computer: between two players the
+  // result stands.
+  EXPECT_EQ(find_line(won, "any key: leave"), static_cast<int>(won.size()) - 1);
+  EXPECT_EQ(find_line(won, "u: undo"), -1);
   EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{}) << "no cursor";
   press({"x"});
   EXPECT_EQ(exit_status(), 0);
