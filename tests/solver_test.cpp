@@ -398,7 +398,13 @@ TEST(Book, FindsEveryImageOfItsPositions) {
       const Position seen = image(variant, frame, position_of(entry));
       const std::optional<Choice> found = book_move(variant, seen);
       ASSERT_TRUE(found.has_value()) << "frame " << frame << " x " << seen.x << " o " << seen.o;
-      EXPECT_EQ(found->cell, image_cell(variant, frame, entry.cell));
+      // On a symmetric position any image of the move will do: the same position follows.
+      int ignored = 0;
+      const Position after = canonical(variant, with_mark(seen, found->cell), ignored);
+      const Position expected =
+          canonical(variant, with_mark(seen, image_cell(variant, frame, entry.cell)), ignored);
+      EXPECT_EQ(after.x, expected.x);
+      EXPECT_EQ(after.o, expected.o);
       EXPECT_EQ(found->score, entry.score);
       EXPECT_EQ(solver.best_move(seen, {}).cell, found->cell);
     }
@@ -442,7 +448,7 @@ TEST(Book, CoversTheFirstRepliesOnFiveByFive) {
 TEST(Book, ItsQuickestEntriesProveAgain) {
   std::vector<BookEntry> entries(book_entries().begin(), book_entries().end());
   std::ranges::sort(entries, {}, &BookEntry::positions);
-  entries.resize(std::min<std::size_t>(entries.size(), 2));
+  entries.resize(std::min<std::size_t>(entries.size(), 4));
   for (const BookEntry& entry : entries) {
     const Variant variant = variant_of(entry);
     Solver judge(variant);
