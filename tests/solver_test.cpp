@@ -299,8 +299,10 @@ TEST(Solver, StopsWhenTheFlagIsRaised) {
   for (const Variant variant : {Variant{5, 5, 4, false}, Variant{8, 8, 5, true}}) {
     Solver solver(variant);
     EXPECT_FALSE(solver.solve({}, budget).outcome.has_value());
-    const Choice choice = solver.best_move({}, budget);
+    // The search stops at once; the book's positions are answered all the same.
+    const Choice choice = solver.searched_move({}, budget);
     EXPECT_FALSE(choice.proven);
+    EXPECT_EQ(solver.best_move({}, budget).proven, book_move(variant, {}).has_value());
     EXPECT_GE(choice.cell, 0);
     EXPECT_LT(choice.cell, variant.cells());
     const auto scores = solver.cell_scores({}, budget);
