@@ -1,5 +1,6 @@
 #include "book.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -73,14 +74,12 @@ Cells transposed(const Variant& variant, Cells cells) {
 }
 
 const BookEntry* find(const Variant& variant, Position key) {
-  for (const BookEntry& entry : kBook) {
-    if (entry.rows == variant.rows && entry.columns == variant.columns &&
-        entry.line == variant.line && entry.misere == variant.misere && entry.x == key.x &&
-        entry.o == key.o) {
-      return &entry;
-    }
-  }
-  return nullptr;
+  const auto* const found = std::ranges::find_if(kBook, [&](const BookEntry& entry) {
+    return entry.rows == variant.rows && entry.columns == variant.columns &&
+           entry.line == variant.line && entry.misere == variant.misere && entry.x == key.x &&
+           entry.o == key.o;
+  });
+  return found == kBook.end() ? nullptr : found;
 }
 
 std::optional<Choice> lookup(const Variant& variant, Position position) {
@@ -101,7 +100,9 @@ std::optional<Choice> lookup(const Variant& variant, Position position) {
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; the tests and the book's maker read it
 std::string_view book_version() { return kBookVersion; }
+// cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> book_entries() { return kBook; }
 
 int frame_count(const Variant& variant) { return variant.rows == variant.columns ? 8 : 4; }
