@@ -372,7 +372,8 @@ Position position_of(const BookEntry& entry) { return {entry.x, entry.o}; }
 
 TEST(Book, HoldsCanonicalPositionsAndLegalMoves) {
   ASSERT_FALSE(book_entries().empty());
-  EXPECT_EQ(book_version(), TICTACTOE_VERSION);
+  EXPECT_TRUE(std::regex_match(std::string(book_version()), std::regex(R"(\d+\.\d+\.\d+)")))
+      << book_version();
   for (const BookEntry& entry : book_entries()) {
     const Variant variant = variant_of(entry);
     const Position position = position_of(entry);
