@@ -44,7 +44,9 @@ BENCHMARK(solve<false>)
     ->Iterations(1);
 
 // The perfect level's reply to X's first move in `cell` on 5 x 5 with four in a row, and
-// (cell -1) its own first move on the empty board: a fresh solver each time.
+// (cell -1) its own first move on the empty board: a fresh solver each time. With the
+// opening book (what the game does) and by the search alone (what the book saves).
+template <bool kBook>
 void first_reply(benchmark::State& state) {
   const Variant variant{5, 5, 4, false};
   const int cell = static_cast<int>(state.range(0));
@@ -54,16 +56,23 @@ void first_reply(benchmark::State& state) {
   }
   for (auto _ : state) {
     ttt::Solver solver(variant);
-    benchmark::DoNotOptimize(solver.best_move(position, {}));
+    benchmark::DoNotOptimize(kBook ? solver.best_move(position, {})
+                                   : solver.searched_move(position, {}));
   }
 }
-BENCHMARK(first_reply)
+BENCHMARK(first_reply<true>)
     ->Name("solver/first_reply_5x5k4")
     ->ArgName("cell")
-    ->Args({-1})
-    ->Args({0})
-    ->Args({1})
-    ->Args({2})
+    ->DenseRange(-1, 2)
+    ->Args({6})
+    ->Args({7})
+    ->Args({12})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(first_reply<false>)
+    ->Name("solver/searched_first_reply_5x5k4")
+    ->ArgName("cell")
+    ->DenseRange(-1, 2)
     ->Args({6})
     ->Args({7})
     ->Args({12})

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "book.hpp"
 #include "solver_search.hpp"
 
 namespace ttt {
@@ -224,7 +225,19 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
   return scores;
 }
 
+// cppcheck-suppress unusedFunction ; the perfect level and the tests call it
 Choice Solver::best_move(Position position, const Budget& budget) {
+  if (!is_over(variant_, position)) {
+    if (const std::optional<Choice> choice = book_move(variant_, position)) {
+      return *choice;
+    }
+  }
+  return searched_move(position, budget);
+}
+
+std::uint64_t Solver::positions() const { return search_->positions(); }
+
+Choice Solver::searched_move(Position position, const Budget& budget) {
   if (is_over(variant_, position)) {
     return {};
   }

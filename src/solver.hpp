@@ -87,7 +87,12 @@ class Solver {
   // 20): a move that keeps the position's value, a win in one first. Larger: iterative
   // deepening within `budget`, exact where it finishes, else the deepest finished
   // iteration's move; never misses a win in one nor leaves a single threat unblocked.
+  // Positions of the opening book (book.hpp) take the book's move, which this search made.
   Choice best_move(Position position, const Budget& budget);
+  // best_move without the opening book: always a search. What the book is made of.
+  Choice searched_move(Position position, const Budget& budget);
+  // Positions searched by the last best_move, searched_move or solve.
+  [[nodiscard]] std::uint64_t positions() const;
 
   // Every cell's score for the side to move, as far as `budget` allows: kTakenCell for a
   // taken cell (and for indices past the board's cells), kUnproven where nothing was

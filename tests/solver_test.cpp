@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "book.hpp"
 #include "opponent.hpp"
 #include "solve.hpp"
 #include "solver.hpp"
@@ -297,8 +299,10 @@ TEST(Solver, StopsWhenTheFlagIsRaised) {
   for (const Variant variant : {Variant{5, 5, 4, false}, Variant{8, 8, 5, true}}) {
     Solver solver(variant);
     EXPECT_FALSE(solver.solve({}, budget).outcome.has_value());
-    const Choice choice = solver.best_move({}, budget);
+    // The search stops at once; the book's positions are answered all the same.
+    const Choice choice = solver.searched_move({}, budget);
     EXPECT_FALSE(choice.proven);
+    EXPECT_EQ(solver.best_move({}, budget).proven, book_move(variant, {}).has_value());
     EXPECT_GE(choice.cell, 0);
     EXPECT_LT(choice.cell, variant.cells());
     const auto scores = solver.cell_scores({}, budget);
@@ -356,6 +360,112 @@ TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
   std::ostringstream progress;
   EXPECT_EQ(solve_empty_board(Variant{5, 5, 4, false}, out, progress, true, &stop), 130);
   EXPECT_EQ(out.str(), "");
+}
+
+// The opening book. Each entry's variant, its position as the least of its images, and a
+// move onto an empty cell with a proven score.
+Variant variant_of(const BookEntry& entry) {
+  return {entry.rows, entry.columns, entry.line, entry.misere};
+}
+
+Position position_of(const BookEntry& entry) { return {entry.x, entry.o}; }
+
+TEST(Book, HoldsCanonicalPositionsAndLegalMoves) {
+  ASSERT_FALSE(book_entries().empty());
+  EXPECT_TRUE(std::regex_match(std::string(book_version()), std::regex(R"(\d+\.\d+\.\d+)")))
+      << book_version();
+  for (const BookEntry& entry : book_entries()) {
+    const Variant variant = variant_of(entry);
+    const Position position = position_of(entry);
+    int frame = 0;
+    const Position least = canonical(variant, position, frame);
+    EXPECT_EQ(least.x, entry.x);
+    EXPECT_EQ(least.o, entry.o);
+    EXPECT_FALSE(has_line(variant, position));
+    ASSERT_GE(entry.cell, 0);
+    ASSERT_LT(entry.cell, variant.cells());
+    EXPECT_EQ((entry.x | entry.o) >> entry.cell & 1, 0U) << entry.x << " " << entry.o;
+    EXPECT_TRUE(entry.score == 0 || entry.score == kProvenWin || entry.score == -kProvenWin ||
+                entry.score == kSolverWin)
+        << entry.score;
+  }
+}
+
+// Every symmetric image of a book position finds the image of its move, through the
+// solver too; a rows x columns entry also serves the columns x rows board.
+TEST(Book, FindsEveryImageOfItsPositions) {
+  for (const BookEntry& entry : book_entries()) {
+    const Variant variant = variant_of(entry);
+    Solver solver(variant);
+    for (int frame = 0; frame < frame_count(variant); ++frame) {
+      const Position seen = image(variant, frame, position_of(entry));
+      const std::optional<Choice> found = book_move(variant, seen);
+      ASSERT_TRUE(found.has_value()) << "frame " << frame << " x " << seen.x << " o " << seen.o;
+      // On a symmetric position any image of the move will do: the same position follows.
+      int ignored = 0;
+      const Position after = canonical(variant, with_mark(seen, found->cell), ignored);
+      const Position expected =
+          canonical(variant, with_mark(seen, image_cell(variant, frame, entry.cell)), ignored);
+      EXPECT_EQ(after.x, expected.x);
+      EXPECT_EQ(after.o, expected.o);
+      EXPECT_EQ(found->score, entry.score);
+      EXPECT_EQ(solver.best_move(seen, {}).cell, found->cell);
+    }
+    if (variant.rows != variant.columns) {
+      const Variant turned{variant.columns, variant.rows, variant.line, variant.misere};
+      const auto turn = [&](Cells cells) {
+        Cells result = 0;
+        for (int cell = 0; cell < variant.cells(); ++cell) {
+          if ((cells >> cell & 1) != 0) {
+            result |=
+                Cells{1} << ((cell % variant.columns) * variant.rows + cell / variant.columns);
+          }
+        }
+        return result;
+      };
+      const std::optional<Choice> found = book_move(turned, {turn(entry.x), turn(entry.o)});
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(Cells{1} << found->cell, turn(Cells{1} << entry.cell));
+    }
+  }
+}
+
+// The book answers the perfect level's first replies on 5 x 5 with four in a row: the
+// empty board, every first move of X, every reply of O to the book's own opening.
+TEST(Book, CoversTheFirstRepliesOnFiveByFive) {
+  const Variant variant{5, 5, 4, false};
+  const std::optional<Choice> opening = book_move(variant, {});
+  ASSERT_TRUE(opening.has_value());
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    EXPECT_TRUE(book_move(variant, {Cells{1} << cell, 0}).has_value()) << cell;
+    if (cell != opening->cell) {
+      EXPECT_TRUE(book_move(variant, {Cells{1} << opening->cell, Cells{1} << cell}).has_value())
+          << cell;
+    }
+  }
+  EXPECT_FALSE(book_move(variant, {Cells{3}, Cells{1} << 12}).has_value());
+}
+
+// The book's quickest entries proved again by search: the position's value, and the
+// book's move keeps it.
+TEST(Book, ItsQuickestEntriesProveAgain) {
+  std::vector<BookEntry> entries(book_entries().begin(), book_entries().end());
+  std::ranges::sort(entries, {}, &BookEntry::positions);
+  entries.resize(std::min<std::size_t>(entries.size(), 4));
+  for (const BookEntry& entry : entries) {
+    const Variant variant = variant_of(entry);
+    Solver judge(variant);
+    const Position position = position_of(entry);
+    const Outcome value = outcome_of(judge, position);
+    const Outcome mover_wins = x_to_move(position) ? Outcome::x_wins : Outcome::o_wins;
+    const Outcome mover_loses = x_to_move(position) ? Outcome::o_wins : Outcome::x_wins;
+    EXPECT_EQ(value, entry.score > 0   ? mover_wins
+                     : entry.score < 0 ? mover_loses
+                                       : Outcome::draw)
+        << "x " << entry.x << " o " << entry.o;
+    EXPECT_EQ(outcome_of(judge, with_mark(position, entry.cell)), value)
+        << "x " << entry.x << " o " << entry.o << " cell " << entry.cell;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include "book.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace ttt {
+
+namespace {
+
+// NOLINTBEGIN(*-avoid-c-arrays)
+#include "../data/book.inc"
+// NOLINTEND(*-avoid-c-arrays)
+
+// Row and column of `cell` after symmetry `frame` on a rows x columns board: the first
+// four keep the board's shape (identity, upside down, mirrored, half turn), the last four
+// exist only on square boards (the two diagonal reflections, the two quarter turns).
+int transformed(int rows, int columns, int frame, int cell) {
+  const int row = cell / columns;
+  const int column = cell % columns;
+  const int last_row = rows - 1;
+  const int last_column = columns - 1;
+  int to_row = row;
+  int to_column = column;
+  switch (frame) {
+    case 1:
+      to_row = last_row - row;
+      break;
+    case 2:
+      to_column = last_column - column;
+      break;
+    case 3:
+      to_row = last_row - row;
+      to_column = last_column - column;
+      break;
+    case 4:
+      to_row = column;
+      to_column = row;
+      break;
+    case 5:
+      to_row = last_column - column;
+      to_column = last_row - row;
+      break;
+    case 6:
+      to_row = column;
+      to_column = last_row - row;
+      break;
+    case 7:
+      to_row = last_column - column;
+      to_column = row;
+      break;
+    default:
+      break;
+  }
+  return to_row * columns + to_column;
+}
+
+Cells image_of(const Variant& variant, int frame, Cells cells) {
+  Cells result = 0;
+  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
+    result |= Cells{1} << image_cell(variant, frame, std::countr_zero(rest));
+  }
+  return result;
+}
+
+// A rows x columns position seen as the columns x rows board's: cell (r, c) goes to (c, r).
+Cells transposed(const Variant& variant, Cells cells) {
+  Cells result = 0;
+  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
+    const int cell = std::countr_zero(rest);
+    result |= Cells{1} << ((cell % variant.columns) * variant.rows + cell / variant.columns);
+  }
+  return result;
+}
+
+const BookEntry* find(const Variant& variant, Position key) {
+  const auto* const found = std::ranges::find_if(kBook, [&](const BookEntry& entry) {
+    return entry.rows == variant.rows && entry.columns == variant.columns &&
+           entry.line == variant.line && entry.misere == variant.misere && entry.x == key.x &&
+           entry.o == key.o;
+  });
+  return found == kBook.end() ? nullptr : found;
+}
+
+std::optional<Choice> lookup(const Variant& variant, Position position) {
+  int frame = 0;
+  const Position key = canonical(variant, position, frame);
+  const BookEntry* const entry = find(variant, key);
+  if (entry == nullptr) {
+    return std::nullopt;
+  }
+  // The cell whose image under `frame` is the entry's move.
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    if (image_cell(variant, frame, cell) == entry->cell) {
+      return Choice{cell, entry->score, true};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// cppcheck-suppress unusedFunction ; the tests and the book's maker read it
+std::string_view book_version() { return kBookVersion; }
+// cppcheck-suppress unusedFunction ; the tests read it
+std::span<const BookEntry> book_entries() { return kBook; }
+
+int frame_count(const Variant& variant) { return variant.rows == variant.columns ? 8 : 4; }
+
+int image_cell(const Variant& variant, int frame, int cell) {
+  return transformed(variant.rows, variant.columns, frame, cell);
+}
+
+Position image(const Variant& variant, int frame, Position position) {
+  return {image_of(variant, frame, position.x), image_of(variant, frame, position.o)};
+}
+
+Position canonical(const Variant& variant, Position position, int& frame) {
+  frame = 0;
+  Position least = position;
+  for (int each = 1; each < frame_count(variant); ++each) {
+    const Position other = image(variant, each, position);
+    if (other.x < least.x || (other.x == least.x && other.o < least.o)) {
+      least = other;
+      frame = each;
+    }
+  }
+  return least;
+}
+
+std::optional<Choice> book_move(const Variant& variant, Position position) {
+  if (variant.cells() <= 16) {
+    return std::nullopt;  // searched at once, to the exact distance
+  }
+  if (std::optional<Choice> found = lookup(variant, position)) {
+    return found;
+  }
+  if (variant.rows == variant.columns) {
+    return std::nullopt;
+  }
+  const Variant turned{variant.columns, variant.rows, variant.line, variant.misere};
+  const std::optional<Choice> found =
+      lookup(turned, {transposed(variant, position.x), transposed(variant, position.o)});
+  if (!found) {
+    return std::nullopt;
+  }
+  const int cell = found->cell;  // (c, r) on the turned board: (r, c) here
+  return Choice{(cell % variant.rows) * variant.columns + cell / variant.rows, found->score, true};
+}
+
+}  // namespace ttt
