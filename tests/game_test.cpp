@@ -1,7 +1,7 @@
 // The built game played through a pipe, checked byte for byte.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +13,23 @@
 
 namespace ttt {
 namespace {
+
+// True when `line` is a drawn row of four cells: " X | ~ | O | ~ ".
+bool is_row_of_four(const std::string& line) {
+  constexpr std::size_t kCells = 4;
+  if (line.size() != kCells * 4 - 1) {
+    return false;
+  }
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    const std::size_t at = cell * 4;
+    const bool mark = line[at + 1] == 'X' || line[at + 1] == 'O' || line[at + 1] == '~';
+    const bool bar = cell + 1 == kCells || line[at + 3] == '|';
+    if (line[at] != ' ' || !mark || line[at + 2] != ' ' || !bar) {
+      return false;
+    }
+  }
+  return true;
+}
 
 const std::string kBanner = "This is TIC TAC TOE game.\n";
 const std::string kHeading = "\nPlease enter position of your move.\nEnter row:   ";
@@ -488,7 +505,7 @@ TEST(OtherBoard, PlaysFourByFourAgainstTheComputer) {
       EXPECT_EQ(line, "---+---+---+---");
       ++rules;
     } else if (line.find('|') != std::string::npos) {
-      EXPECT_TRUE(std::regex_match(line, std::regex("( [XO~] \\|){3} [XO~] "))) << line;
+      EXPECT_TRUE(is_row_of_four(line)) << line;
     }
   }
   EXPECT_EQ(rules % 3, 0);
@@ -607,18 +624,18 @@ TEST_P(Solve, WritesTheVerdictAndTheSearch) {
   const test::Run run = test::run_game(args, "");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(std::regex_match(
-      run.out,
-      std::regex(c.verdict + "\nSearched [0-9]+ positions in [0-9]+\\.[0-9]+ seconds\\.\n")))
+  ASSERT_TRUE(run.out.starts_with(c.verdict + "\n")) << run.out;
+  EXPECT_TRUE(
+      test::matches(run.out.substr(c.verdict.size() + 1), "Searched # positions in #.# seconds.\n"))
       << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, Solve,
-    testing::Values(SolveCase{"Default", {"--size=3"}, "Draw with perfect play\\."},
+    testing::Values(SolveCase{"Default", {"--size=3"}, "Draw with perfect play."},
                     SolveCase{
-                        "ThreeByFour", {"--size=3x4", "--line=3"}, "X wins with perfect play\\."},
-                    SolveCase{"Misere", {"--size=3", "--misere"}, "Draw with perfect play\\."}),
+                        "ThreeByFour", {"--size=3x4", "--line=3"}, "X wins with perfect play."},
+                    SolveCase{"Misere", {"--size=3", "--misere"}, "Draw with perfect play."}),
     test::CaseName());
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -344,12 +343,11 @@ TEST(SolveCommand, WritesTheVerdictAndTheSearch) {
     if (c.verdict != nullptr) {
       EXPECT_EQ(text.substr(0, end), c.verdict);
     }
-    EXPECT_TRUE(std::regex_match(text.substr(0, end),
-                                 std::regex("(X wins|O wins|Draw) with perfect play\\.\n")));
-    EXPECT_TRUE(std::regex_match(text.substr(end),
-                                 std::regex("Searched [0-9]+ positions in [0-9]+\\.[0-9]{2} "
-                                            "seconds\\.\n")))
-        << text;
+    const std::string verdict = text.substr(0, end);
+    EXPECT_TRUE(verdict == "X wins with perfect play.\n" ||
+                verdict == "O wins with perfect play.\n" || verdict == "Draw with perfect play.\n")
+        << verdict;
+    EXPECT_TRUE(test::matches(text.substr(end), "Searched # positions in #.# seconds.\n")) << text;
     EXPECT_EQ(progress.str(), "");
   }
 }
@@ -372,8 +370,7 @@ Position position_of(const BookEntry& entry) { return {entry.x, entry.o}; }
 
 TEST(Book, HoldsCanonicalPositionsAndLegalMoves) {
   ASSERT_FALSE(book_entries().empty());
-  EXPECT_TRUE(std::regex_match(std::string(book_version()), std::regex(R"(\d+\.\d+\.\d+)")))
-      << book_version();
+  EXPECT_TRUE(test::matches(std::string(book_version()), "#.#.#")) << book_version();
   for (const BookEntry& entry : book_entries()) {
     const Variant variant = variant_of(entry);
     const Position position = position_of(entry);

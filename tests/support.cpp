@@ -218,4 +218,26 @@ Run run_game(const std::vector<std::string>& args, const std::string& input,
   return run;
 }
 
+bool matches(const std::string& text, const std::string& pattern) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t at = 0;
+  for (const char wanted : pattern) {
+    if (wanted != '#') {
+      if (at >= text.size() || text[at] != wanted) {
+        return false;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && digit(text[at])) {
+      ++at;
+    }
+    if (at == start) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
 }  // namespace ttt::test

@@ -51,4 +51,8 @@ Run run_game(const std::string& input, std::chrono::milliseconds limit = std::ch
 Run run_game(const std::vector<std::string>& args, const std::string& input,
              std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// True when `text` reads as `pattern`, in which each '#' stands for a whole number (one or
+// more decimal digits) and every other character for itself.
+bool matches(const std::string& text, const std::string& pattern);
+
 }  // namespace ttt::test

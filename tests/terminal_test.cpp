@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -363,7 +362,7 @@ class TerminalSolve : public Terminal {
 TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
   const std::string first = next_progress("");
   ASSERT_FALSE(first.empty()) << testing::PrintToString(screen());
-  EXPECT_TRUE(std::regex_match(first, std::regex("Searched [0-9]+ positions, [0-9]+ s"))) << first;
+  EXPECT_TRUE(test::matches(first, "Searched # positions, # s")) << first;
   const std::string second = next_progress(first);
   EXPECT_FALSE(second.empty()) << "the line is rewritten as the search goes on";
   EXPECT_EQ(progress_lines().size(), 1U);
