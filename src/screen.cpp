@@ -330,7 +330,7 @@ Key function_command(wint_t key, const Layout& layout) {
 struct View {
   int row = 0;  // the cursor, put on the centre by fresh_view
   int column = 0;
-  std::string message;            // a word on the last key, the hint, or what a key does next
+  std::string message;  // a word on the last key, the hint, or what a key does next
 };
 
 bool two_players(const Match& match) {

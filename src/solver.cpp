@@ -225,7 +225,6 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
   return scores;
 }
 
-// cppcheck-suppress unusedFunction ; the perfect level and the tests call it
 Choice Solver::best_move(Position position, const Budget& budget) {
   if (!is_over(variant_, position)) {
     if (const std::optional<Choice> choice = book_move(variant_, position)) {
