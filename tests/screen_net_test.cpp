@@ -42,19 +42,30 @@ class NetworkTerminal : public testing::Test {
     std::string dir = "/tmp/tictactoe-net-tmux-XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     directory_ = dir;
-    socket_ = directory_ + "/socket";
   }
 
   void TearDown() override {
     if (directory_.empty()) {
       return;
     }
-    tmux({"kill-server"});
-    unlink(socket_.c_str());
+    stop();
     rmdir(directory_.c_str());
   }
 
+  // Ends the tmux server of the last start. A server goes away after it has answered
+  // kill-server, so the next start takes a socket of its own rather than race it.
+  void stop() {
+    if (socket_.empty()) {
+      return;
+    }
+    tmux({"kill-server"});
+    unlink(socket_.c_str());
+    socket_.clear();
+  }
+
   void start(const std::string& options) {
+    stop();
+    socket_ = directory_ + "/socket" + std::to_string(++servers_);
     // ncurses keeps a few allocations for the life of the process: the leak checker of
     // the sanitizer build leaves those alone, as the full screen's own tests tell it.
     const std::string source = __FILE__;
@@ -160,6 +171,7 @@ class NetworkTerminal : public testing::Test {
  private:
   std::string directory_;
   std::string socket_;
+  int servers_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -198,7 +210,7 @@ TEST_P(FullScreenGuest, EndsAtOnceOnAnEndingSignal) {
     const test::Run hosted = host.finish();
     EXPECT_EQ(hosted.exit_code, kNetworkFailed);
     EXPECT_EQ(hosted.err, "tictactoe: the opponent left the game\n");
-    tmux({"kill-server"});
+    stop();
   }
 }
 
