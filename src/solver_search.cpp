@@ -6,6 +6,10 @@
 #include <new>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace ttt::search {
 
 namespace {
@@ -13,6 +17,7 @@ namespace {
 constexpr std::uint64_t kDistanceKey = 0x9e3779b97f4a7c15ULL;  // keeps the two scorings apart
 constexpr std::uint64_t kCheckEvery = 1023;  // positions between looks at the clock and flag
 constexpr auto kReportEvery = std::chrono::seconds(1);
+constexpr int kPairingTries = 256;  // pairs tried in looking for a pairing, at most
 
 std::uint64_t split_mix(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
@@ -21,7 +26,19 @@ std::uint64_t split_mix(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-int popcount(Cells cells) { return std::popcount(cells); }
+// The marks in a set of cells. Where the processor's own instruction is not assumed (the
+// portable builds), std::popcount is a call into the run-time library: counting in the
+// word's bits is several times quicker, and the search counts at every position.
+int popcount(Cells cells) {
+#ifdef __POPCNT__
+  return std::popcount(cells);
+#else
+  cells -= (cells >> 1) & 0x5555555555555555ULL;
+  cells = (cells & 0x3333333333333333ULL) + ((cells >> 2) & 0x3333333333333333ULL);
+  cells = (cells + (cells >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((cells * 0x0101010101010101ULL) >> 56);
+#endif
+}
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
 // The images of a cell under the board's symmetries: the four that keep any rectangle,
@@ -49,10 +66,11 @@ int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
 
 }  // namespace
 
-// The buckets come zeroed from calloc, which on most systems maps pages of zeros that
-// cost nothing until the search first writes them: a new solver starts at once.
+// The buckets come zeroed from pages of zeros that cost nothing until the search first
+// writes them: a new solver starts at once.
 Table::Table(int bits)
-    : buckets_(zeroed(std::size_t{1} << bits)), mask_((std::uint64_t{1} << bits) - 1) {
+    : buckets_(zeroed(sizeof(Bucket) << bits), Free{sizeof(Bucket) << bits}),
+      mask_((std::uint64_t{1} << bits) - 1) {
   if (!buckets_) {
     throw std::bad_alloc();
   }
@@ -78,22 +96,37 @@ void Table::store(const Entry& entry) {
   bucket[1] = entry;
 }
 
-Table::Bucket* Table::zeroed(std::size_t count) {
+#ifdef __linux__
+// Lookups land anywhere in the table: in pages of 2 MB, where the system has them, they
+// miss the processor's page cache far less often than in pages of 4 kB.
+Table::Bucket* Table::zeroed(std::size_t bytes) {
+  void* const pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) {
+    return nullptr;
+  }
+  madvise(pages, bytes, MADV_HUGEPAGE);  // a hint: without it the table still works
+  return static_cast<Bucket*>(pages);
+}
+
+void Table::Free::operator()(Bucket* buckets) const { munmap(buckets, bytes); }
+#else
+Table::Bucket* Table::zeroed(std::size_t bytes) {
   // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by buckets_, freed by Free
-  return static_cast<Bucket*>(std::calloc(count, sizeof(Bucket)));
+  return static_cast<Bucket*>(std::calloc(bytes, 1));
 }
 
 void Table::Free::operator()(Bucket* buckets) const {
   std::free(buckets);  // NOLINT(*-no-malloc,*-owning-memory)
 }
+#endif
 
 Search::Search(const Variant& variant, bool use_table)
     : variant_(variant), lines_(lines_of(variant)), frames_(symmetry_count(variant)) {
   const int cells = variant.cells();
   full_ = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
-  for (const Cells line : lines_) {
-    for (Cells rest = line; rest != 0; rest &= rest - 1) {
-      lines_through_[lowest(rest)].push_back(line);
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    for (Cells rest = lines_[index]; rest != 0; rest &= rest - 1) {
+      lines_through_[lowest(rest)].push_back(index);
     }
   }
   std::uint64_t seed = 0x7474742d736f6c76ULL;
@@ -123,6 +156,7 @@ void Search::set(Position position) {
   marks_ = 0;
   hash_.fill(0);
   history_ = {};
+  count_ = {};
   for (int cell = 0; cell < variant_.cells(); ++cell) {
     const Cells bit = Cells{1} << cell;
     if ((position.x & bit) != 0 || (position.o & bit) != 0) {
@@ -131,6 +165,9 @@ void Search::set(Position position) {
       const int side = is_x ? 0 : 1;
       (is_x ? x_ : o_) |= bit;
       ++marks_;
+      for (const int line : lines_through_[cell]) {
+        ++count_[side][line];
+      }
       for (int frame = 0; frame < frames_; ++frame) {
         hash_[frame] ^= zobrist_[frame][side][cell];
       }
@@ -171,6 +208,9 @@ void Search::play(int cell) {
   const int side = marks_ % 2;
   (side == 0 ? x_ : o_) |= Cells{1} << cell;
   ++marks_;
+  for (const int line : lines_through_[cell]) {
+    ++count_[side][line];
+  }
   for (int frame = 0; frame < frames_; ++frame) {
     hash_[frame] ^= zobrist_[frame][side][cell];
   }
@@ -180,6 +220,9 @@ void Search::undo(int cell) {
   --marks_;
   const int side = marks_ % 2;
   (side == 0 ? x_ : o_) &= ~(Cells{1} << cell);
+  for (const int line : lines_through_[cell]) {
+    --count_[side][line];
+  }
   for (int frame = 0; frame < frames_; ++frame) {
     hash_[frame] ^= zobrist_[frame][side][cell];
   }
@@ -209,9 +252,12 @@ Search::Scan Search::scan() const {
   const int own_moves = (empties + 1) / 2;  // marks each side can still place
   const int their_moves = empties / 2;
   const int need = variant_.line;
-  for (const Cells line : lines_) {
-    const int mine = popcount(line & own);
-    const int theirs = popcount(line & their);
+  const auto& mine_in = count_[marks_ % 2];
+  const auto& theirs_in = count_[1 - marks_ % 2];
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const Cells line = lines_[index];
+    const int mine = mine_in[index];
+    const int theirs = theirs_in[index];
     if (theirs == 0) {
       if (need - mine <= own_moves) {
         scan.own_live = true;
@@ -240,12 +286,12 @@ Cells Search::their_lines() const { return scan().their_wins; }
 // A guess at a position the depth limit cut off: open lines weigh by the marks in them,
 // for the side to move and against it; in misère the weights turn around.
 int Search::guess() const {
-  const Cells own = mover();
-  const Cells their = other();
+  const auto& mine_in = count_[marks_ % 2];
+  const auto& theirs_in = count_[1 - marks_ % 2];
   int total = 0;
-  for (const Cells line : lines_) {
-    const int mine = popcount(line & own);
-    const int theirs = popcount(line & their);
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const int mine = mine_in[index];
+    const int theirs = theirs_in[index];
     if (theirs == 0 && mine > 0) {
       total += 1 << (2 * mine);
     } else if (mine == 0 && theirs > 0) {
@@ -259,29 +305,30 @@ int Search::guess() const {
 }
 
 int Search::order(Cells cells, int first, std::array<int, kMaxCells>& out) const {
-  const Cells own = mover();
-  const Cells their = other();
-  std::array<int, kMaxCells> weight{};
+  // A line weighs by the marks in it, for whichever side alone can still complete it.
   const int side = marks_ % 2;
+  std::array<int, kMaxLines> line_weight{};
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const int mine = count_[side][index];
+    const int theirs = count_[1 - side][index];
+    line_weight[index] = (theirs == 0 ? 1 << (3 * mine) : 0) + (mine == 0 ? 1 << (3 * theirs) : 0);
+  }
+  std::array<int, kMaxCells> weight{};
   int count = 0;
   for (Cells rest = cells; rest != 0; rest &= rest - 1) {
     const int cell = lowest(rest);
     int w = history_[side][cell];
-    for (const Cells line : lines_through_[cell]) {
-      const int mine = popcount(line & own);
-      const int theirs = popcount(line & their);
-      if (theirs == 0) {
-        w += 1 << (3 * mine);
-      }
-      if (mine == 0) {
-        w += 1 << (3 * theirs);
-      }
+    for (const int line : lines_through_[cell]) {
+      w += line_weight[line];
     }
     weight[cell] = cell == first ? (1 << 30) : w;
-    out[count++] = cell;
+    // Sorted as they come, heaviest first, equals in the order of the cells.
+    int at = count++;
+    for (; at > 0 && weight[out[at - 1]] < weight[cell]; --at) {
+      out[at] = out[at - 1];
+    }
+    out[at] = cell;
   }
-  std::stable_sort(out.begin(), out.begin() + count,
-                   [&](int a, int b) { return weight[a] > weight[b]; });
   return count;
 }
 
@@ -295,62 +342,71 @@ Cells Search::one_dead_cell(Cells moves, Cells live_cells) {
 // Whether the defender can answer every move of the attacker in a pair of empty cells
 // so that each line the attacker could still complete holds a pair: then the attacker
 // never completes one, and the search of a drawn position can stop. The pairs are
-// chosen greedily, each covering as many lines as it can: a pairing missed only costs
-// a search.
+// looked for by a short search: a pairing missed only costs a search of the moves.
 bool Search::paired(bool attacker_moves) const {
   const Cells attacker = attacker_moves ? mover() : other();
-  const Cells defender = attacker_moves ? other() : mover();
-  const int empties = std::popcount(empty());
+  const int empties = popcount(empty());
   const int moves = attacker_moves ? (empties + 1) / 2 : empties / 2;
+  const int attacker_side = attacker_moves ? marks_ % 2 : 1 - marks_ % 2;
   std::array<Cells, kMaxLines> open{};
   int count = 0;
-  for (const Cells line : lines_) {
-    if ((line & defender) == 0 && variant_.line - popcount(line & attacker) <= moves) {
-      open[count++] = line & ~attacker;
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    if (count_[1 - attacker_side][index] == 0 &&
+        variant_.line - count_[attacker_side][index] <= moves) {
+      open[count++] = lines_[index] & ~attacker;
     }
   }
-  // The lines with fewest empty cells have fewest pairs to choose from: they go first.
-  std::sort(open.begin(), open.begin() + count,
-            [](Cells a, Cells b) { return std::popcount(a) < std::popcount(b); });
-  Cells used = 0;
+  int tries = kPairingTries;
+  return pair_up(open, count, 0, tries);
+}
+
+// Covers each line of `open` (0: covered already) with a pair of its cells, the pairs
+// apart from each other and from `used`; gives up after `tries` pairs tried.
+bool Search::pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries) {
+  // The line with fewest cells left to pair has fewest pairs to choose from.
+  int tightest = kNone;
+  int fewest = kMaxCells + 1;
   for (int index = 0; index < count; ++index) {
-    if (open[index] == 0) {
-      continue;  // covered by an earlier pair
-    }
-    const Cells pair = best_pair(open[index] & ~used, open, count);
-    if (pair == 0) {
-      return false;
-    }
-    used |= pair;
-    for (int later = index; later < count; ++later) {
-      if ((open[later] & pair) == pair) {
-        open[later] = 0;
+    if (open[index] != 0) {
+      const int left = popcount(open[index] & ~used);
+      if (left < fewest) {
+        fewest = left;
+        tightest = index;
       }
     }
   }
-  return true;
-}
-
-// Of the cells `free`, the pair that lies in most of the lines still uncovered; 0 when
-// there are fewer than two.
-Cells Search::best_pair(Cells free, const std::array<Cells, kMaxLines>& open, int count) {
-  Cells best = 0;
-  int most = 0;
+  if (tightest == kNone) {
+    return true;
+  }
+  const Cells free = open[tightest] & ~used;
   for (Cells first = free; first != 0; first &= first - 1) {
     const Cells a = first & (~first + 1);
     for (Cells second = first & (first - 1); second != 0; second &= second - 1) {
-      const Cells pair = a | (second & (~second + 1));
-      int covered = 0;
-      for (int index = 0; index < count; ++index) {
-        covered += (open[index] & pair) == pair ? 1 : 0;
+      if (--tries < 0) {
+        return false;
       }
-      if (covered > most) {
-        most = covered;
-        best = pair;
+      const Cells pair = a | (second & (~second + 1));
+      std::array<int, kMaxLines> covered{};
+      int newly = 0;
+      for (int index = 0; index < count; ++index) {
+        if (open[index] != 0 && (open[index] & pair) == pair) {
+          covered[newly++] = index;
+        }
+      }
+      std::array<Cells, kMaxLines> saved{};
+      for (int at = 0; at < newly; ++at) {
+        saved[at] = open[covered[at]];
+        open[covered[at]] = 0;
+      }
+      if (pair_up(open, count, used | pair, tries)) {
+        return true;
+      }
+      for (int at = 0; at < newly; ++at) {
+        open[covered[at]] = saved[at];
       }
     }
   }
-  return best;
+  return false;
 }
 
 int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth) {
@@ -407,6 +463,12 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   if (open == 0) {
     return 0;
   }
+  // The table is looked in only after the checks below: its bucket loads meanwhile.
+  int frame = 0;
+  const std::uint64_t hash = table_.empty() ? 0 : key(scoring, frame);
+  if (!table_.empty()) {
+    table_.front().prefetch(hash);
+  }
   const Scan lines = scan();
   Cells moves = open;
   if (const std::optional<int> settled = forced(scoring, lines, moves)) {
@@ -432,7 +494,7 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   if (depth == 0) {
     return guess();
   }
-  return searched(scoring, alpha, beta, depth, moves);
+  return searched(scoring, {hash, frame}, alpha, beta, depth, moves);
 }
 
 // The table's word on a position searched before (or a symmetric image of it, seen in
@@ -461,9 +523,8 @@ std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int 
 // The moves of a position, tried in order after a look in the table; the result goes
 // back into the table. The table saves searching a position, or one of its symmetric
 // images, twice; its best move, tried first, saves most of the rest.
-int Search::searched(Scoring scoring, int alpha, int beta, int depth, Cells moves) {
-  int frame = 0;
-  const std::uint64_t hash = table_.empty() ? 0 : key(scoring, frame);
+int Search::searched(Scoring scoring, Key key, int alpha, int beta, int depth, Cells moves) {
+  const auto [hash, frame] = key;
   int first = kNone;
   if (const std::optional<int> known = recall(hash, frame, alpha, beta, depth, first)) {
     return *known;

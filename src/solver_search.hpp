@@ -46,11 +46,14 @@ class Table {
   explicit Table(int bits);
   [[nodiscard]] const Entry* find(std::uint64_t key) const;
   void store(const Entry& entry);
+  // Starts loading the bucket of `key` into the cache, for a find soon after.
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
 
  private:
   using Bucket = std::array<Entry, 2>;
-  static Bucket* zeroed(std::size_t count);
+  static Bucket* zeroed(std::size_t bytes);
   struct Free {
+    std::size_t bytes = 0;
     void operator()(Bucket* buckets) const;
   };
   std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
@@ -104,8 +107,14 @@ class Search {
     Cells live_cells = 0;  // cells of lines that either side can still complete
   };
 
+  // A position's key in the table, and the frame of its canonical image.
+  struct Key {
+    std::uint64_t hash;
+    int frame;
+  };
+
   int negamax(Scoring scoring, int alpha, int beta, int depth);
-  int searched(Scoring scoring, int alpha, int beta, int depth, Cells moves);
+  int searched(Scoring scoring, Key key, int alpha, int beta, int depth, Cells moves);
   std::optional<int> forced(Scoring scoring, const Scan& lines, Cells& moves) const;
   std::optional<int> recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
                             int& first) const;
@@ -113,7 +122,7 @@ class Search {
   [[nodiscard]] int guess() const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);
   [[nodiscard]] bool paired(bool attacker_moves) const;
-  static Cells best_pair(Cells free, const std::array<Cells, kMaxLines>& open, int count);
+  static bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries);
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
@@ -121,7 +130,7 @@ class Search {
 
   Variant variant_;
   std::vector<Cells> lines_;
-  std::array<std::vector<Cells>, kMaxCells> lines_through_{};
+  std::array<std::vector<int>, kMaxCells> lines_through_{};  // indices into lines_
   Cells full_ = 0;
   int frames_ = 1;                                    // symmetries of the board
   std::array<std::array<int, kMaxCells>, 8> map_{};   // cell -> its image in each frame
@@ -134,6 +143,7 @@ class Search {
   Cells x_ = 0;
   Cells o_ = 0;
   int marks_ = 0;
+  std::array<std::array<std::uint8_t, kMaxLines>, 2> count_{};  // X's and O's marks by line
 
   Limit limit_;
   std::uint64_t positions_ = 0;
