@@ -148,6 +148,27 @@ Search::Search(const Variant& variant, bool use_table)
   if (use_table) {
     table_.emplace_back(table_bits(cells));
   }
+  // Flipping the rows, the columns or both, and on a square the two transpositions: each
+  // is its own inverse.
+  for (const int frame : {1, 2, 3, 4, 7}) {
+    if (frame >= frames_) {
+      continue;
+    }
+    std::vector<int> kept;
+    for (int cell = 0; cell < cells; ++cell) {
+      if (map_[frame][cell] == cell) {
+        kept.push_back(cell);
+      }
+    }
+    if (kept.empty()) {
+      mirrors_.push_back({frame, kNone});
+    } else if (kept.size() == 1 &&
+               std::ranges::all_of(lines_through_[kept[0]], [&](int line) {
+                 return reflected(lines_[line], frame) == lines_[line];
+               })) {
+      mirrors_.push_back({frame, kept[0]});
+    }
+  }
 }
 
 void Search::set(Position position) {
@@ -409,6 +430,40 @@ bool Search::pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, 
   return false;
 }
 
+Cells Search::reflected(Cells cells, int frame) const {
+  Cells image = 0;
+  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
+    image |= Cells{1} << map_[frame][lowest(rest)];
+  }
+  return image;
+}
+
+// In misère, whether the marks of `follower` are those of `leader` reflected (and the
+// reflection's one kept cell, if it has one). Then the follower can answer each move of
+// the leader with its reflection, always empty, and never completes a line: a line it
+// completed would be the reflection of one the leader completed before, or would hold
+// the leader's move that it answered.
+bool Search::mirrored(Cells follower, Cells leader) const {
+  return std::ranges::any_of(mirrors_, [&](const Mirror& mirror) {
+    const Cells centre = mirror.centre == kNone ? 0 : Cells{1} << mirror.centre;
+    return (leader & centre) == 0 && follower == (reflected(leader, mirror.frame) | centre);
+  });
+}
+
+// In misère, whether the side to move can make its marks the other side's reflected
+// with this move, and then follow it as above.
+bool Search::can_mirror() const {
+  const Cells own = mover();
+  const Cells their = other();
+  return std::ranges::any_of(mirrors_, [&](const Mirror& mirror) {
+    const Cells centre = mirror.centre == kNone ? 0 : Cells{1} << mirror.centre;
+    const Cells target = reflected(their, mirror.frame) | centre;
+    const Cells missing = target & ~own;
+    return (their & centre) == 0 && (own & ~target) == 0 && popcount(missing) == 1 &&
+           (missing & empty()) != 0;
+  });
+}
+
 int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth) {
   const Cells bit = Cells{1} << cell;
   const bool completes = (own_lines() & bit) != 0;
@@ -489,6 +544,15 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   }
   if (beta <= 0 && (own_cannot_lose || (pairs && paired(false)))) {
     return 0;
+  }
+  // In misère a side that can follow the other's moves in a mirror never loses.
+  if (variant_.misere && !mirrors_.empty()) {
+    if (alpha >= 0 && mirrored(other(), mover())) {
+      return 0;
+    }
+    if (beta <= 0 && can_mirror()) {
+      return 0;
+    }
   }
   moves = one_dead_cell(moves, lines.live_cells);
   if (depth == 0) {

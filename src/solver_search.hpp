@@ -122,6 +122,9 @@ class Search {
   [[nodiscard]] int guess() const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);
   [[nodiscard]] bool paired(bool attacker_moves) const;
+  [[nodiscard]] Cells reflected(Cells cells, int frame) const;
+  [[nodiscard]] bool mirrored(Cells follower, Cells leader) const;
+  [[nodiscard]] bool can_mirror() const;
   static bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries);
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
@@ -138,6 +141,14 @@ class Search {
   std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, 8> zobrist_{};
   std::array<std::uint64_t, 8> hash_{};  // of the board in each frame
   std::vector<Table> table_;             // none for the plain search
+  // The reflections that a side can answer every move with, in misère: a frame that is
+  // its own inverse and keeps no cell, or only one cell (`centre`) through which every
+  // line it maps onto itself.
+  struct Mirror {
+    int frame;
+    int centre;  // kNone, or the cell the reflection keeps
+  };
+  std::vector<Mirror> mirrors_;
   std::array<std::array<int, kMaxCells>, 2> history_{};
 
   Cells x_ = 0;
