@@ -3,7 +3,9 @@
 // standard output over data/book.inc. For each board it holds:
 //   - the empty board (the computer moving first);
 //   - every first move of X, up to symmetry (the computer's first reply);
-//   - every reply of O to the computer's own first move, up to symmetry.
+//   - every reply of O to the computer's own first move, up to symmetry;
+//   - on the boards where the search needs it, every second move of X after the book's
+//     reply to its first (the computer's second reply), up to symmetry.
 // Each position is searched by Solver::searched_move (never the book) with a fresh
 // solver, to the end; the entry keeps the move, its proven score and the positions the
 // search took. Progress goes to standard error.
@@ -45,7 +47,9 @@ Made make_entry(const Variant& variant, Position position, const std::string& wh
   return {variant, key, choice, solver.positions(), what};
 }
 
-void add_board(const Variant& variant, std::vector<Made>& book) {
+// With `second_replies`, also every second move of X after the book's reply to its first
+// (the computer's second reply).
+void add_board(const Variant& variant, std::vector<Made>& book, bool second_replies = false) {
   std::set<std::pair<Cells, Cells>> seen;
   const auto add = [&](Position position, const std::string& what) {
     int frame = 0;
@@ -56,8 +60,25 @@ void add_board(const Variant& variant, std::vector<Made>& book) {
   };
   add({}, "empty board");
   const int opening = book.back().choice.cell;
+  std::vector<Made> first_replies;
   for (int cell = 0; cell < variant.cells(); ++cell) {
+    const std::size_t before = book.size();
     add({Cells{1} << cell, 0}, "X in " + std::to_string(cell));
+    if (book.size() > before) {
+      first_replies.push_back(book.back());
+    }
+  }
+  for (const Made& reply : second_replies ? first_replies : std::vector<Made>{}) {
+    const Position after{reply.position.x, Cells{1} << reply.choice.cell};
+    const int first = std::countr_zero(after.x);
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      const Cells bit = Cells{1} << cell;
+      if (((after.x | after.o) & bit) == 0) {
+        add({after.x | bit, after.o}, "X in " + std::to_string(first) + ", O in " +
+                                          std::to_string(reply.choice.cell) + ", X in " +
+                                          std::to_string(cell));
+      }
+    }
   }
   for (int cell = 0; cell < variant.cells(); ++cell) {
     if (cell != opening) {
@@ -73,6 +94,8 @@ int main() {
   std::vector<Made> book;
   add_board({5, 5, 4, false}, book);
   add_board({4, 6, 4, false}, book);
+  add_board({4, 5, 4, true}, book, true);
+  add_board({4, 5, 3, true}, book);
   std::printf(
       "// The opening book, made by scripts/make-book with tictactoe %s. Do not edit:\n"
       "// run it again. Each entry: rows, columns, in a row, misere, X's and O's marks\n"

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -202,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Boards, KnownValues,
                                          Known{{3, 8, 3, false}, Outcome::x_wins},
                                          Known{{4, 4, 4, false}, Outcome::draw},
                                          Known{{4, 5, 4, false}, Outcome::draw},
-                                         Known{{3, 3, 3, true}, Outcome::draw}));
+                                         Known{{5, 5, 4, false}, Outcome::draw},
+                                         Known{{3, 3, 3, true}, Outcome::draw},
+                                         Known{{4, 4, 4, true}, Outcome::draw},
+                                         Known{{4, 5, 4, true}, Outcome::draw}));
 
 TEST(Solver, ProvesAFinishedGameWithoutSearching) {
   const Variant variant{3, 3, 3, false};
@@ -443,12 +447,16 @@ TEST(Book, CoversTheFirstRepliesOnFiveByFive) {
   EXPECT_FALSE(book_move(variant, {Cells{3}, Cells{1} << 12}).has_value());
 }
 
-// The book's quickest entries proved again by search: the position's value, and the
-// book's move keeps it.
+// The quickest entries of each board in the book proved again by search: the position's
+// value, and the book's move keeps it.
 TEST(Book, ItsQuickestEntriesProveAgain) {
   std::vector<BookEntry> entries(book_entries().begin(), book_entries().end());
   std::ranges::sort(entries, {}, &BookEntry::positions);
-  entries.resize(std::min<std::size_t>(entries.size(), 4));
+  std::map<std::tuple<int, int, int, bool>, int> taken;
+  std::erase_if(entries, [&](const BookEntry& entry) {
+    return ++taken[{entry.rows, entry.columns, entry.line, entry.misere}] > 2;
+  });
+  ASSERT_GE(taken.size(), 2U);
   for (const BookEntry& entry : entries) {
     const Variant variant = variant_of(entry);
     Solver judge(variant);
