@@ -222,6 +222,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, FullScreenGuest,
                          test::CaseName());
 
 // ---------------------------------------------------------------------------------------
+// The host's board reaches a full-screen guest through the greeting: 4 rows of 5 cells
+// with four in a row, drawn with its numbers and keys; the guest's move reaches the host.
+TEST_F(NetworkTerminal, FullScreenGuestPlaysTheHostsBoard) {
+  test::Game host({"--host=127.0.0.1:0", "--size=4x5"}, {}, Build::own);
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  start("--full-screen --connect=127.0.0.1:" + std::to_string(port));
+  host.move(1, 1, 1);
+  const std::string shown = wait_for("Your move as O");
+  EXPECT_NE(shown.find("        1     2     3     4     5\n"
+                       "     +-----+-----+-----+-----+-----+\n"
+                       "     |     |     |     |     |     |\n"
+                       "   1 |  X  |     |     |     |     |\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("   4 |     |     |     |     |     |\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Your move as O  4 in a row wins"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1-5 column"), std::string::npos) << shown;
+  press({"5", "Enter"});  // the cursor starts on the second row
+  EXPECT_TRUE(host.wait_for(" X | ~ | ~ | ~ | ~ \n---+---+---+---+---\n ~ | ~ | ~ | ~ | O \n"))
+      << host.out();
+  press({"q"});  // leaves the match unfinished
+  EXPECT_EQ(exit_status(), kInputEnded) << screen();
+  EXPECT_NE(screen().find("Joined the host's match: 4x5 board, 4 in a row wins.\n"),
+            std::string::npos)
+      << screen();
+  const test::Run hosted = host.finish();
+  EXPECT_EQ(hosted.exit_code, kNetworkFailed);
+  EXPECT_EQ(hosted.err, "tictactoe: the opponent left the game\n");
+}
+
+// ---------------------------------------------------------------------------------------
 // The host in lines at a terminal.
 
 // Ctrl-D while the host waits for an opponent ends the wait at once.
