@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, KnownValues,
                                          Known{{4, 4, 4, false}, Outcome::draw},
                                          Known{{4, 5, 4, false}, Outcome::draw},
                                          Known{{5, 5, 4, false}, Outcome::draw},
+                                         Known{{6, 6, 5, false}, Outcome::draw},
                                          Known{{3, 3, 3, true}, Outcome::draw},
                                          Known{{4, 4, 4, true}, Outcome::draw},
                                          Known{{4, 5, 4, true}, Outcome::draw}));

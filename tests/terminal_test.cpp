@@ -326,7 +326,8 @@ TEST_F(DumbTerminal, IsNeverCleared) {
 
 class TerminalSolve : public Terminal {
  protected:
-  [[nodiscard]] std::string options() const override { return " --solve --size=6"; }
+  // 7 by 7 with five in a row: a draw whose proof takes far longer than any test.
+  [[nodiscard]] std::string options() const override { return " --solve --size=7"; }
   // The shell ignores Ctrl-C while the game runs, as an interactive one does: only the game
   // is stopped by it, and the shell lives on to report its status.
   [[nodiscard]] std::string environment() const override { return "trap '' INT; "; }
