@@ -64,7 +64,7 @@ std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, cons
   return join_match(settings, say);
 }
 
-Peer meet_opponent(const Settings& settings) {
+std::optional<Peer> meet_opponent(const Settings& settings) {
   const Say say = [](const std::string& line) {
     std::cout << line << '\n';
     flush_output();
@@ -72,7 +72,8 @@ Peer meet_opponent(const Settings& settings) {
   const Report report = [](const std::string& line) {
     std::cerr << "tictactoe: " << line << '\n' << std::flush;
   };
-  return *meet_opponent(settings, say, report, -1);
+  constexpr int kStandardInput = 0;  // the file descriptor
+  return meet_opponent(settings, say, report, kStandardInput);
 }
 
 }  // namespace ttt

@@ -23,7 +23,7 @@ std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, cons
                                   int input);
 
 // The same for the full screen before it starts: the lines on standard output, the dropped
-// callers on standard error, the input not watched.
-Peer meet_opponent(const Settings& settings);
+// callers on standard error, the end of standard input at a terminal watched.
+std::optional<Peer> meet_opponent(const Settings& settings);
 
 }  // namespace ttt

@@ -348,6 +348,11 @@ class Lobby {
     int waiting = 0;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
     if (ioctl(input_, FIONREAD, &waiting) != 0 || waiting == 0) {
+      // A terminal's end of input is read once, here: else it would end the next program
+      // to read the terminal, the shell that started the game.
+      char ignored = 0;
+      while (read(input_, &ignored, 1) < 0 && errno == EINTR) {
+      }
       return true;
     }
     input_ = -1;

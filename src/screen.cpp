@@ -839,7 +839,11 @@ int play_full_screen(const Settings& settings) {
   std::optional<Peer> peer;
   Settings agreed = settings;
   if (settings.host || settings.connect) {
-    peer.emplace(meet_opponent(settings));  // in lines, before the full screen starts
+    peer = meet_opponent(settings);  // in lines, before the full screen starts
+    if (!peer) {
+      std::cout << "Input ended.\n" << std::flush;
+      return kInputEnded;
+    }
     agreed = peer->agreed(settings);
   }
   Match match(agreed, match_seed(agreed));

@@ -256,16 +256,26 @@ TEST_F(NetworkTerminal, FullScreenGuestPlaysTheHostsBoard) {
 // ---------------------------------------------------------------------------------------
 // The host in lines at a terminal.
 
-// Ctrl-D while the host waits for an opponent ends the wait at once.
-TEST_F(NetworkTerminal, ControlDEndsTheHostsWait) {
-  start("--host=127.0.0.1:0");
+// Ctrl-D while the host waits for an opponent ends the wait at once, in lines and before
+// the full screen starts.
+class HostWait : public NetworkTerminal, public testing::WithParamInterface<const char*> {};
+
+TEST_P(HostWait, EndsAtControlD) {
+  start(std::string("--host=127.0.0.1:0") + GetParam());
   ASSERT_NE(announced_port(), 0);
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded);
   EXPECT_NE(screen().find("Waiting for an opponent on port "), std::string::npos);
   EXPECT_NE(screen().find("\nInput ended.\n" + std::string(kExitReport)), std::string::npos)
       << screen();
+  // The game took the end of input for itself: the shell that started it reads on.
+  EXPECT_EQ(tmux({"display-message", "-p", "-t", "game", "#{pane_dead}"}).out, "0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostWait, testing::Values("", " --full-screen"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return *param.param == '\0' ? "Lines" : "FullScreen";
+                         });
 
 // After each game but the last the result stays on screen until Enter; the opponent's
 // first move of the next game, come meanwhile, is made once the next game opens.
