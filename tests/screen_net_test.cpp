@@ -2,7 +2,6 @@
 // full screen; the other side is the game built alongside the tests, in pipes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,11 +10,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game.hpp"
 #include "game_process.hpp"
 #include "support.hpp"
+#include "tmux_server.hpp"
 
 namespace ttt {
 namespace {
@@ -38,34 +39,9 @@ std::string quoted(const std::string& text) {
 // `options`, then reports its exit status and waits.
 class NetworkTerminal : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string dir = "/tmp/tictactoe-net-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    directory_ = dir;
-  }
-
-  void TearDown() override {
-    if (directory_.empty()) {
-      return;
-    }
-    stop();
-    rmdir(directory_.c_str());
-  }
-
-  // Ends the tmux server of the last start. A server goes away after it has answered
-  // kill-server, so the next start takes a socket of its own rather than race it.
-  void stop() {
-    if (socket_.empty()) {
-      return;
-    }
-    tmux({"kill-server"});
-    unlink(socket_.c_str());
-    socket_.clear();
-  }
+  void SetUp() override { ASSERT_FALSE(server_.directory().empty()); }
 
   void start(const std::string& options) {
-    stop();
-    socket_ = directory_ + "/socket" + std::to_string(++servers_);
     // ncurses keeps a few allocations for the life of the process: the leak checker of
     // the sanitizer build leaves those alone, as the full screen's own tests tell it.
     const std::string source = __FILE__;
@@ -74,24 +50,16 @@ class NetworkTerminal : public testing::Test {
         "trap : INT; LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + suppressions) +
         " " + quoted(test::game_path()) + " " + options + "; echo \"" + kExitReport +
         "$?\"; read line";
-    const test::Run started =
-        tmux({"-f", "/dev/null", "start-server", ";",       "set-option", "-wg", "remain-on-exit",
-              "on", ";",         "new-session",  "-d",      "-x",         "80",  "-y",
-              "24", "-s",        "game",         "/bin/sh", "-c",         script});
+    const test::Run started = server_.start(script);
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 
-  test::Run tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-S", socket_});
-    return test::run_program(args, "", std::chrono::seconds(10));
-  }
+  void stop() { server_.stop(); }
+
+  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
 
   // Presses keys named as tmux names them ("Enter", "C-d", "5").
-  void press(const std::vector<std::string>& keys) const {
-    std::vector<std::string> args{"send-keys", "-t", "game"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    tmux(args);
-  }
+  void press(const std::vector<std::string>& keys) const { server_.press(keys); }
 
   // The visible screen as one text, lines without trailing blanks.
   [[nodiscard]] std::string screen() const {
@@ -143,7 +111,7 @@ class NetworkTerminal : public testing::Test {
 
   // Types `text` and presses Enter.
   void type_line(const std::string& text) const {
-    tmux({"send-keys", "-t", "game", "-l", text});
+    server_.type(text);
     press({"Enter"});
   }
 
@@ -169,9 +137,7 @@ class NetworkTerminal : public testing::Test {
   }
 
  private:
-  std::string directory_;
-  std::string socket_;
-  int servers_ = 0;
+  test::TmuxServer server_{"tictactoe-net-tmux"};
 };
 
 // ---------------------------------------------------------------------------------------

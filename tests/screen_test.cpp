@@ -2,7 +2,6 @@
 // clicks sent as a person would send them, the screen and the terminal's modes read back.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game.hpp"
@@ -21,6 +21,7 @@
 #include "match.hpp"
 #include "options.hpp"
 #include "support.hpp"
+#include "tmux_server.hpp"
 
 namespace ttt {
 namespace {
@@ -155,24 +156,7 @@ class BoardLooks {
 // A private tmux server with one 80x24 window in which the game is started.
 class FullScreen : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string dir = "/tmp/tictactoe-screen-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    directory_ = dir;
-    socket_ = directory_ + "/socket";
-  }
-
-  void TearDown() override {
-    if (directory_.empty()) {
-      return;
-    }
-    tmux({"kill-server"});
-    for (const std::string& file :
-         {socket_, directory_ + "/err", directory_ + "/before", directory_ + "/after"}) {
-      unlink(file.c_str());
-    }
-    rmdir(directory_.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(server_.directory().empty()); }
 
   // Starts the game with `options` in a shell that then reports its exit status and the
   // terminal's modes and waits, as a shell at its prompt would. `environment` is put before the
@@ -186,24 +170,14 @@ class FullScreen : public testing::Test {
         environment + quoted(test::game_path()) + " --full-screen " + options;
     std::string script = wrapper;
     script.replace(script.find("{game}"), 6, game);
-    const test::Run started =
-        tmux({"-f", "/dev/null", "start-server", ";",       "set-option", "-wg", "remain-on-exit",
-              "on", ";",         "new-session",  "-d",      "-x",         "80",  "-y",
-              "24", "-s",        "game",         "/bin/sh", "-c",         script});
+    const test::Run started = server_.start(script);
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 
-  test::Run tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-S", socket_});
-    return test::run_program(args, "", std::chrono::seconds(10));
-  }
+  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
 
   // Presses keys named as tmux names them ("Up", "Enter", "5").
-  void press(const std::vector<std::string>& keys) const {
-    std::vector<std::string> args{"send-keys", "-t", "game"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    tmux(args);
-  }
+  void press(const std::vector<std::string>& keys) const { server_.press(keys); }
 
   // A tmux format read from the window, such as "#{alternate_on}".
   [[nodiscard]] std::string format(const std::string& text) const {
@@ -374,20 +348,20 @@ class FullScreen : public testing::Test {
     return pid;
   }
 
-  [[nodiscard]] const std::string& directory() const { return directory_; }
+  [[nodiscard]] const std::string& directory() const { return server_.directory(); }
 
   // A wrapper for start() that keeps the terminal's modes before the game and after it in
   // files, then reports the exit status; `after` is more of the shell's script.
   [[nodiscard]] std::string keeping_modes(const std::string& redirection = "",
                                           const std::string& after = "") const {
-    return "trap : INT QUIT; stty -a >" + directory_ + "/before; {game}" + redirection +
-           "; status=$?; stty -a >" + directory_ + "/after; echo \"" + kExitReport + "$status\"; " +
+    return "trap : INT QUIT; stty -a >" + directory() + "/before; {game}" + redirection +
+           "; status=$?; stty -a >" + directory() + "/after; echo \"" + kExitReport + "$status\"; " +
            after + "read line";
   }
 
   // The contents of the file `name` in the test's directory.
   [[nodiscard]] std::string file_text(const std::string& name) const {
-    std::ifstream file(directory_ + "/" + name);
+    std::ifstream file(directory() + "/" + name);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
@@ -399,8 +373,7 @@ class FullScreen : public testing::Test {
     const std::string kmous = mouse_prefix(term);
     if (kmous == "\\E[<") {
       for (const char end : {'M', 'm'}) {
-        tmux({"send-keys", "-t", "game", "-l",
-              "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end});
+        server_.type("\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end);
       }
       return;
     }
@@ -418,8 +391,7 @@ class FullScreen : public testing::Test {
   }
 
  private:
-  std::string directory_;
-  std::string socket_;
+  test::TmuxServer server_{"tictactoe-screen"};
 };
 
 // The board of `match` as board_of reads it from the screen.

@@ -1,15 +1,16 @@
 // The built game played in a real terminal: a private tmux server with an 80x24
 // window, read back as the screen a person would see.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support.hpp"
+#include "tmux_server.hpp"
 
 namespace ttt {
 namespace {
@@ -19,33 +20,10 @@ class Terminal : public testing::Test {
   static constexpr const char* kExitReport = "tictactoe exited with ";
 
   void SetUp() override {
-    // Each test has a server of its own, so one shutting down never meets the next.
-    std::string dir = "/tmp/tictactoe-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    directory_ = dir;
-    socket_ = directory_ + "/socket";
-    // Through /bin/sh, whatever the user's login shell is.
-    const test::Run started = tmux({"-f",
-                                    "/dev/null",
-                                    "new-session",
-                                    "-d",
-                                    "-x",
-                                    "80",
-                                    "-y",
-                                    "24",
-                                    "-s",
-                                    "game",
-                                    "/bin/sh",
-                                    "-c",
-                                    environment() + "'" + std::string(test::game_path()) + "'" +
-                                        options() + "; echo \"" + kExitReport + "$?\"",
-                                    ";",
-                                    "set-option",
-                                    "-w",
-                                    "-t",
-                                    "game",
-                                    "remain-on-exit",
-                                    "on"});
+    ASSERT_FALSE(server_.directory().empty());
+    const test::Run started =
+        server_.start(environment() + "'" + std::string(test::game_path()) + "'" + options() +
+                      "; echo \"" + kExitReport + "$?\"");
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 
@@ -54,24 +32,12 @@ class Terminal : public testing::Test {
   // Variables set for the game, each followed by a blank.
   [[nodiscard]] virtual std::string environment() const { return ""; }
 
-  void TearDown() override {
-    if (directory_.empty()) {
-      return;
-    }
-    tmux({"kill-server"});
-    unlink(socket_.c_str());
-    rmdir(directory_.c_str());
-  }
-
-  test::Run tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-S", socket_});
-    return test::run_program(args, "", std::chrono::seconds(10));
-  }
+  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
 
   // Types `text` and presses Enter, as a person at the keyboard would.
   void type(const std::string& text) const {
-    tmux({"send-keys", "-t", "game", "-l", text});
-    tmux({"send-keys", "-t", "game", "Enter"});
+    server_.type(text);
+    server_.press({"Enter"});
   }
 
   // The screen's lines, without trailing blanks and without the empty lines below
@@ -129,8 +95,8 @@ class Terminal : public testing::Test {
   }
 
  private:
-  std::string directory_;
-  std::string socket_;
+  // Each test has a server of its own, so one shutting down never meets the next.
+  test::TmuxServer server_{"tictactoe-tmux"};
 };
 
 using Lines = std::vector<std::string>;
