@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <numeric>
 #include <optional>
 
 #ifdef __linux__
@@ -100,7 +101,8 @@ void Table::store(const Entry& entry) {
 // Lookups land anywhere in the table: in pages of 2 MB, where the system has them, they
 // miss the processor's page cache far less often than in pages of 4 kB.
 Table::Bucket* Table::zeroed(std::size_t bytes) {
-  void* const pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* const pages =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pages == MAP_FAILED) {
     return nullptr;
   }
@@ -162,8 +164,7 @@ Search::Search(const Variant& variant, bool use_table)
     }
     if (kept.empty()) {
       mirrors_.push_back({frame, kNone});
-    } else if (kept.size() == 1 &&
-               std::ranges::all_of(lines_through_[kept[0]], [&](int line) {
+    } else if (kept.size() == 1 && std::ranges::all_of(lines_through_[kept[0]], [&](int line) {
                  return reflected(lines_[line], frame) == lines_[line];
                })) {
       mirrors_.push_back({frame, kept[0]});
@@ -338,10 +339,9 @@ int Search::order(Cells cells, int first, std::array<int, kMaxCells>& out) const
   int count = 0;
   for (Cells rest = cells; rest != 0; rest &= rest - 1) {
     const int cell = lowest(rest);
-    int w = history_[side][cell];
-    for (const int line : lines_through_[cell]) {
-      w += line_weight[line];
-    }
+    const int w = std::accumulate(lines_through_[cell].begin(), lines_through_[cell].end(),
+                                  history_[side][cell],
+                                  [&](int sum, int line) { return sum + line_weight[line]; });
     weight[cell] = cell == first ? (1 << 30) : w;
     // Sorted as they come, heaviest first, equals in the order of the cells.
     int at = count++;
@@ -384,18 +384,7 @@ bool Search::paired(bool attacker_moves) const {
 // Covers each line of `open` (0: covered already) with a pair of its cells, the pairs
 // apart from each other and from `used`; gives up after `tries` pairs tried.
 bool Search::pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries) {
-  // The line with fewest cells left to pair has fewest pairs to choose from.
-  int tightest = kNone;
-  int fewest = kMaxCells + 1;
-  for (int index = 0; index < count; ++index) {
-    if (open[index] != 0) {
-      const int left = popcount(open[index] & ~used);
-      if (left < fewest) {
-        fewest = left;
-        tightest = index;
-      }
-    }
-  }
+  const int tightest = tightest_line(open, count, used);
   if (tightest == kNone) {
     return true;
   }
@@ -406,26 +395,48 @@ bool Search::pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, 
       if (--tries < 0) {
         return false;
       }
-      const Cells pair = a | (second & (~second + 1));
-      std::array<int, kMaxLines> covered{};
-      int newly = 0;
-      for (int index = 0; index < count; ++index) {
-        if (open[index] != 0 && (open[index] & pair) == pair) {
-          covered[newly++] = index;
-        }
-      }
-      std::array<Cells, kMaxLines> saved{};
-      for (int at = 0; at < newly; ++at) {
-        saved[at] = open[covered[at]];
-        open[covered[at]] = 0;
-      }
-      if (pair_up(open, count, used | pair, tries)) {
+      if (pair_with(open, count, used, a | (second & (~second + 1)), tries)) {
         return true;
       }
-      for (int at = 0; at < newly; ++at) {
-        open[covered[at]] = saved[at];
-      }
     }
+  }
+  return false;
+}
+
+// The line with fewest cells left to pair, which has fewest pairs to choose from; kNone
+// when every line is covered.
+int Search::tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells used) {
+  int tightest = kNone;
+  int fewest = kMaxCells + 1;
+  for (int index = 0; index < count; ++index) {
+    const int left = open[index] == 0 ? fewest : popcount(open[index] & ~used);
+    if (left < fewest) {
+      fewest = left;
+      tightest = index;
+    }
+  }
+  return tightest;
+}
+
+// Covers the lines of `open` that hold `pair` with it and the others as pair_up does;
+// puts `open` back as it was when that fails.
+bool Search::pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
+                       int& tries) {
+  std::array<int, kMaxLines> covered{};
+  std::array<Cells, kMaxLines> saved{};
+  int newly = 0;
+  for (int index = 0; index < count; ++index) {
+    if (open[index] != 0 && (open[index] & pair) == pair) {
+      covered[newly] = index;
+      saved[newly++] = open[index];
+      open[index] = 0;
+    }
+  }
+  if (pair_up(open, count, used | pair, tries)) {
+    return true;
+  }
+  for (int at = 0; at < newly; ++at) {
+    open[covered[at]] = saved[at];
   }
   return false;
 }
@@ -529,36 +540,37 @@ int Search::negamax(Scoring scoring, int alpha, int beta, int depth) {
   if (const std::optional<int> settled = forced(scoring, lines, moves)) {
     return *settled;
   }
-  // Lines no one can complete any more make a draw; if only one side can complete one,
-  // the other cannot be the one to make it.
-  if (!lines.own_live && !lines.their_live) {
-    return 0;
-  }
-  const bool own_cannot_gain = variant_.misere ? !lines.their_live : !lines.own_live;
-  const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
   depth = std::min(depth, popcount(open));
-  // Pairs are looked for only where the search goes to the end: a guess costs less.
-  const bool pairs = !variant_.misere && depth == popcount(open);
-  if (alpha >= 0 && (own_cannot_gain || (pairs && paired(true)))) {
+  if (drawn_enough(lines, alpha, beta, depth == popcount(open))) {
     return 0;
-  }
-  if (beta <= 0 && (own_cannot_lose || (pairs && paired(false)))) {
-    return 0;
-  }
-  // In misère a side that can follow the other's moves in a mirror never loses.
-  if (variant_.misere && !mirrors_.empty()) {
-    if (alpha >= 0 && mirrored(other(), mover())) {
-      return 0;
-    }
-    if (beta <= 0 && can_mirror()) {
-      return 0;
-    }
   }
   moves = one_dead_cell(moves, lines.live_cells);
   if (depth == 0) {
     return guess();
   }
   return searched(scoring, {hash, frame}, alpha, beta, depth, moves);
+}
+
+// Whether the position is settled within the window (alpha, beta) by a bound of a draw:
+// the side to move needs more than a draw (alpha >= 0) and cannot gain one, or needs less
+// (beta <= 0) and cannot lose. `to_the_end`: the search goes to the end of the game from
+// here, where looking for pairs pays (a guess costs less).
+bool Search::drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_end) const {
+  // Lines no one can complete any more make a draw; if only one side can complete one,
+  // the other cannot be the one to make it.
+  if (!lines.own_live && !lines.their_live) {
+    return true;
+  }
+  const bool own_cannot_gain = variant_.misere ? !lines.their_live : !lines.own_live;
+  const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
+  const bool pairs = !variant_.misere && to_the_end;
+  // In misère a side that can follow the other's moves in a mirror never loses.
+  const bool mirrors = variant_.misere && !mirrors_.empty();
+  if (alpha >= 0 &&
+      (own_cannot_gain || (pairs && paired(true)) || (mirrors && mirrored(other(), mover())))) {
+    return true;
+  }
+  return beta <= 0 && (own_cannot_lose || (pairs && paired(false)) || (mirrors && can_mirror()));
 }
 
 // The table's word on a position searched before (or a symmetric image of it, seen in

@@ -121,11 +121,15 @@ class Search {
   [[nodiscard]] Scan scan() const;
   [[nodiscard]] int guess() const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);
+  [[nodiscard]] bool drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_end) const;
   [[nodiscard]] bool paired(bool attacker_moves) const;
   [[nodiscard]] Cells reflected(Cells cells, int frame) const;
   [[nodiscard]] bool mirrored(Cells follower, Cells leader) const;
   [[nodiscard]] bool can_mirror() const;
   static bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries);
+  static int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells used);
+  static bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
+                        int& tries);
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;

@@ -355,8 +355,8 @@ class FullScreen : public testing::Test {
   [[nodiscard]] std::string keeping_modes(const std::string& redirection = "",
                                           const std::string& after = "") const {
     return "trap : INT QUIT; stty -a >" + directory() + "/before; {game}" + redirection +
-           "; status=$?; stty -a >" + directory() + "/after; echo \"" + kExitReport + "$status\"; " +
-           after + "read line";
+           "; status=$?; stty -a >" + directory() + "/after; echo \"" + kExitReport +
+           "$status\"; " + after + "read line";
   }
 
   // The contents of the file `name` in the test's directory.

@@ -194,20 +194,27 @@ TEST_P(KnownValues, SolvesTheEmptyBoard) {
   EXPECT_GT(proof.positions, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, KnownValues,
-                         testing::Values(Known{{3, 3, 3, false}, Outcome::draw},
-                                         Known{{3, 4, 3, false}, Outcome::x_wins},
-                                         Known{{4, 3, 3, false}, Outcome::x_wins},
-                                         Known{{4, 4, 3, false}, Outcome::x_wins},
-                                         Known{{5, 5, 3, false}, Outcome::x_wins},
-                                         Known{{3, 8, 3, false}, Outcome::x_wins},
-                                         Known{{4, 4, 4, false}, Outcome::draw},
-                                         Known{{4, 5, 4, false}, Outcome::draw},
-                                         Known{{5, 5, 4, false}, Outcome::draw},
-                                         Known{{6, 6, 5, false}, Outcome::draw},
-                                         Known{{3, 3, 3, true}, Outcome::draw},
-                                         Known{{4, 4, 4, true}, Outcome::draw},
-                                         Known{{4, 5, 4, true}, Outcome::draw}));
+const std::vector<Known> kKnownValues{
+    {{3, 3, 3, false}, Outcome::draw},  // the usual game
+    // Three in a row: X wins from 3x4 up.
+    {{3, 4, 3, false}, Outcome::x_wins},
+    {{4, 3, 3, false}, Outcome::x_wins},
+    {{4, 4, 3, false}, Outcome::x_wins},
+    {{5, 5, 3, false}, Outcome::x_wins},
+    {{3, 8, 3, false}, Outcome::x_wins},
+    // Four in a row: draws up to 5x5.
+    {{4, 4, 4, false}, Outcome::draw},
+    {{4, 5, 4, false}, Outcome::draw},
+    {{5, 5, 4, false}, Outcome::draw},
+    // Five in a row: a draw on 7x7, so on 6x6 too.
+    {{6, 6, 5, false}, Outcome::draw},
+    // Misère.
+    {{3, 3, 3, true}, Outcome::draw},
+    {{4, 4, 4, true}, Outcome::draw},
+    {{4, 5, 4, true}, Outcome::draw},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boards, KnownValues, testing::ValuesIn(kKnownValues));
 
 TEST(Solver, ProvesAFinishedGameWithoutSearching) {
   const Variant variant{3, 3, 3, false};

@@ -21,9 +21,8 @@ class Terminal : public testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(server_.directory().empty());
-    const test::Run started =
-        server_.start(environment() + "'" + std::string(test::game_path()) + "'" + options() +
-                      "; echo \"" + kExitReport + "$?\"");
+    const test::Run started = server_.start(environment() + "'" + std::string(test::game_path()) +
+                                            "'" + options() + "; echo \"" + kExitReport + "$?\"");
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }
 

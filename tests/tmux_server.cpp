@@ -27,9 +27,10 @@ Run TmuxServer::start(const std::string& script) {
   stop();
   socket_ = directory_ + "/socket" + std::to_string(++servers_);
   // Through /bin/sh, whatever the user's login shell is.
-  return (*this)({"-f", "/dev/null", "start-server", ";", "set-option", "-wg", "remain-on-exit",
-                  "on", ";", "new-session", "-d", "-x", "80", "-y", "24", "-s", "game",
-                  "/bin/sh", "-c", script});
+  return (*this)(
+      {"-f", "/dev/null", "start-server", ";",       "set-option", "-wg", "remain-on-exit",
+       "on", ";",         "new-session",  "-d",      "-x",         "80",  "-y",
+       "24", "-s",        "game",         "/bin/sh", "-c",         script});
 }
 
 void TmuxServer::stop() {
