@@ -12,49 +12,6 @@ namespace {
 #include "../data/book.inc"
 // NOLINTEND(*-avoid-c-arrays)
 
-// Row and column of `cell` after symmetry `frame` on a rows x columns board: the first
-// four keep the board's shape (identity, upside down, mirrored, half turn), the last four
-// exist only on square boards (the two diagonal reflections, the two quarter turns).
-int transformed(int rows, int columns, int frame, int cell) {
-  const int row = cell / columns;
-  const int column = cell % columns;
-  const int last_row = rows - 1;
-  const int last_column = columns - 1;
-  int to_row = row;
-  int to_column = column;
-  switch (frame) {
-    case 1:
-      to_row = last_row - row;
-      break;
-    case 2:
-      to_column = last_column - column;
-      break;
-    case 3:
-      to_row = last_row - row;
-      to_column = last_column - column;
-      break;
-    case 4:
-      to_row = column;
-      to_column = row;
-      break;
-    case 5:
-      to_row = last_column - column;
-      to_column = last_row - row;
-      break;
-    case 6:
-      to_row = column;
-      to_column = last_row - row;
-      break;
-    case 7:
-      to_row = last_column - column;
-      to_column = row;
-      break;
-    default:
-      break;
-  }
-  return to_row * columns + to_column;
-}
-
 Cells image_of(const Variant& variant, int frame, Cells cells) {
   Cells result = 0;
   for (Cells rest = cells; rest != 0; rest &= rest - 1) {
@@ -104,12 +61,6 @@ std::optional<Choice> lookup(const Variant& variant, Position position) {
 std::string_view book_version() { return kBookVersion; }
 // cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> book_entries() { return kBook; }
-
-int frame_count(const Variant& variant) { return variant.rows == variant.columns ? 8 : 4; }
-
-int image_cell(const Variant& variant, int frame, int cell) {
-  return transformed(variant.rows, variant.columns, frame, cell);
-}
 
 Position image(const Variant& variant, int frame, Position position) {
   return {image_of(variant, frame, position.x), image_of(variant, frame, position.o)};

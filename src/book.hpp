@@ -30,10 +30,7 @@ struct BookEntry {
 std::string_view book_version();
 std::span<const BookEntry> book_entries();
 
-// The symmetries of a board: 8 on a square one, 4 otherwise. `frame` 0 is the identity.
-int frame_count(const Variant& variant);
-// The image of `cell` and of `position` under symmetry `frame`.
-int image_cell(const Variant& variant, int frame, int cell);
+// The image of `position` under symmetry `frame` (variant.hpp).
 Position image(const Variant& variant, int frame, Position position);
 // The least image of `position` (by X's marks, then O's); `frame` gets the symmetry that
 // makes it.

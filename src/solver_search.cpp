@@ -42,25 +42,6 @@ int popcount(Cells cells) {
 }
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
-// The images of a cell under the board's symmetries: the four that keep any rectangle,
-// and on a square board their transposes too.
-int symmetry_count(const Variant& v) { return v.rows == v.columns ? 8 : 4; }
-
-int image(const Variant& v, int frame, int cell) {
-  int row = cell / v.columns;
-  int column = cell % v.columns;
-  if ((frame & 1) != 0) {
-    row = v.rows - 1 - row;
-  }
-  if ((frame & 2) != 0) {
-    column = v.columns - 1 - column;
-  }
-  if ((frame & 4) != 0) {
-    std::swap(row, column);
-  }
-  return row * v.columns + column;
-}
-
 // Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
 // above (pages the search never writes cost nothing).
 int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
@@ -123,7 +104,7 @@ void Table::Free::operator()(Bucket* buckets) const {
 #endif
 
 Search::Search(const Variant& variant, bool use_table)
-    : variant_(variant), lines_(lines_of(variant)), frames_(symmetry_count(variant)) {
+    : variant_(variant), lines_(lines_of(variant)), frames_(frame_count(variant)) {
   const int cells = variant.cells();
   full_ = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
@@ -140,7 +121,7 @@ Search::Search(const Variant& variant, bool use_table)
   }
   for (int frame = 0; frame < frames_; ++frame) {
     for (int cell = 0; cell < cells; ++cell) {
-      const int to = image(variant, frame, cell);
+      const int to = image_cell(variant, frame, cell);
       map_[frame][cell] = to;
       back_[frame][to] = cell;
       zobrist_[frame][0][cell] = base[0][to];

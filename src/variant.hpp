@@ -50,4 +50,11 @@ std::vector<Cells> lines_of(const Variant& variant);
 // The cells of the lines that `marks` fills completely; 0 when it fills none.
 Cells lines_filled(const Variant& variant, Cells marks);
 
+// The symmetries of a board: 8 on a square one, 4 otherwise. In a symmetry `frame`, bit 1
+// turns the rows upside down, bit 2 mirrors the columns, and bit 4 (square boards only)
+// then swaps rows and columns; frame 0 is the identity.
+int frame_count(const Variant& variant);
+// The cell that `cell` goes to under symmetry `frame`.
+int image_cell(const Variant& variant, int frame, int cell);
+
 }  // namespace ttt

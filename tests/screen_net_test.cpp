@@ -26,15 +26,6 @@ using test::Build;
 
 constexpr const char* kExitReport = "tictactoe exited with ";
 
-// Text wrapped in single quotes for the shell.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
 // A private tmux server with one 80x24 window, in which a shell runs the game with
 // `options`, then reports its exit status and waits.
 class NetworkTerminal : public testing::Test {
@@ -42,14 +33,8 @@ class NetworkTerminal : public testing::Test {
   void SetUp() override { ASSERT_FALSE(server_.directory().empty()); }
 
   void start(const std::string& options) {
-    // ncurses keeps a few allocations for the life of the process: the leak checker of
-    // the sanitizer build leaves those alone, as the full screen's own tests tell it.
-    const std::string source = __FILE__;
-    const std::string suppressions = source.substr(0, source.rfind('/') + 1) + "lsan_ncurses.supp";
-    const std::string script =
-        "trap : INT; LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + suppressions) +
-        " " + quoted(test::game_path()) + " " + options + "; echo \"" + kExitReport +
-        "$?\"; read line";
+    const std::string script = "trap : INT; " + test::game_command(" " + options) + "; echo \"" +
+                               kExitReport + "$?\"; read line";
     const test::Run started = server_.start(script);
     ASSERT_EQ(started.exit_code, 0) << started.err;
   }

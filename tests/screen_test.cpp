@@ -31,22 +31,6 @@ using Lines = std::vector<std::string>;
 constexpr const char* kExitReport = "tictactoe exited with ";
 constexpr const char* kEmptyBoard = "~ ~ ~ / ~ ~ ~ / ~ ~ ~";
 
-// ncurses keeps a few allocations for the life of the process; the leak checker of the
-// sanitizer build is told to leave those, and only those, alone.
-std::string leak_suppressions() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind('/') + 1) + "lsan_ncurses.supp";
-}
-
-// Text wrapped in single quotes for the shell.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
 // How a cell is drawn: reversed (the cursor), the colour of its mark, and the attributes of
 // the mark's character.
 struct CellLook {
@@ -165,9 +149,7 @@ class FullScreen : public testing::Test {
   void start(const std::string& options, const std::string& environment = "",
              const std::string& wrapper = "trap : INT; {game}; echo \"" + std::string(kExitReport) +
                                           "$?\"; stty -a; read line") {
-    const std::string game =
-        "LSAN_OPTIONS=" + quoted("print_suppressions=0:suppressions=" + leak_suppressions()) + " " +
-        environment + quoted(test::game_path()) + " --full-screen " + options;
+    const std::string game = environment + test::game_command(" --full-screen " + options);
     std::string script = wrapper;
     script.replace(script.find("{game}"), 6, game);
     const test::Run started = server_.start(script);

@@ -8,6 +8,21 @@
 
 namespace ttt::test {
 
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+std::string game_command(const std::string& options) {
+  const std::string source = __FILE__;
+  const std::string suppressions = source.substr(0, source.rfind('/') + 1) + "lsan_ncurses.supp";
+  return "LSAN_OPTIONS=" + shell_quoted("print_suppressions=0:suppressions=" + suppressions) + " " +
+         shell_quoted(game_path()) + options;
+}
+
 TmuxServer::TmuxServer(const std::string& prefix) {
   std::string dir = "/tmp/" + prefix + "-XXXXXX";
   if (mkdtemp(dir.data()) != nullptr) {

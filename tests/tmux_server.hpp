@@ -10,6 +10,14 @@
 
 namespace ttt::test {
 
+// Text wrapped in single quotes for the shell.
+std::string shell_quoted(const std::string& text);
+
+// The command that starts the built game in a script, with `options`. ncurses keeps a few
+// allocations for the life of the process: the leak checker of the sanitizer build is told
+// to leave those, and only those, alone.
+std::string game_command(const std::string& options);
+
 class TmuxServer {
  public:
   // Makes the folder, under /tmp, its name starting with `prefix`.
