@@ -1,14 +1,13 @@
 #include "match.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
+
+#include "opponent.hpp"
 
 namespace ttt {
 
 namespace {
-
-char other_mark(char mark) { return mark == kPlayer ? kComputer : kPlayer; }
 
 // The words for each cost: what the move did, and what the better cell would have done.
 struct CostWords {
@@ -30,49 +29,7 @@ CostWords words_for(Cost cost) {
   return {"loses sooner", "would have held out longer"};
 }
 
-// The cost of passing over a cell that scores `best` for one that scores `played`, lower.
-Cost cost_of(int best, int played) {
-  if (best > 0) {
-    return played > 0 ? Cost::quicker_win : Cost::win;
-  }
-  return best == 0 ? Cost::draw : Cost::slower_loss;
-}
-
 }  // namespace
-
-std::optional<Verdict> judge(const CellScores& scores, int move) {
-  const int best = best_cell(scores);
-  if (best == kNoMove) {
-    return std::nullopt;
-  }
-  const int best_score = scores[move_row(best) * kSize + move_column(best)];
-  const int played = scores[move_row(move) * kSize + move_column(move)];
-  if (played >= best_score) {
-    return std::nullopt;
-  }
-  return Verdict{best, cost_of(best_score, played)};
-}
-
-std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move) {
-  const auto proven = [](int score) { return score != kTakenCell && score != kUnproven; };
-  int best = -1;  // the last cell in row-major order among the highest proven scores
-  for (int cell = 0; cell < variant.cells(); ++cell) {
-    if (proven(scores[cell]) && (best < 0 || scores[cell] >= scores[best])) {
-      best = cell;
-    }
-  }
-  const int played = scores[move_row(move) * variant.columns + move_column(move)];
-  if (best < 0 || !proven(played) || played >= scores[best]) {
-    return std::nullopt;
-  }
-  const Cost cost = cost_of(scores[best], played);
-  // Beyond the exact boards a score tells a win, a draw or a loss, not how soon.
-  const bool by_value_only = variant.cells() > kExactCoachCells;
-  if (by_value_only && (cost == Cost::quicker_win || cost == Cost::slower_loss)) {
-    return std::nullopt;
-  }
-  return Verdict{move_code(best / variant.columns, best % variant.columns), cost};
-}
 
 std::string coach_line(const Verdict& verdict, const std::string& mover) {
   const CostWords words = words_for(verdict.cost);
@@ -121,9 +78,7 @@ MatchSetup match_setup(const Settings& settings) {
 
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
-  if (!setup_.variant.is_default()) {
-    solver_ = std::make_shared<Solver>(setup_.variant);
-  }
+  engine_ = make_engine(setup_.variant);
   start_game();
 }
 
@@ -182,7 +137,7 @@ Placed Match::place(int row, int column) {
 
 int Match::computer_move() {
   const char mark = to_move();
-  const int move = chosen_move(mark);
+  const int move = chosen_move();
   put(move_row(move), move_column(move), mark);
   history_.push_back(move);
   after_move();
@@ -193,12 +148,7 @@ int Match::hint() const {
   if (game_over()) {
     return kNoMove;
   }
-  if (!setup_.variant.is_default()) {
-    return code_of(solver_->best_move(position_, budget()).cell);
-  }
-  Board trial = board_;
-  const char mark = to_move();
-  return find_best_move(trial, mark, other_mark(mark));
+  return engine_->best_move(position_, budget());
 }
 
 bool Match::undo() {
@@ -244,7 +194,6 @@ bool Match::next_game() {
 }
 
 void Match::start_game() {
-  initialize_board(board_);
   position_ = Position{};
   line_cells_ = 0;
   history_.clear();
@@ -254,31 +203,17 @@ void Match::start_game() {
 }
 
 void Match::put(int row, int column, char mark) {
-  const Variant& shape = setup_.variant;
-  if (shape.rows == kSize && shape.columns == kSize) {
-    board_[row][column] = mark;
-  }
-  const Cells cell = cell_of(shape, row, column);
+  const Cells cell = cell_of(setup_.variant, row, column);
   position_.x = mark == kPlayer ? position_.x | cell : position_.x & ~cell;
   position_.o = mark == kComputer ? position_.o | cell : position_.o & ~cell;
 }
 
 void Match::after_move() {
-  const Variant& shape = setup_.variant;
-  if (shape.is_default()) {
-    winner_ = check_win(board_);
-    full_ = draw(board_, kComputer, kPlayer);
-    line_cells_ = winner_ == kNoMark
-                      ? 0
-                      : lines_filled(shape, winner_ == kPlayer ? position_.x : position_.o);
-  } else {
-    // Only the side that just moved can have completed a line.
-    const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
-    line_cells_ = lines_filled(shape, mover == kPlayer ? position_.x : position_.o);
-    winner_ = line_cells_ == 0 ? kNoMark : shape.misere ? other_mark(mover) : mover;
-    const int taken = std::popcount(position_.x | position_.o);
-    full_ = taken == shape.cells();
-  }
+  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+  const AfterMove after = engine_->after(position_, mover);
+  winner_ = after.winner;
+  line_cells_ = after.line_cells;
+  full_ = after.full;
   if (winner_ != kNoMark) {
     const bool first = setup_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
     ++(first ? score_.first : score_.second);
@@ -288,70 +223,37 @@ void Match::after_move() {
 }
 
 std::optional<Verdict> Match::coach_verdict(int row, int column) const {
-  const char mark = to_move();
-  if (setup_.variant.is_default()) {
-    Board trial = board_;
-    return judge(score_cells(trial, mark, other_mark(mark)), move_code(row, column));
-  }
-  return judge(setup_.variant, solver_->cell_scores(position_, budget()), move_code(row, column));
+  const BoardScores scores = engine_->cell_scores(position_, Level::perfect, budget());
+  return judge(setup_.variant, scores, move_code(row, column));
 }
 
-int Match::chosen_move(char mark) {
-  if (!setup_.variant.is_default()) {
-    return variant_move();
+// The perfect level's move; or a draw among the cells that score best at the level, for the
+// easier levels and for the perfect one with --vary. The perfect level draws only when the
+// search proved enough to be sure that no cell drawn is worse than the best move: every
+// empty cell proven, or a proven win among them; otherwise (large boards short of time)
+// it plays the engine's own move, unvaried.
+int Match::chosen_move() {
+  const Level level = setup_.level;
+  if (level == Level::perfect && !setup_.vary) {
+    return engine_->best_move(position_, budget());
   }
-  if (setup_.vary && setup_.level == Level::perfect) {
-    // The easier levels draw among their best cells anyway; the perfect one, varied, too.
-    const CellScores cells = score_cells(board_, mark, other_mark(mark));
-    BoardScores scores{};
-    scores.fill(kNoScore);
-    std::ranges::copy(cells, scores.begin());
-    return code_of(draw_best(scores, kCells, random_));
+  const int cells = setup_.variant.cells();
+  const BoardScores scores = engine_->cell_scores(position_, level, budget());
+  const bool every_cell_proven =
+      std::ranges::none_of(scores.begin(), scores.begin() + cells,
+                           [](int score) { return score == kUnproven; });
+  const bool proven_win = std::ranges::any_of(scores.begin(), scores.begin() + cells,
+                                              [](int score) { return score > 0; });
+  if (!every_cell_proven && !proven_win) {
+    return engine_->best_move(position_, budget());
   }
-  return choose_move(board_, mark, other_mark(mark), setup_.level, random_);
-}
-
-int Match::variant_move() {
-  const Variant& shape = setup_.variant;
-  if (setup_.level != Level::perfect) {
-    const BoardScores scores = shallow_scores(shape, position_, depth_on(setup_.level, shape));
-    return code_of(draw_best(scores, shape.cells(), random_));
-  }
-  if (setup_.vary) {
-    return varied_solver_move();
-  }
-  return code_of(solver_->best_move(position_, budget()).cell);
-}
-
-// Every cell's score, and a draw among the best ones, when the search proved enough to be
-// sure that none is worse than the best move: every empty cell proven, or a proven win
-// among them. Otherwise (large boards short of time) the solver's own move, unvaried.
-int Match::varied_solver_move() {
-  const Variant& shape = setup_.variant;
-  const BoardScores scores = solver_->cell_scores(position_, budget());
-  bool every_cell_proven = true;
-  bool proven_win = false;
-  for (int cell = 0; cell < shape.cells(); ++cell) {
-    every_cell_proven = every_cell_proven && scores[cell] != kUnproven;
-    proven_win = proven_win || scores[cell] > 0;  // kUnproven and kTakenCell are below 0
-  }
-  if (every_cell_proven || proven_win) {
-    return code_of(draw_best(scores, shape.cells(), random_));
-  }
-  return code_of(solver_->best_move(position_, budget()).cell);
+  return move_of(setup_.variant, draw_best(scores, cells, random_));
 }
 
 Budget Match::budget() const {
   const auto think = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(setup_.think_seconds));
   return Budget{std::chrono::steady_clock::now() + think, nullptr};
-}
-
-int Match::code_of(int cell) const {
-  if (cell < 0) {
-    return kNoMove;
-  }
-  return move_code(cell / setup_.variant.columns, cell % setup_.variant.columns);
 }
 
 }  // namespace ttt

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board.hpp"
-#include "opponent.hpp"
+#include "coach.hpp"
+#include "engine.hpp"
 #include "options.hpp"
-#include "solver.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -29,33 +29,6 @@ struct Score {
   int second = 0;
   int draws = 0;
 };
-
-// What a move cost, said of the best cell that the mover passed over.
-enum class Cost {
-  win,          // a win became a draw or a loss
-  quicker_win,  // still a win, but a slower one
-  draw,         // a draw became a loss
-  slower_loss,  // still a loss, but a quicker one
-};
-
-// The coach's verdict on a move that was not the best: the cell find_best_move would have
-// picked (a move code) and what the move cost.
-struct Verdict {
-  int best;
-  Cost cost;
-};
-
-// The verdict on a move to the cell `move` (a move code), given every cell's score for the
-// mover just before it; nothing when no cell was better.
-std::optional<Verdict> judge(const CellScores& scores, int move);
-
-// The same on a board of any shape, from the solver's scores (indexed row * columns +
-// column). Cells it proved nothing about are passed over, and a move it proved nothing
-// about is not judged. Up to kExactCoachCells cells the scores count the moves to the end,
-// and every cost is named; on larger boards only a lost value is: a missed win (Cost::win)
-// or a draw given away (Cost::draw).
-constexpr int kExactCoachCells = 16;
-std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move);
 
 // The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
 // line that starts "Coach: " and names the better cell as "row R, column C".
@@ -105,10 +78,6 @@ class Match {
   [[nodiscard]] int game() const { return game_; }
   [[nodiscard]] int games() const { return games_; }
 
-  // The cells of a 3x3 board, misère too; on other shapes it stays empty: read every board
-  // through at().
-  [[nodiscard]] const Board& board() const { return board_; }
-
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
   // row and column from 0. Front ends read the board through these, on every variant.
   [[nodiscard]] const Variant& variant() const { return setup_.variant; }
@@ -118,7 +87,7 @@ class Match {
   [[nodiscard]] bool winning(int row, int column) const {
     return (line_cells_ & cell_of(setup_.variant, row, column)) != 0;
   }
-  // The marks on the board, as the solver reads them.
+  // The marks on the board.
   [[nodiscard]] Position position() const { return position_; }
 
   // Who plays `mark` in the game under way. X always moves first.
@@ -134,11 +103,6 @@ class Match {
   // The winner's mark; kNoMark while the game goes on or when it ended in a draw. In
   // misère the winner is the side that did not complete the line.
   [[nodiscard]] char winner() const { return winner_; }
-  // The cells of the lines that ended the game (bit row * columns + column), as winning()
-  // tells them; 0 without a winner.
-  [[nodiscard]] Cells line_cells() const { return line_cells_; }
-  // The same on the 3x3 boards, where the cells fit a CellSet.
-  [[nodiscard]] CellSet winning_cells() const { return static_cast<CellSet>(line_cells_); }
 
   // The score over the games finished so far, this one included once it is over.
   [[nodiscard]] const Score& score() const { return score_; }
@@ -150,14 +114,13 @@ class Match {
   Placed place(int row, int column);
 
   // The computer, whose move it must be, chooses its cell and places its mark there.
-  // Returns the move code. The default game plays choose_move (with --vary at the perfect
-  // level: a draw among find_best_move's best cells); other boards play the solver at the
-  // perfect level and shallow_scores at the easier ones (depth_on).
+  // Returns the move code. The perfect level plays the engine's best move; the easier
+  // levels, and the perfect one with --vary, draw among the cells that score best at the
+  // level.
   int computer_move();
 
-  // The cell the perfect level picks for the side to move, as a move code (on the default
-  // game find_best_move's, elsewhere the solver's within the think time); kNoMove when the
-  // game is over. The board is not changed.
+  // The cell the perfect level picks for the side to move, as a move code, within the
+  // think time; kNoMove when the game is over. The board is not changed.
   [[nodiscard]] int hint() const;
 
   // Takes moves back to the previous turn of a player at this keyboard: against the
@@ -179,16 +142,12 @@ class Match {
   void after_move();
   void take_result_back();  // the finished game's result, off the score
   [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
-  [[nodiscard]] int chosen_move(char mark);
-  [[nodiscard]] int variant_move();
-  [[nodiscard]] int varied_solver_move();
+  [[nodiscard]] int chosen_move();
   [[nodiscard]] Budget budget() const;
-  [[nodiscard]] int code_of(int cell) const;
 
   MatchSetup setup_;
   int games_;
   int game_ = 1;
-  Board board_{};
   Position position_;
   Cells line_cells_ = 0;
   std::vector<int> history_;
@@ -197,11 +156,10 @@ class Match {
   Score score_;
   std::optional<Verdict> advice_;
   std::mt19937_64 random_;
-  // The search for every board but the default game's, kept for the whole match so that
-  // what it proved for one move serves the next. Copies of the match share it: its table
-  // holds for every position of the variant and only saves time. (A copy is not to be
-  // played on another thread at the same time.)
-  std::shared_ptr<Solver> solver_;
+  // Kept for the whole match so that what it proved for one move serves the next. Copies
+  // of the match share it: what it keeps holds for every position of the variant and only
+  // saves time. (A copy is not to be played on another thread at the same time.)
+  std::shared_ptr<Engine> engine_;
 };
 
 }  // namespace ttt

@@ -114,10 +114,6 @@ int negamax(Board& board, char to_move, char other, int depth) {
   return step_toward_zero(best);
 }
 
-int negamax(Board& board, char to_move, char other) {
-  return negamax(board, to_move, other, kFullDepth);
-}
-
 CellScores score_cells(Board& board, char own, char opponent, int depth) {
   CellScores scores{};
   for (int row = 0; row < kSize; ++row) {
@@ -155,25 +151,6 @@ int best_cell(const CellScores& scores) {
 
 int find_best_move(Board& board, char own, char opponent) {
   return best_cell(score_cells(board, own, opponent));
-}
-
-int choose_move(Board& board, char own, char opponent, Level level, std::mt19937_64& random) {
-  if (level == Level::perfect) {
-    return find_best_move(board, own, opponent);
-  }
-  const CellScores scores = score_cells(board, own, opponent, depth_of(level));
-  const int best = *std::ranges::max_element(scores);
-  if (best == kNoScore) {
-    return kNoMove;
-  }
-  std::array<int, kCells> choices{};
-  int count = 0;
-  for (int index = 0; index < kCells; ++index) {
-    if (scores[index] == best) {
-      choices[count++] = move_code(index / kSize, index % kSize);
-    }
-  }
-  return choices[draw_below(random, static_cast<std::uint64_t>(count))];
 }
 
 BoardScores shallow_scores(const Variant& variant, Position position, int depth) {

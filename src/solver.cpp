@@ -42,10 +42,10 @@ int cell_score(Scoring scoring, int score, int marks, bool completes) {
     return score > 0 ? score + marks + 1 : score - marks - 1;
   }
   if (score >= search::kGuessLimit) {
-    return completes ? kSolverWin : kProvenWin;
+    return completes ? kWinScore : kProvenWin;
   }
   if (score <= -search::kGuessLimit) {
-    return completes ? -kSolverWin : -kProvenWin;
+    return completes ? -kWinScore : -kProvenWin;
   }
   return 0;
 }
@@ -95,7 +95,7 @@ std::optional<Choice> last_best(const std::array<int, kMaxCells>& scores, const 
     if (scores[cell] == kUnproven) {
       return std::nullopt;
     }
-    if (scores[cell] != kTakenCell && (choice.cell < 0 || scores[cell] >= choice.score)) {
+    if (scores[cell] != kNoScore && (choice.cell < 0 || scores[cell] >= choice.score)) {
       choice = {cell, scores[cell], true};
     }
   }
@@ -107,11 +107,11 @@ std::optional<Choice> last_best(const std::array<int, kMaxCells>& scores, const 
 std::optional<Choice> immediate_move(Search& search) {
   const Cells candidates = candidate_cells(search);
   if (!search.variant().misere && (candidates & search.own_lines()) != 0) {
-    return Choice{lowest(candidates), kSolverWin, true};
+    return Choice{lowest(candidates), kWinScore, true};
   }
   if (search.variant().misere) {
     if (const int cell = misere_quick_win(search); cell != search::kNone) {
-      return Choice{cell, kSolverWin - 1, true};
+      return Choice{cell, kWinScore - 1, true};
     }
   }
   return std::nullopt;
@@ -174,7 +174,7 @@ Solver::~Solver() = default;
 
 std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& budget) {
   std::array<int, kMaxCells> scores{};
-  scores.fill(kTakenCell);
+  scores.fill(kNoScore);
   const Cells open = board_cells(variant_) & ~(position.x | position.o);
   for (Cells rest = open; rest != 0; rest &= rest - 1) {
     scores[lowest(rest)] = kUnproven;

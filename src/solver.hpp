@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "budget.hpp"
+#include "scores.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -17,41 +17,6 @@ namespace ttt {
 namespace search {
 class Search;
 }
-
-constexpr int kMaxCells = kMaxSide * kMaxSide;
-
-// The marks on the board. X moves when both have as many marks, O otherwise.
-struct Position {
-  Cells x = 0;
-  Cells o = 0;
-};
-
-// Scores are seen from the side to move, higher is better: above 0 a win, 0 a draw, below
-// 0 a loss (in misère the side that completes a line loses). A cell's score is what
-// playing there is worth to the mover, on the scale of the 3x3 search: kWinScore (1000)
-// for a move that wins at once, 1000 - n for a win whose deciding move comes n moves
-// later, the negation for losses. Boards too large for exact distances score wins that
-// are not immediate as kProvenWin and losses that are not immediate as -kProvenWin.
-constexpr int kSolverWin = 1000;
-constexpr int kProvenWin = 500;
-constexpr int kTakenCell = -9999;  // a cell that holds a mark
-constexpr int kUnproven = -9998;   // the search proved nothing about this cell in time
-
-// Boards whose scores count the moves to the end, as on 3x3: at most 16 cells.
-constexpr bool counts_distance(const Variant& variant) { return variant.cells() <= 16; }
-
-// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
-// in misère. Larger boards search within a time budget.
-constexpr bool searched_to_the_end(const Variant& variant) {
-  return variant.cells() <= (variant.misere ? 20 : 25);
-}
-
-// A limit on one search: a deadline, and a flag that a signal handler or another thread
-// may raise to stop it at once.
-struct Budget {
-  std::optional<std::chrono::steady_clock::time_point> deadline;  // none: no time limit
-  const std::atomic<bool>* stop = nullptr;
-};
 
 // The move a search settles on: a cell (row * columns + column; -1 when none is empty or
 // a line is already made), its score when proven, and whether it was.
@@ -94,10 +59,10 @@ class Solver {
   // Positions searched by the last best_move, searched_move or solve.
   [[nodiscard]] std::uint64_t positions() const;
 
-  // Every cell's score for the side to move, as far as `budget` allows: kTakenCell for a
+  // Every cell's score for the side to move, as far as `budget` allows: kNoScore for a
   // taken cell (and for indices past the board's cells), kUnproven where nothing was
   // proven, and for every empty cell once a line is made. Indexed row * columns + column.
-  std::array<int, kMaxCells> cell_scores(Position position, const Budget& budget);
+  BoardScores cell_scores(Position position, const Budget& budget);
 
   // Proves the value of `position`; `progress` is called about once a second from inside
   // the search with the positions searched so far, when given.

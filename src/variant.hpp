@@ -44,6 +44,14 @@ constexpr Cells cell_of(const Variant& variant, int row, int column) {
   return Cells{1} << (row * variant.columns + column);
 }
 
+constexpr int kMaxCells = kMaxSide * kMaxSide;
+
+// The marks on a board. X moves when both have as many marks, O otherwise.
+struct Position {
+  Cells x = 0;
+  Cells o = 0;
+};
+
 // Every line of `variant`: each run of `line` cells across, down or diagonally, as a set.
 std::vector<Cells> lines_of(const Variant& variant);
 

@@ -31,7 +31,7 @@ std::string play(Match& match, const std::vector<int>& moves) {
   while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
     match.computer_move();
   }
-  return test::text_of(match.board());
+  return test::text_of(match);
 }
 
 Settings two_players() {
@@ -47,7 +47,7 @@ void play_out(Match& match) {
       match.computer_move();
       continue;
     }
-    const CellSet empty = cells_holding(match.board(), kEmpty);
+    const CellSet empty = cells_holding(test::board_from(test::text_of(match)), kEmpty);
     const int cell = std::countr_zero(empty);
     ASSERT_EQ(match.place(cell / kSize, cell % kSize), Placed::placed);
   }
@@ -100,7 +100,7 @@ TEST(Place, RefusesWhatTheRulesDoNotAllow) {
   EXPECT_EQ(match.place(1, 1), Placed::taken);
   EXPECT_EQ(match.to_move(), kComputer) << "a refused move keeps the turn";
   EXPECT_EQ(match.place(0, 0), Placed::placed);
-  EXPECT_EQ(test::text_of(match.board()), "O ~ ~ / ~ X ~ / ~ ~ ~");
+  EXPECT_EQ(test::text_of(match), "O ~ ~ / ~ X ~ / ~ ~ ~");
   EXPECT_EQ(match.history(), (std::vector<int>{11, 0}));
   EXPECT_FALSE(match.game_over());
 }
@@ -125,7 +125,11 @@ TEST_P(Result, NamesTheWinnerAndItsLinesAndCountsTheScore) {
   EXPECT_TRUE(match.game_over());
   EXPECT_EQ(match.to_move(), kNoMark);
   EXPECT_EQ(match.winner(), c.winner);
-  EXPECT_EQ(match.winning_cells(), c.cells);
+  CellSet winning = 0;
+  for (int cell = 0; cell < kCells; ++cell) {
+    winning |= match.winning(cell / kSize, cell % kSize) ? CellSet{1} << cell : 0;
+  }
+  EXPECT_EQ(winning, c.cells);
   EXPECT_EQ(match.place(2, 2), Placed::not_playing);
   const Score& score = match.score();
   EXPECT_EQ(score.first, c.winner == kPlayer ? 1 : 0);
@@ -169,7 +173,7 @@ TEST_P(Undo, TakesBackToThePreviousTurnAtTheKeyboard) {
   const std::string expected = play(shorter, fewer);
 
   EXPECT_EQ(match.undo(), !c.moves.empty());
-  EXPECT_EQ(test::text_of(match.board()), expected) << "from " << before;
+  EXPECT_EQ(test::text_of(match), expected) << "from " << before;
   EXPECT_EQ(match.to_move(), shorter.to_move());
   EXPECT_EQ(match.history(), shorter.history());
 }
@@ -192,9 +196,9 @@ TEST(Undo, KeepsTheComputersOpening) {
   Match match(against_computer(First::computer), 0);
   play(match, {11});
   EXPECT_TRUE(match.undo());
-  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
+  EXPECT_EQ(test::text_of(match), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
   EXPECT_FALSE(match.undo());
-  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
+  EXPECT_EQ(test::text_of(match), "~ ~ ~ / ~ ~ ~ / ~ ~ X");
 }
 
 TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
@@ -207,7 +211,7 @@ TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
   EXPECT_EQ(match.score().first, 1);
   ASSERT_TRUE(match.next_game());
   EXPECT_FALSE(match.undo());
-  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
+  EXPECT_EQ(test::text_of(match), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
 }
 
 // Against the computer a lost game can be taken back: the board goes back to before the
@@ -235,7 +239,7 @@ TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
   EXPECT_FALSE(match.game_over());
   EXPECT_EQ(match.winner(), kNoMark);
   EXPECT_EQ(match.score().second, 0);
-  EXPECT_EQ(test::text_of(match.board()), expected);
+  EXPECT_EQ(test::text_of(match), expected);
   EXPECT_EQ(match.to_move(), shorter.to_move());
   EXPECT_EQ(match.game(), 1);
 }
@@ -246,7 +250,7 @@ TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
   Match match(settings, 0);
   play(match, {0, 10, 1});  // O must block at row 1, column 3
   EXPECT_EQ(match.hint(), move_code(0, 2));
-  EXPECT_EQ(test::text_of(match.board()), "X X ~ / O ~ ~ / ~ ~ ~");
+  EXPECT_EQ(test::text_of(match), "X X ~ / O ~ ~ / ~ ~ ~");
   play(match, {11});  // X now wins at row 1, column 3
   EXPECT_EQ(match.hint(), move_code(0, 2));
   play(match, {2});
@@ -292,11 +296,12 @@ class CoachLine : public testing::TestWithParam<CoachCase> {};
 // the move cost; nothing for a move as good as the best.
 TEST_P(CoachLine, NamesTheBestCellAndWhatTheMoveCost) {
   const CoachCase& c = GetParam();
-  Board board = test::board_from(c.board);
-  const char other = c.mover == kPlayer ? kComputer : kPlayer;
-  const CellScores scores = score_cells(board, c.mover, other);
+  const Board board = test::board_from(c.board);
+  const Position position{cells_holding(board, kPlayer), cells_holding(board, kComputer)};
+  ASSERT_EQ(std::popcount(position.x) == std::popcount(position.o), c.mover == kPlayer);
+  const BoardScores scores = make_engine(Variant{})->cell_scores(position, Level::perfect, {});
   const std::string mover = c.mover == kPlayer ? "Your move" : "Player O's move";
-  const std::optional<Verdict> verdict = judge(scores, c.move);
+  const std::optional<Verdict> verdict = judge(Variant{}, scores, c.move);
   EXPECT_EQ(verdict ? coach_line(*verdict, mover) : "", c.line);
 }
 

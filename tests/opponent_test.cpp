@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine.hpp"
 #include "opponent.hpp"
 #include "support.hpp"
 
@@ -14,6 +17,18 @@ namespace ttt {
 namespace {
 
 using test::board_from;
+
+// The computer's move on the default board at `level`, for `own`, the side to move: the
+// engine's best move at the perfect level, else a draw among the cells that score best.
+int choose_move(const Board& board, char own, Level level, std::mt19937_64& random) {
+  const Position position{cells_holding(board, kPlayer), cells_holding(board, kComputer)};
+  EXPECT_EQ(std::popcount(position.x) == std::popcount(position.o), own == kPlayer);
+  const std::unique_ptr<Engine> engine = make_engine(Variant{});
+  if (level == Level::perfect) {
+    return engine->best_move(position, {});
+  }
+  return move_of(Variant{}, draw_best(engine->cell_scores(position, level, {}), kCells, random));
+}
 
 // The score that find_best_move gives a cell: the own mark placed there, and the
 // opponent to move.
@@ -311,12 +326,11 @@ TEST_P(Levels, ChooseOnlyAndEveryAllowedCell) {
   const LevelCase& c = GetParam();
   Board board = board_from(c.board);
   const Board before = board;
-  const char opponent = c.own == kPlayer ? kComputer : kPlayer;
   std::set<int> chosen;
   const std::uint64_t seeds = c.level == Level::perfect ? 10 : 300;  // perfect takes no seed
   for (std::uint64_t seed = 0; seed < seeds; ++seed) {
     std::mt19937_64 random(seed);
-    chosen.insert(choose_move(board, c.own, opponent, c.level, random));
+    chosen.insert(choose_move(board, c.own, c.level, random));
   }
   EXPECT_EQ(chosen, c.choices);
   EXPECT_EQ(board, before);
@@ -359,7 +373,7 @@ TEST(Levels, PickUniformlyAmongTheAllowedCells) {
   std::map<int, int> counts;
   constexpr int kDraws = 9000;
   for (int i = 0; i < kDraws; ++i) {
-    ++counts[choose_move(board, kPlayer, kComputer, Level::easy, random)];
+    ++counts[choose_move(board, kPlayer, Level::easy, random)];
   }
   ASSERT_EQ(counts.size(), 9U);
   for (const auto& [move, count] : counts) {
@@ -396,7 +410,7 @@ int random_player_wins(Level level, int games) {
               move_code(static_cast<int>(human_random() % 3), static_cast<int>(human_random() % 3));
         } while (board[move_row(move)][move_column(move)] != kEmpty);
       } else {
-        move = choose_move(board, computer, human, level, computer_random);
+        move = choose_move(board, computer, level, computer_random);
       }
       board[move_row(move)][move_column(move)] = mark;
     }

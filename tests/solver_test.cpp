@@ -70,15 +70,15 @@ class Exhaustive {
     }
     int result = 0;
     if (has_line(variant_, position)) {
-      result = variant_.misere ? kSolverWin : -kSolverWin;
+      result = variant_.misere ? kWinScore : -kWinScore;
     } else {
-      int best = kTakenCell;
+      int best = kNoScore;
       for (int cell = 0; cell < variant_.cells(); ++cell) {
         if (((position.x | position.o) >> cell & 1) == 0) {
           best = std::max(best, -score(with_mark(position, cell)));
         }
       }
-      result = best == kTakenCell || best == 0 ? 0 : best > 0 ? best - 1 : best + 1;
+      result = best == kNoScore || best == 0 ? 0 : best > 0 ? best - 1 : best + 1;
     }
     known_.emplace(key, result);
     return result;
@@ -123,10 +123,10 @@ TEST_P(AgainstExhaustive, ScoresEveryCellAndPicksTheLastBest) {
   for (const Position position : reachable(variant)) {
     const auto scores = solver.cell_scores(position, {});
     int best_cell = -1;
-    int best_score = kTakenCell;
+    int best_score = kNoScore;
     for (int cell = 0; cell < variant.cells(); ++cell) {
       if (((position.x | position.o) >> cell & 1) != 0) {
-        ASSERT_EQ(scores[cell], kTakenCell);
+        ASSERT_EQ(scores[cell], kNoScore);
         continue;
       }
       const int expected = exhaustive.cell_score(position, cell);
@@ -172,7 +172,7 @@ TEST(Solver, AgreesWithTheDefaultGamesSearch) {
     const CellScores expected = score_cells(board, own, other);
     const auto scores = solver.cell_scores(position, {});
     for (int cell = 0; cell < kCells; ++cell) {
-      ASSERT_EQ(scores[cell], expected[cell] == kNoScore ? kTakenCell : expected[cell]);
+      ASSERT_EQ(scores[cell], expected[cell] == kNoScore ? kNoScore : expected[cell]);
     }
     const int code = find_best_move(board, own, other);
     EXPECT_EQ(solver.best_move(position, {}).cell, move_row(code) * 3 + move_column(code));
@@ -333,7 +333,7 @@ TEST(Solver, ProvesQuickResultsOnLargeBoards) {
   const auto scores = solver.cell_scores(position, budget);
   for (int cell = 0; cell < variant.cells(); ++cell) {
     const bool taken = ((position.x | position.o) >> cell & 1) != 0;
-    EXPECT_EQ(scores[cell], taken ? kTakenCell : -kProvenWin) << "cell " << cell;
+    EXPECT_EQ(scores[cell], taken ? kNoScore : -kProvenWin) << "cell " << cell;
   }
   EXPECT_FALSE(solver.best_move(position, budget).cell < 0);
   EXPECT_EQ(solver.best_move(position, budget).score, -kProvenWin);
@@ -395,7 +395,7 @@ TEST(Book, HoldsCanonicalPositionsAndLegalMoves) {
     ASSERT_LT(entry.cell, variant.cells());
     EXPECT_EQ((entry.x | entry.o) >> entry.cell & 1, 0U) << entry.x << " " << entry.o;
     EXPECT_TRUE(entry.score == 0 || entry.score == kProvenWin || entry.score == -kProvenWin ||
-                entry.score == kSolverWin)
+                entry.score == kWinScore)
         << entry.score;
   }
 }

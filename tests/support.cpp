@@ -47,6 +47,17 @@ std::string text_of(const Board& board) {
   return text;
 }
 
+std::string text_of(const Match& match) {
+  std::string text;
+  for (int row = 0; row < match.variant().rows; ++row) {
+    for (int column = 0; column < match.variant().columns; ++column) {
+      text += column == 0 ? (row == 0 ? "" : " / ") : " ";
+      text += match.at(row, column);
+    }
+  }
+  return text;
+}
+
 namespace {
 
 void check(bool ok, const char* what) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "match.hpp"
 
 namespace ttt::test {
 
@@ -23,6 +24,8 @@ struct CaseName {
 // "X X O / ~ O ~ / O ~ X": rows from the top, cells from the left.
 Board board_from(std::string_view text);
 std::string text_of(const Board& board);
+// The board of `match` as text, in the same form, on every shape.
+std::string text_of(const Match& match);
 
 struct Run {
   std::string out;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "match.hpp"
+#include "opponent.hpp"
+#include "solver.hpp"
 #include "support.hpp"
 
 namespace ttt {
@@ -73,15 +75,17 @@ void set_up(Match& match, std::string_view text) {
 }
 
 // The board as text, read through at(): "X ~ O / ..." as set_up takes it.
-std::string text_of(const Match& match) {
-  std::string text;
+using test::text_of;
+
+// The cells on the lines that ended the game, as winning() tells them.
+Cells winning_cells(const Match& match) {
+  Cells cells = 0;
   for (int row = 0; row < match.variant().rows; ++row) {
     for (int column = 0; column < match.variant().columns; ++column) {
-      text += column == 0 ? (row == 0 ? "" : " / ") : " ";
-      text += match.at(row, column);
+      cells |= match.winning(row, column) ? cell_of(match.variant(), row, column) : 0;
     }
   }
-  return text;
+  return cells;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -119,7 +123,7 @@ TEST_P(VariantResult, EndsTheGameWithItsWinnerLineAndScore) {
       expected_cells |= on_line ? cell_of(c.variant, row, column) : 0;
     }
   }
-  EXPECT_EQ(match.line_cells(), expected_cells);
+  EXPECT_EQ(winning_cells(match), expected_cells);
   for (std::size_t turn = 0; turn < c.moves.size(); ++turn) {
     const int move = c.moves[turn];
     EXPECT_EQ(match.at(move_row(move), move_column(move)), turn % 2 == 0 ? kPlayer : kComputer);
@@ -132,7 +136,7 @@ TEST_P(VariantResult, EndsTheGameWithItsWinnerLineAndScore) {
   EXPECT_EQ(score.draws, c.winner == kNoMark ? 1 : 0);
 
   ASSERT_TRUE(match.next_game());
-  EXPECT_EQ(match.line_cells(), 0U);
+  EXPECT_EQ(winning_cells(match), 0U);
   EXPECT_EQ(match.position().x | match.position().o, 0U);
   EXPECT_EQ(match.to_move(), kPlayer);
 }
@@ -206,14 +210,13 @@ TEST(VariantUndo, TakesBackTheComputersReplyAndTheMoveBeforeIt) {
   EXPECT_FALSE(match.undo());
 }
 
-// On 3x3 misère the front ends that still read board() see the marks there too.
-TEST(VariantBoard, The3x3MisereBoardIsReadBothWays) {
+// 3x3 misère is played by the search of the larger boards, not the default game's.
+TEST(VariantBoard, The3x3MisereBoardTakesMovesBack) {
   Match match(two_players(k3x3Misere), 0);
   place_all(match, {11, 2});
-  EXPECT_EQ(test::text_of(match.board()), "~ ~ O / ~ X ~ / ~ ~ ~");
   EXPECT_EQ(text_of(match), "~ ~ O / ~ X ~ / ~ ~ ~");
   EXPECT_TRUE(match.undo());
-  EXPECT_EQ(test::text_of(match.board()), "~ ~ ~ / ~ X ~ / ~ ~ ~");
+  EXPECT_EQ(text_of(match), "~ ~ ~ / ~ X ~ / ~ ~ ~");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -373,7 +376,7 @@ class JudgeByValue : public testing::TestWithParam<JudgeCase> {};
 TEST_P(JudgeByValue, NamesOnlyWhatTheScoresProve) {
   const JudgeCase& c = GetParam();
   BoardScores scores{};
-  scores.fill(kTakenCell);
+  scores.fill(kNoScore);
   for (const auto& [cell, score] : c.scores) {
     scores[cell] = score;
   }
@@ -395,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JudgeCase{"LargeMissedWin", k5x5, {{3, kProvenWin}, {7, 0}}, 7, {{3, Cost::win}}},
         JudgeCase{"LargeDrawGivenAway", k5x5, {{3, -kProvenWin}, {24, 0}}, 3, {{24, Cost::draw}}},
-        JudgeCase{"LargeSlowerWinIsNoFault", k5x5, {{3, kSolverWin}, {7, kProvenWin}}, 7, {}},
-        JudgeCase{"LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kSolverWin}}, 7, {}},
+        JudgeCase{"LargeSlowerWinIsNoFault", k5x5, {{3, kWinScore}, {7, kProvenWin}}, 7, {}},
+        JudgeCase{"LargeQuickerLossIsNoFault", k5x5, {{3, -kProvenWin}, {7, -kWinScore}}, 7, {}},
         JudgeCase{"UnprovenMoveNotJudged", k5x5, {{3, kProvenWin}, {7, kUnproven}}, 7, {}},
         JudgeCase{"UnprovenCellPassedOver",
                   k5x5,
@@ -514,7 +517,7 @@ TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
       Solver solver(variant);
       const BoardScores scores = solver.cell_scores(match.position(), Budget{});
       for (int cell = 0; cell < variant.cells(); ++cell) {
-        EXPECT_EQ(scores[cell], expected[cell] == kNoScore ? kTakenCell : expected[cell])
+        EXPECT_EQ(scores[cell], expected[cell] == kNoScore ? kNoScore : expected[cell])
             << where << " cell " << cell;
       }
       MatchSetup perfect = setup_for(variant);

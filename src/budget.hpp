@@ -1,0 +1,17 @@
+// A limit on one search, whichever engine runs it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+namespace ttt {
+
+// A deadline, and a flag that a signal handler or another thread may raise to stop the
+// search at once.
+struct Budget {
+  std::optional<std::chrono::steady_clock::time_point> deadline;  // none: no time limit
+  const std::atomic<bool>* stop = nullptr;
+};
+
+}  // namespace ttt

@@ -1,0 +1,34 @@
+// The coach's verdict on a move, as a value: the better cell the mover passed over and what
+// the move cost. Each front end words it.
+#pragma once
+
+#include <optional>
+
+#include "scores.hpp"
+#include "variant.hpp"
+
+namespace ttt {
+
+// What a move cost, said of the best cell that the mover passed over.
+enum class Cost {
+  win,          // a win became a draw or a loss
+  quicker_win,  // still a win, but a slower one
+  draw,         // a draw became a loss
+  slower_loss,  // still a loss, but a quicker one
+};
+
+// The verdict on a move that was not the best: the cell the perfect level would have
+// picked (a move code) and what the move cost.
+struct Verdict {
+  int best;
+  Cost cost;
+};
+
+// The verdict on a move to the cell `move` (a move code) on `variant`, given every cell's
+// score for the mover just before it; nothing when no cell was better. Cells the search
+// proved nothing about are passed over, and a move it proved nothing about is not judged.
+// Where the scores count the moves to the end every cost is named; on larger boards only
+// a lost value is: a missed win (Cost::win) or a draw given away (Cost::draw).
+std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move);
+
+}  // namespace ttt

@@ -1,0 +1,107 @@
+#include "engine.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "board.hpp"
+#include "opponent.hpp"
+#include "solver.hpp"
+
+namespace ttt {
+
+namespace {
+
+bool x_to_move(Position position) {
+  return std::popcount(position.x) == std::popcount(position.o);
+}
+
+// The default game: 3 x 3, three in a row, searched to the end by negamax on the board
+// of characters at every move.
+class BoardEngine final : public Engine {
+ public:
+  int best_move(Position position, const Budget& /*budget*/) override {
+    Board board = board_of(position);
+    const auto [own, other] = marks(position);
+    return find_best_move(board, own, other);
+  }
+
+  BoardScores cell_scores(Position position, Level level, const Budget& /*budget*/) override {
+    Board board = board_of(position);
+    const auto [own, other] = marks(position);
+    const CellScores cells = score_cells(board, own, other, depth_of(level));
+    BoardScores scores{};
+    scores.fill(kNoScore);
+    std::ranges::copy(cells, scores.begin());
+    return scores;
+  }
+
+  [[nodiscard]] AfterMove after(Position position, char /*mover*/) const override {
+    const Board board = board_of(position);
+    const char winner = check_win(board);
+    const Cells line_cells =
+        winner == kNoMark ? 0 : lines_filled(Variant{}, winner == kPlayer ? position.x : position.o);
+    return {winner, line_cells, draw(board, kComputer, kPlayer)};
+  }
+
+ private:
+  static Board board_of(Position position) {
+    Board board{};
+    initialize_board(board);
+    for (int cell = 0; cell < kCells; ++cell) {
+      const Cells bit = Cells{1} << cell;
+      if ((position.x & bit) != 0) {
+        cell_at(board, cell) = kPlayer;
+      } else if ((position.o & bit) != 0) {
+        cell_at(board, cell) = kComputer;
+      }
+    }
+    return board;
+  }
+
+  // The mark to move and the other.
+  static std::pair<char, char> marks(Position position) {
+    return x_to_move(position) ? std::pair{kPlayer, kComputer} : std::pair{kComputer, kPlayer};
+  }
+};
+
+// Every other board: the solver at the perfect level, a shallow search of the same rules at
+// the easier ones. The solver's table lives as long as the engine, so that what one move
+// proved serves the next.
+class SolverEngine final : public Engine {
+ public:
+  explicit SolverEngine(const Variant& variant) : variant_(variant), solver_(variant) {}
+
+  int best_move(Position position, const Budget& budget) override {
+    return move_of(variant_, solver_.best_move(position, budget).cell);
+  }
+
+  BoardScores cell_scores(Position position, Level level, const Budget& budget) override {
+    if (level == Level::perfect) {
+      return solver_.cell_scores(position, budget);
+    }
+    return shallow_scores(variant_, position, depth_on(level, variant_));
+  }
+
+  [[nodiscard]] AfterMove after(Position position, char mover) const override {
+    // Only the side that just moved can have completed a line.
+    const Cells line_cells = lines_filled(variant_, mover == kPlayer ? position.x : position.o);
+    const char other = mover == kPlayer ? kComputer : kPlayer;
+    const char winner = line_cells == 0 ? kNoMark : variant_.misere ? other : mover;
+    return {winner, line_cells, std::popcount(position.x | position.o) == variant_.cells()};
+  }
+
+ private:
+  Variant variant_;
+  Solver solver_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> make_engine(const Variant& variant) {
+  if (variant.is_default()) {
+    return std::make_unique<BoardEngine>();
+  }
+  return std::make_unique<SolverEngine>(variant);
+}
+
+}  // namespace ttt

@@ -1,0 +1,58 @@
+// The one scale of scores and the one name of a cell that both searches, the engine, the
+// match and the coach share.
+#pragma once
+
+#include <array>
+
+#include "variant.hpp"
+
+namespace ttt {
+
+// Scores are seen from the side to move, higher is better: above 0 a win, 0 a draw, below
+// 0 a loss (in misère the side that completes a line loses). A cell's score is what
+// playing there is worth to the mover: kWinScore for a move that wins at once, kWinScore
+// - n for a win whose deciding move comes n moves later, the negation for losses. Boards
+// too large for exact distances score wins that are not immediate as kProvenWin, and
+// losses likewise. The easier levels' shallow searches score a position at their depth
+// limit 0, as a draw.
+constexpr int kWinScore = 1000;
+constexpr int kProvenWin = 500;
+constexpr int kNoScore = -9999;   // a taken cell; in a search, nothing examined yet
+constexpr int kUnproven = -9998;  // the search proved nothing about this cell in time
+
+// Every cell's score for the side to move, indexed row * columns + column; kNoScore past
+// the board's cells.
+using BoardScores = std::array<int, kMaxCells>;
+
+// The largest boards whose scores count the moves to the end, as on 3x3. Beyond them a
+// score tells a win, a draw or a loss, not how soon.
+constexpr int kMaxCountedCells = 16;
+constexpr bool counts_distance(const Variant& variant) {
+  return variant.cells() <= kMaxCountedCells;
+}
+
+// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
+// in misère. Larger boards search within a time budget.
+constexpr bool searched_to_the_end(const Variant& variant) {
+  return variant.cells() <= (variant.misere ? 20 : 25);
+}
+
+// A move code names the cell row * kMoveBase + column, both from 0, on every board.
+constexpr int kMoveBase = 10;
+constexpr int kNoMove = kNoScore * kMoveBase + kNoScore;  // no empty cell to play
+
+constexpr int move_row(int code) { return code / kMoveBase; }
+constexpr int move_column(int code) { return code % kMoveBase; }
+constexpr int move_code(int row, int column) { return row * kMoveBase + column; }
+
+// The move code of cell index `cell` (row * columns + column) on `variant`; kNoMove for a
+// cell below 0.
+constexpr int move_of(const Variant& variant, int cell) {
+  return cell < 0 ? kNoMove : move_code(cell / variant.columns, cell % variant.columns);
+}
+// The cell index of `move`, a move code, on `variant`.
+constexpr int cell_index(const Variant& variant, int move) {
+  return move_row(move) * variant.columns + move_column(move);
+}
+
+}  // namespace ttt
