@@ -19,6 +19,7 @@
 
 #include "book.hpp"
 #include "solver.hpp"
+#include "symmetry.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Made {
 
 Made make_entry(const Variant& variant, Position position, const std::string& what) {
   int frame = 0;
-  const Position key = ttt::canonical(variant, position, frame);
+  const Position key = ttt::Symmetries(variant).canonical(position, frame);
   ttt::Solver solver(variant);
   const auto started = std::chrono::steady_clock::now();
   const ttt::Choice choice = solver.searched_move(key, {});
@@ -53,7 +54,7 @@ void add_board(const Variant& variant, std::vector<Made>& book, bool second_repl
   std::set<std::pair<Cells, Cells>> seen;
   const auto add = [&](Position position, const std::string& what) {
     int frame = 0;
-    const Position key = ttt::canonical(variant, position, frame);
+    const Position key = ttt::Symmetries(variant).canonical(position, frame);
     if (seen.emplace(key.x, key.o).second) {
       book.push_back(make_entry(variant, position, what));
     }

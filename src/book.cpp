@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "symmetry.hpp"
+
 namespace ttt {
 
 namespace {
@@ -11,14 +13,6 @@ namespace {
 // NOLINTBEGIN(*-avoid-c-arrays)
 #include "../data/book.inc"
 // NOLINTEND(*-avoid-c-arrays)
-
-Cells image_of(const Variant& variant, int frame, Cells cells) {
-  Cells result = 0;
-  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
-    result |= Cells{1} << image_cell(variant, frame, std::countr_zero(rest));
-  }
-  return result;
-}
 
 // A rows x columns position seen as the columns x rows board's: cell (r, c) goes to (c, r).
 Cells transposed(const Variant& variant, Cells cells) {
@@ -40,19 +34,14 @@ const BookEntry* find(const Variant& variant, Position key) {
 }
 
 std::optional<Choice> lookup(const Variant& variant, Position position) {
+  const Symmetries symmetries(variant);
   int frame = 0;
-  const Position key = canonical(variant, position, frame);
+  const Position key = symmetries.canonical(position, frame);
   const BookEntry* const entry = find(variant, key);
   if (entry == nullptr) {
     return std::nullopt;
   }
-  // The cell whose image under `frame` is the entry's move.
-  for (int cell = 0; cell < variant.cells(); ++cell) {
-    if (image_cell(variant, frame, cell) == entry->cell) {
-      return Choice{cell, entry->score, true};
-    }
-  }
-  return std::nullopt;
+  return Choice{symmetries.cell_preimage(frame, entry->cell), entry->score, true};
 }
 
 }  // namespace
@@ -61,23 +50,6 @@ std::optional<Choice> lookup(const Variant& variant, Position position) {
 std::string_view book_version() { return kBookVersion; }
 // cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> book_entries() { return kBook; }
-
-Position image(const Variant& variant, int frame, Position position) {
-  return {image_of(variant, frame, position.x), image_of(variant, frame, position.o)};
-}
-
-Position canonical(const Variant& variant, Position position, int& frame) {
-  frame = 0;
-  Position least = position;
-  for (int each = 1; each < frame_count(variant); ++each) {
-    const Position other = image(variant, each, position);
-    if (other.x < least.x || (other.x == least.x && other.o < least.o)) {
-      least = other;
-      frame = each;
-    }
-  }
-  return least;
-}
 
 std::optional<Choice> book_move(const Variant& variant, Position position) {
   if (variant.cells() <= 16) {

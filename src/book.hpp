@@ -30,12 +30,6 @@ struct BookEntry {
 std::string_view book_version();
 std::span<const BookEntry> book_entries();
 
-// The image of `position` under symmetry `frame` (variant.hpp).
-Position image(const Variant& variant, int frame, Position position);
-// The least image of `position` (by X's marks, then O's); `frame` gets the symmetry that
-// makes it.
-Position canonical(const Variant& variant, Position position, int& frame);
-
 // The book's move for `position` of `variant`, in the position's own frame, when the book
 // holds one of its images. A rows x columns board also finds the entries made for
 // columns x rows.

@@ -84,7 +84,7 @@ int misere_quick_win(Search& search) {
       return cell;
     }
   }
-  return search::kNone;
+  return kNoCell;
 }
 
 // The highest score of `scores`, the last cell in row-major order among equals; none
@@ -110,7 +110,7 @@ std::optional<Choice> immediate_move(Search& search) {
     return Choice{lowest(candidates), kWinScore, true};
   }
   if (search.variant().misere) {
-    if (const int cell = misere_quick_win(search); cell != search::kNone) {
+    if (const int cell = misere_quick_win(search); cell != kNoCell) {
       return Choice{cell, kWinScore - 1, true};
     }
   }
@@ -141,7 +141,7 @@ int root_pass(Search& search, const std::array<int, kMaxCells>& list, int count,
 // deeper and deeper until the budget runs out, the move of the deepest finished pass.
 Choice deepening_move(Search& search) {
   std::array<int, kMaxCells> list{};
-  const int count = search.order(candidate_cells(search), search::kNone, list);
+  const int count = search.order(candidate_cells(search), kNoCell, list);
   const int marks = search.marks();
   const int empties = std::popcount(search.empty());
   const bool to_the_end = searched_to_the_end(search.variant());

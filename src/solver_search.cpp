@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <new>
 #include <numeric>
 #include <optional>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "solver_pairing.hpp"
 
 namespace ttt::search {
 
@@ -18,7 +14,6 @@ namespace {
 constexpr std::uint64_t kDistanceKey = 0x9e3779b97f4a7c15ULL;  // keeps the two scorings apart
 constexpr std::uint64_t kCheckEvery = 1023;  // positions between looks at the clock and flag
 constexpr auto kReportEvery = std::chrono::seconds(1);
-constexpr int kPairingTries = 256;  // pairs tried in looking for a pairing, at most
 
 std::uint64_t split_mix(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
@@ -48,63 +43,12 @@ int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
 
 }  // namespace
 
-// The buckets come zeroed from pages of zeros that cost nothing until the search first
-// writes them: a new solver starts at once.
-Table::Table(int bits)
-    : buckets_(zeroed(sizeof(Bucket) << bits), Free{sizeof(Bucket) << bits}),
-      mask_((std::uint64_t{1} << bits) - 1) {
-  if (!buckets_) {
-    throw std::bad_alloc();
-  }
-}
-
-const Table::Entry* Table::find(std::uint64_t key) const {
-  const Bucket& bucket = buckets_[key & mask_];
-  const auto* const found = std::ranges::find_if(
-      bucket, [key](const Entry& entry) { return entry.key == key && entry.bound != Bound::none; });
-  return found == bucket.end() ? nullptr : found;
-}
-
-void Table::store(const Entry& entry) {
-  auto& bucket = buckets_[entry.key & mask_];
-  if (bucket[0].key == entry.key || entry.depth >= bucket[0].depth ||
-      bucket[0].bound == Bound::none) {
-    if (bucket[0].key != entry.key) {
-      bucket[1] = bucket[0];  // the deeper result it replaces stays a while longer
-    }
-    bucket[0] = entry;
-    return;
-  }
-  bucket[1] = entry;
-}
-
-#ifdef __linux__
-// Lookups land anywhere in the table: in pages of 2 MB, where the system has them, they
-// miss the processor's page cache far less often than in pages of 4 kB.
-Table::Bucket* Table::zeroed(std::size_t bytes) {
-  void* const pages =
-      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) {
-    return nullptr;
-  }
-  madvise(pages, bytes, MADV_HUGEPAGE);  // a hint: without it the table still works
-  return static_cast<Bucket*>(pages);
-}
-
-void Table::Free::operator()(Bucket* buckets) const { munmap(buckets, bytes); }
-#else
-Table::Bucket* Table::zeroed(std::size_t bytes) {
-  // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by buckets_, freed by Free
-  return static_cast<Bucket*>(std::calloc(bytes, 1));
-}
-
-void Table::Free::operator()(Bucket* buckets) const {
-  std::free(buckets);  // NOLINT(*-no-malloc,*-owning-memory)
-}
-#endif
-
 Search::Search(const Variant& variant, bool use_table)
-    : variant_(variant), lines_(lines_of(variant)), frames_(frame_count(variant)) {
+    : variant_(variant),
+      lines_(lines_of(variant)),
+      symmetries_(variant),
+      frames_(symmetries_.count()),
+      mirrors_(variant, lines_) {
   const int cells = variant.cells();
   full_ = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
@@ -121,35 +65,13 @@ Search::Search(const Variant& variant, bool use_table)
   }
   for (int frame = 0; frame < frames_; ++frame) {
     for (int cell = 0; cell < cells; ++cell) {
-      const int to = image_cell(variant, frame, cell);
-      map_[frame][cell] = to;
-      back_[frame][to] = cell;
+      const int to = symmetries_.cell_image(frame, cell);
       zobrist_[frame][0][cell] = base[0][to];
       zobrist_[frame][1][cell] = base[1][to];
     }
   }
   if (use_table) {
     table_.emplace_back(table_bits(cells));
-  }
-  // Flipping the rows, the columns or both, and on a square the two transpositions: each
-  // is its own inverse.
-  for (const int frame : {1, 2, 3, 4, 7}) {
-    if (frame >= frames_) {
-      continue;
-    }
-    std::vector<int> kept;
-    for (int cell = 0; cell < cells; ++cell) {
-      if (map_[frame][cell] == cell) {
-        kept.push_back(cell);
-      }
-    }
-    if (kept.empty()) {
-      mirrors_.push_back({frame, kNone});
-    } else if (kept.size() == 1 && std::ranges::all_of(lines_through_[kept[0]], [&](int line) {
-                 return reflected(lines_[line], frame) == lines_[line];
-               })) {
-      mirrors_.push_back({frame, kept[0]});
-    }
   }
 }
 
@@ -358,102 +280,7 @@ bool Search::paired(bool attacker_moves) const {
       open[count++] = lines_[index] & ~attacker;
     }
   }
-  int tries = kPairingTries;
-  return pair_up(open, count, 0, tries);
-}
-
-// Covers each line of `open` (0: covered already) with a pair of its cells, the pairs
-// apart from each other and from `used`; gives up after `tries` pairs tried.
-bool Search::pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries) {
-  const int tightest = tightest_line(open, count, used);
-  if (tightest == kNone) {
-    return true;
-  }
-  const Cells free = open[tightest] & ~used;
-  for (Cells first = free; first != 0; first &= first - 1) {
-    const Cells a = first & (~first + 1);
-    for (Cells second = first & (first - 1); second != 0; second &= second - 1) {
-      if (--tries < 0) {
-        return false;
-      }
-      if (pair_with(open, count, used, a | (second & (~second + 1)), tries)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// The line with fewest cells left to pair, which has fewest pairs to choose from; kNone
-// when every line is covered.
-int Search::tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells used) {
-  int tightest = kNone;
-  int fewest = kMaxCells + 1;
-  for (int index = 0; index < count; ++index) {
-    const int left = open[index] == 0 ? fewest : popcount(open[index] & ~used);
-    if (left < fewest) {
-      fewest = left;
-      tightest = index;
-    }
-  }
-  return tightest;
-}
-
-// Covers the lines of `open` that hold `pair` with it and the others as pair_up does;
-// puts `open` back as it was when that fails.
-bool Search::pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
-                       int& tries) {
-  std::array<int, kMaxLines> covered{};
-  std::array<Cells, kMaxLines> saved{};
-  int newly = 0;
-  for (int index = 0; index < count; ++index) {
-    if (open[index] != 0 && (open[index] & pair) == pair) {
-      covered[newly] = index;
-      saved[newly++] = open[index];
-      open[index] = 0;
-    }
-  }
-  if (pair_up(open, count, used | pair, tries)) {
-    return true;
-  }
-  for (int at = 0; at < newly; ++at) {
-    open[covered[at]] = saved[at];
-  }
-  return false;
-}
-
-Cells Search::reflected(Cells cells, int frame) const {
-  Cells image = 0;
-  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
-    image |= Cells{1} << map_[frame][lowest(rest)];
-  }
-  return image;
-}
-
-// In misère, whether the marks of `follower` are those of `leader` reflected (and the
-// reflection's one kept cell, if it has one). Then the follower can answer each move of
-// the leader with its reflection, always empty, and never completes a line: a line it
-// completed would be the reflection of one the leader completed before, or would hold
-// the leader's move that it answered.
-bool Search::mirrored(Cells follower, Cells leader) const {
-  return std::ranges::any_of(mirrors_, [&](const Mirror& mirror) {
-    const Cells centre = mirror.centre == kNone ? 0 : Cells{1} << mirror.centre;
-    return (leader & centre) == 0 && follower == (reflected(leader, mirror.frame) | centre);
-  });
-}
-
-// In misère, whether the side to move can make its marks the other side's reflected
-// with this move, and then follow it as above.
-bool Search::can_mirror() const {
-  const Cells own = mover();
-  const Cells their = other();
-  return std::ranges::any_of(mirrors_, [&](const Mirror& mirror) {
-    const Cells centre = mirror.centre == kNone ? 0 : Cells{1} << mirror.centre;
-    const Cells target = reflected(their, mirror.frame) | centre;
-    const Cells missing = target & ~own;
-    return (their & centre) == 0 && (own & ~target) == 0 && popcount(missing) == 1 &&
-           (missing & empty()) != 0;
-  });
+  return pairing_found(open, count);
 }
 
 int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth) {
@@ -546,12 +373,12 @@ bool Search::drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_en
   const bool own_cannot_lose = variant_.misere ? !lines.own_live : !lines.their_live;
   const bool pairs = !variant_.misere && to_the_end;
   // In misère a side that can follow the other's moves in a mirror never loses.
-  const bool mirrors = variant_.misere && !mirrors_.empty();
+  const bool mirrors = variant_.misere && mirrors_.any();
   if (alpha >= 0 &&
-      (own_cannot_gain || (pairs && paired(true)) || (mirrors && mirrored(other(), mover())))) {
+      (own_cannot_gain || (pairs && paired(true)) || (mirrors && mirrors_.mirrored(other(), mover())))) {
     return true;
   }
-  return beta <= 0 && (own_cannot_lose || (pairs && paired(false)) || (mirrors && can_mirror()));
+  return beta <= 0 && (own_cannot_lose || (pairs && paired(false)) || (mirrors && mirrors_.can_mirror(mover(), other(), empty())));
 }
 
 // The table's word on a position searched before (or a symmetric image of it, seen in
@@ -562,8 +389,8 @@ std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int 
   if (entry == nullptr) {
     return std::nullopt;
   }
-  if (entry->move != kNone) {
-    first = back_[frame][entry->move];
+  if (entry->move != kNoCell) {
+    first = symmetries_.cell_preimage(frame, entry->move);
   }
   if (entry->depth < depth) {
     return std::nullopt;
@@ -582,13 +409,13 @@ std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int 
 // images, twice; its best move, tried first, saves most of the rest.
 int Search::searched(Scoring scoring, Key key, int alpha, int beta, int depth, Cells moves) {
   const auto [hash, frame] = key;
-  int first = kNone;
+  int first = kNoCell;
   if (const std::optional<int> known = recall(hash, frame, alpha, beta, depth, first)) {
     return *known;
   }
   std::array<int, kMaxCells> list{};
-  if (first != kNone && ((moves >> first) & 1) == 0) {
-    first = kNone;  // the table's move is not among the moves that need trying
+  if (first != kNoCell && ((moves >> first) & 1) == 0) {
+    first = kNoCell;  // the table's move is not among the moves that need trying
   }
   const int count = order(moves, first, list);
   const int original_alpha = alpha;
@@ -622,7 +449,7 @@ int Search::searched(Scoring scoring, Key key, int alpha, int beta, int depth, C
     entry.bound = best <= original_alpha ? Table::Bound::upper
                   : best >= beta         ? Table::Bound::lower
                                          : Table::Bound::exact;
-    entry.move = static_cast<std::int8_t>(map_[frame][best_move]);
+    entry.move = static_cast<std::int8_t>(symmetries_.cell_image(frame, best_move));
     table_.front().store(entry);
   }
   return best;

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "solver.hpp"
+#include "solver_mirror.hpp"
+#include "solver_table.hpp"
+#include "symmetry.hpp"
 
 namespace ttt::search {
 
@@ -21,44 +24,11 @@ constexpr int kValueWin = 900;       // a win, when only the value counts
 constexpr int kGuessLimit = 800;     // the open lines' guess stays within +-(this - 1)
 constexpr int kInfinity = 30000;
 constexpr int kToTheEnd = kMaxCells;      // a depth that reaches the end of any game
-constexpr int kNone = -1;                 // no cell
-constexpr int kMaxLines = 4 * kMaxCells;  // more than any board has
 
 enum class Scoring { distance, value };
 
 // Whether `score` proves a win (above 0) or a loss (below): the guess never reaches it.
 constexpr bool is_decided(int score) { return score >= kGuessLimit || score <= -kGuessLimit; }
-
-// The table of positions: a fixed array of buckets of two entries. The first entry of a
-// bucket keeps the result of the deeper search, the second always takes the newest; a
-// position is found in either.
-class Table {
- public:
-  enum class Bound : std::uint8_t { none, lower, upper, exact };
-  struct Entry {
-    std::uint64_t key = 0;
-    std::int16_t score = 0;
-    std::uint8_t depth = 0;
-    Bound bound = Bound::none;
-    std::int8_t move = kNone;  // in the frame of the position's canonical image
-  };
-
-  explicit Table(int bits);
-  [[nodiscard]] const Entry* find(std::uint64_t key) const;
-  void store(const Entry& entry);
-  // Starts loading the bucket of `key` into the cache, for a find soon after.
-  void prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
-
- private:
-  using Bucket = std::array<Entry, 2>;
-  static Bucket* zeroed(std::size_t bytes);
-  struct Free {
-    std::size_t bytes = 0;
-    void operator()(Bucket* buckets) const;
-  };
-  std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
-  std::uint64_t mask_;
-};
 
 // The positions searched and the limit on the search, checked every few thousand of them.
 struct Limit {
@@ -123,13 +93,6 @@ class Search {
   static Cells one_dead_cell(Cells moves, Cells live_cells);
   [[nodiscard]] bool drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_end) const;
   [[nodiscard]] bool paired(bool attacker_moves) const;
-  [[nodiscard]] Cells reflected(Cells cells, int frame) const;
-  [[nodiscard]] bool mirrored(Cells follower, Cells leader) const;
-  [[nodiscard]] bool can_mirror() const;
-  static bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries);
-  static int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells used);
-  static bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
-                        int& tries);
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
@@ -139,20 +102,12 @@ class Search {
   std::vector<Cells> lines_;
   std::array<std::vector<int>, kMaxCells> lines_through_{};  // indices into lines_
   Cells full_ = 0;
-  int frames_ = 1;                                    // symmetries of the board
-  std::array<std::array<int, kMaxCells>, 8> map_{};   // cell -> its image in each frame
-  std::array<std::array<int, kMaxCells>, 8> back_{};  // and back
-  std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, 8> zobrist_{};
-  std::array<std::uint64_t, 8> hash_{};  // of the board in each frame
+  Symmetries symmetries_;
+  int frames_;  // how many symmetries the board has
+  Mirrors mirrors_;
+  std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, kMaxFrames> zobrist_{};
+  std::array<std::uint64_t, kMaxFrames> hash_{};  // of the board in each frame
   std::vector<Table> table_;             // none for the plain search
-  // The reflections that a side can answer every move with, in misère: a frame that is
-  // its own inverse and keeps no cell, or only one cell (`centre`) through which every
-  // line it maps onto itself.
-  struct Mirror {
-    int frame;
-    int centre;  // kNone, or the cell the reflection keeps
-  };
-  std::vector<Mirror> mirrors_;
   std::array<std::array<int, kMaxCells>, 2> history_{};
 
   Cells x_ = 0;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <numeric>
-#include <utility>
 
 namespace ttt {
 
@@ -40,23 +39,6 @@ Cells lines_filled(const Variant& variant, Cells marks) {
   return std::accumulate(lines.begin(), lines.end(), Cells{0}, [marks](Cells filled, Cells line) {
     return (marks & line) == line ? filled | line : filled;
   });
-}
-
-int frame_count(const Variant& variant) { return variant.rows == variant.columns ? 8 : 4; }
-
-int image_cell(const Variant& variant, int frame, int cell) {
-  int row = cell / variant.columns;
-  int column = cell % variant.columns;
-  if ((frame & 1) != 0) {
-    row = variant.rows - 1 - row;
-  }
-  if ((frame & 2) != 0) {
-    column = variant.columns - 1 - column;
-  }
-  if ((frame & 4) != 0) {
-    std::swap(row, column);
-  }
-  return row * variant.columns + column;
 }
 
 }  // namespace ttt

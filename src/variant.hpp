@@ -45,6 +45,8 @@ constexpr Cells cell_of(const Variant& variant, int row, int column) {
 }
 
 constexpr int kMaxCells = kMaxSide * kMaxSide;
+constexpr int kMaxLines = 4 * kMaxCells;  // more than any board has
+constexpr int kNoCell = -1;               // a cell index that names no cell
 
 // The marks on a board. X moves when both have as many marks, O otherwise.
 struct Position {
@@ -57,12 +59,5 @@ std::vector<Cells> lines_of(const Variant& variant);
 
 // The cells of the lines that `marks` fills completely; 0 when it fills none.
 Cells lines_filled(const Variant& variant, Cells marks);
-
-// The symmetries of a board: 8 on a square one, 4 otherwise. In a symmetry `frame`, bit 1
-// turns the rows upside down, bit 2 mirrors the columns, and bit 4 (square boards only)
-// then swaps rows and columns; frame 0 is the identity.
-int frame_count(const Variant& variant);
-// The cell that `cell` goes to under symmetry `frame`.
-int image_cell(const Variant& variant, int frame, int cell);
 
 }  // namespace ttt

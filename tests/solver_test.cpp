@@ -18,6 +18,7 @@
 #include "opponent.hpp"
 #include "solve.hpp"
 #include "solver.hpp"
+#include "symmetry.hpp"
 #include "support.hpp"
 
 namespace ttt {
@@ -387,7 +388,7 @@ TEST(Book, HoldsCanonicalPositionsAndLegalMoves) {
     const Variant variant = variant_of(entry);
     const Position position = position_of(entry);
     int frame = 0;
-    const Position least = canonical(variant, position, frame);
+    const Position least = Symmetries(variant).canonical(position, frame);
     EXPECT_EQ(least.x, entry.x);
     EXPECT_EQ(least.o, entry.o);
     EXPECT_FALSE(has_line(variant, position));
@@ -406,15 +407,16 @@ TEST(Book, FindsEveryImageOfItsPositions) {
   for (const BookEntry& entry : book_entries()) {
     const Variant variant = variant_of(entry);
     Solver solver(variant);
-    for (int frame = 0; frame < frame_count(variant); ++frame) {
-      const Position seen = image(variant, frame, position_of(entry));
+    const Symmetries symmetries(variant);
+    for (int frame = 0; frame < symmetries.count(); ++frame) {
+      const Position seen = symmetries.image(frame, position_of(entry));
       const std::optional<Choice> found = book_move(variant, seen);
       ASSERT_TRUE(found.has_value()) << "frame " << frame << " x " << seen.x << " o " << seen.o;
       // On a symmetric position any image of the move will do: the same position follows.
       int ignored = 0;
-      const Position after = canonical(variant, with_mark(seen, found->cell), ignored);
+      const Position after = symmetries.canonical(with_mark(seen, found->cell), ignored);
       const Position expected =
-          canonical(variant, with_mark(seen, image_cell(variant, frame, entry.cell)), ignored);
+          symmetries.canonical(with_mark(seen, symmetries.cell_image(frame, entry.cell)), ignored);
       EXPECT_EQ(after.x, expected.x);
       EXPECT_EQ(after.o, expected.o);
       EXPECT_EQ(found->score, entry.score);

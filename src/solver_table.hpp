@@ -1,0 +1,44 @@
+// The search's table of positions, as chess engines keep theirs: a fixed array of small
+// entries (key, score, bound, depth, best move) with a plain replacement rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "variant.hpp"
+
+namespace ttt::search {
+
+// The table of positions: a fixed array of buckets of two entries. The first entry of a
+// bucket keeps the result of the deeper search, the second always takes the newest; a
+// position is found in either.
+class Table {
+ public:
+  enum class Bound : std::uint8_t { none, lower, upper, exact };
+  struct Entry {
+    std::uint64_t key = 0;
+    std::int16_t score = 0;
+    std::uint8_t depth = 0;
+    Bound bound = Bound::none;
+    std::int8_t move = kNoCell;  // in the frame of the position's canonical image
+  };
+
+  explicit Table(int bits);
+  [[nodiscard]] const Entry* find(std::uint64_t key) const;
+  void store(const Entry& entry);
+  // Starts loading the bucket of `key` into the cache, for a find soon after.
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
+
+ private:
+  using Bucket = std::array<Entry, 2>;
+  static Bucket* zeroed(std::size_t bytes);
+  struct Free {
+    std::size_t bytes = 0;
+    void operator()(Bucket* buckets) const;
+  };
+  std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
+  std::uint64_t mask_;
+};
+
+}  // namespace ttt::search
