@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -35,7 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Build;
-using test::check;
 using test::Clock;
 using test::Game;
 using test::kPatience;
@@ -206,6 +206,13 @@ TEST(ProtocolWaits, AreDividedOnlyByADivisorInRange) {
 // ---------------------------------------------------------------------------------------
 // A peer written here: plain sockets on loopback.
 
+// Throws, naming `what` and errno, unless `ok`.
+void check(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+  }
+}
+
 class Socket {
  public:
   explicit Socket(int fd = -1) : fd_(fd) {}
@@ -295,16 +302,23 @@ sockaddr_in loopback(std::uint16_t port) {
   return address;
 }
 
-// A socket listening on 127.0.0.1, on a port the system chose.
-Socket listen_on_loopback(std::uint16_t& port) {
-  Socket listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+// A socket bound to 127.0.0.1, on a port the system chose. Bound, it keeps the port from
+// everyone else; until it listens, a connection to the port is refused.
+Socket bind_on_loopback(std::uint16_t& port) {
+  Socket bound(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address = loopback(0);
-  check(bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
-  check(listen(listener.fd(), 8) == 0, "listen");
+  check(bind(bound.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
   socklen_t length = sizeof address;
-  check(getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) == 0,
+  check(getsockname(bound.fd(), reinterpret_cast<sockaddr*>(&address), &length) == 0,
         "getsockname");
   port = ntohs(address.sin_port);
+  return bound;
+}
+
+// A socket listening on 127.0.0.1, on a port the system chose.
+Socket listen_on_loopback(std::uint16_t& port) {
+  Socket listener = bind_on_loopback(port);
+  check(listen(listener.fd(), 8) == 0, "listen");
   return listener;
 }
 
@@ -316,10 +330,12 @@ Socket connect_to_loopback(std::uint16_t port) {
   return connection;
 }
 
-// Waits up to the patience for a connection on `listener`.
+// Waits up to the patience for a connection on `listener`; a closed socket, the failure
+// recorded, when none comes.
 Socket accept_one(const Socket& listener) {
   pollfd fd{listener.fd(), POLLIN, 0};
   if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0) {
+    ADD_FAILURE() << "waited for the game to connect until the patience ran out";
     return Socket();
   }
   return Socket(accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
@@ -620,8 +636,10 @@ Encounter meet(Side side, bool divided, const std::string& shell = "",
     args.insert(args.end(), offer.options.begin(), offer.options.end());
     meeting.game = std::make_unique<Game>(args, environment, build, shell);
     meeting.peer = connect_to_loopback(meeting.game->announced_port());
-    EXPECT_EQ(meeting.peer.read_line(), offer.greeting);
+    // The answer goes before the host's greeting is read: the host finds it waiting, and
+    // its wait for it cannot run out (500 ms with the waits divided) however slow the test.
     meeting.peer.send_text(offer.answer + "\n");
+    EXPECT_EQ(meeting.peer.read_line(), offer.greeting);
   } else {
     std::uint16_t port = 0;
     meeting.listener = listen_on_loopback(port);
@@ -868,6 +886,9 @@ struct GreetingCase {
   std::string greeting;  // what the host sends first
   bool hang_up;          // the host then closes
   std::string error;     // after "the host at 127.0.0.1 port N "
+  // The protocol's waits are shortened: only where the guest's wait must run out. Elsewhere
+  // the guest's 500 ms would run against how soon this test greets it.
+  bool divided = false;
 };
 
 class HostileHost : public testing::TestWithParam<GreetingCase> {};
@@ -876,7 +897,8 @@ TEST_P(HostileHost, IsLeftWithOneLine) {
   const GreetingCase& c = GetParam();
   std::uint16_t port = 0;
   const Socket listener = listen_on_loopback(port);
-  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {kDivided});
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)},
+             c.divided ? std::vector<std::string>{kDivided} : std::vector<std::string>{});
   Socket host = accept_one(listener);
   host.send_text(c.greeting);
   if (c.hang_up) {
@@ -926,7 +948,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "offered a match this game cannot play (board 3, games 1001)"},
         GreetingCase{"MegabyteLine", kMegabyteLine, false, "sent a line longer than 64 bytes"},
         GreetingCase{"HangsUp", "", true, "left the game"},
-        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds"}),
+        GreetingCase{"Silent", "", false, "sent no greeting for 500 milliseconds", true}),
     test::CaseName{});
 
 // ---------------------------------------------------------------------------------------
@@ -1146,8 +1168,8 @@ TEST(WaitingHost, DropsASilentCallerAfterTheGreetingTime) {
   Socket silent = connect_to_loopback(port);
   EXPECT_TRUE(dropped(silent));
   Socket guest = connect_to_loopback(port);
+  guest.send_text("HELLO TICTACTOE 1\n");  // waiting for the host, whose 500 ms then never end
   EXPECT_EQ(guest.read_line(), "HELLO TICTACTOE 1 BOARD 3 GAMES 1");
-  guest.send_text("HELLO TICTACTOE 1\n");
   ASSERT_TRUE(host.wait_for("Enter row:   "));
   host.end_input();
   const test::Run run = host.finish();
@@ -1169,7 +1191,8 @@ TEST(NetworkErrors, APortInUseCannotBeListenedOn) {
 
 TEST(NetworkErrors, AHostThatIsNotThereCannotBeReached) {
   std::uint16_t port = 0;
-  { const Socket gone = listen_on_loopback(port); }
+  // Kept bound and not listening: the port stays refused, and no other test can take it.
+  const Socket refusing = bind_on_loopback(port);
   const test::Run run = test::run_game({"--connect=127.0.0.1:" + std::to_string(port)}, "");
   expect_network_failure(
       run, "cannot reach 127.0.0.1 port " + std::to_string(port) + ": Connection refused");

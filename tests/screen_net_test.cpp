@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,88 +17,70 @@
 namespace ttt {
 namespace {
 
-using Lines = std::vector<std::string>;
 using test::Build;
-
-constexpr const char* kExitReport = "tictactoe exited with ";
+using test::kExitReport;
+using test::Lines;
 
 // A private tmux server with one 80x24 window, in which a shell runs the game with
 // `options`, then reports its exit status and waits.
-class NetworkTerminal : public testing::Test {
+class NetworkTerminal : public test::TmuxTest {
  protected:
-  void SetUp() override { ASSERT_FALSE(server_.directory().empty()); }
+  NetworkTerminal() : TmuxTest("tictactoe-net-tmux") {}
 
   void start(const std::string& options) {
-    const std::string script = "trap : INT; " + test::game_command(" " + options) + "; echo \"" +
-                               kExitReport + "$?\"; read line";
-    const test::Run started = server_.start(script);
-    ASSERT_EQ(started.exit_code, 0) << started.err;
+    start_script("trap : INT; " + test::game_command(" " + options) + "; echo \"" + kExitReport +
+                 "$?\"; read line");
   }
 
-  void stop() { server_.stop(); }
-
-  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
-
-  // Presses keys named as tmux names them ("Enter", "C-d", "5").
-  void press(const std::vector<std::string>& keys) const { server_.press(keys); }
-
-  // The visible screen as one text, lines without trailing blanks.
-  [[nodiscard]] std::string screen() const {
-    std::istringstream text(tmux({"capture-pane", "-p", "-t", "game"}).out);
+  // Lines as one text.
+  static std::string joined(const Lines& lines) {
     std::string shown;
-    for (std::string line; std::getline(text, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
+    for (const std::string& line : lines) {
       shown += line + "\n";
     }
     return shown;
   }
 
-  // Waits until the screen shows `text`, and returns the screen then (or at the
-  // deadline, for the failure message).
-  [[nodiscard]] std::string wait_for(const std::string& text) const {
-    const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
-    std::string shown = screen();
-    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      shown = screen();
-    }
-    return shown;
+  // The visible screen as one text, lines without trailing blanks.
+  [[nodiscard]] std::string screen() const { return joined(capture()); }
+  // The screen that the last wait saw, as one text.
+  [[nodiscard]] std::string shown() const { return joined(seen()); }
+
+  // Waits until the screen shows `text`.
+  [[nodiscard]] testing::AssertionResult wait_for(const std::string& text) {
+    return wait_until(
+        "the screen to show " + testing::PrintToString(text),
+        [&](const Lines& lines) { return joined(lines).find(text) != std::string::npos; });
   }
 
-  // The exit status that the shell reported, or -1 if it did not within the patience.
-  [[nodiscard]] int exit_status() const {
-    const std::string shown = wait_for(kExitReport);
-    const auto at = shown.find(kExitReport);
-    return at == std::string::npos ? -1 : std::stoi(shown.substr(at + 22));
-  }
-
-  // The port that the game hosting in the window announced.
-  [[nodiscard]] std::uint16_t announced_port() const {
+  // The port that the game hosting in the window announced; 0, the failure recorded, when
+  // it announced none.
+  [[nodiscard]] std::uint16_t announced_port() {
     const std::string waiting = "Waiting for an opponent on port ";
-    const std::string shown = wait_for(waiting);
-    const auto at = shown.find(waiting);
-    return at == std::string::npos ? 0 : test::number_at(shown, at + waiting.size());
-  }
-
-  // The process id of the game: the shell's child.
-  [[nodiscard]] pid_t game_pid() const {
-    std::string shell = tmux({"display-message", "-p", "-t", "game", "#{pane_pid}"}).out;
-    shell.erase(shell.find_last_not_of('\n') + 1);
-    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
+    const testing::AssertionResult announced =
+        wait_until("the port announced", [&](const Lines& lines) {
+          const std::string text = joined(lines);
+          const auto at = text.find(waiting);
+          return at != std::string::npos &&
+                 text.find('.', at + waiting.size()) != std::string::npos;
+        });
+    if (!announced) {
+      ADD_FAILURE() << announced.message();
+      return 0;
+    }
+    const std::string text = shown();
+    return test::number_at(text, text.find(waiting) + waiting.size());
   }
 
   // Types `text` and presses Enter.
   void type_line(const std::string& text) const {
-    server_.type(text);
+    type_text(text);
     press({"Enter"});
   }
 
   // Enters a move in lines once the board reads `board` (its rows joined by "/", as
   // "X ~ ~ / O ~ ~ / ~ ~ ~") and the row prompt is on screen below it.
-  void move(const std::string& board, int row, int column) const {
+  void move(const std::string& board, int row, int column) {
     std::string drawn = "\n";
     for (const char c : board) {
       if (c == '/') {
@@ -111,18 +89,11 @@ class NetworkTerminal : public testing::Test {
         drawn += drawn.back() == '\n' ? std::string(" ") + c : std::string(" | ") + c;
       }
     }
-    const std::string shown =
-        wait_for(drawn + "\n\nPlease enter position of your move.\nEnter row:");
-    ASSERT_NE(shown.find(drawn + "\n\nPlease enter position of your move.\nEnter row:"),
-              std::string::npos)
-        << shown;
+    ASSERT_TRUE(wait_for(drawn + "\n\nPlease enter position of your move.\nEnter row:"));
     type_line(std::to_string(row));
-    ASSERT_NE(wait_for("Enter column:").find("Enter column:"), std::string::npos) << screen();
+    ASSERT_TRUE(wait_for("Enter column:"));
     type_line(std::to_string(column));
   }
-
- private:
-  test::TmuxServer server_{"tictactoe-net-tmux"};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -150,8 +121,7 @@ TEST_P(FullScreenGuest, EndsAtOnceOnAnEndingSignal) {
     ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
     // The host moves first and never does: the guest waits for its move, and only the
     // signal can end that wait.
-    const std::string shown = wait_for("Waiting for the opponent's move");
-    ASSERT_NE(shown.find("Waiting for the opponent's move"), std::string::npos) << shown;
+    ASSERT_TRUE(wait_for("Waiting for the opponent's move"));
     if (c.signal != 0) {
       ASSERT_EQ(kill(game_pid(), c.signal), 0);
     } else {
@@ -181,16 +151,19 @@ TEST_F(NetworkTerminal, FullScreenGuestPlaysTheHostsBoard) {
   ASSERT_NE(port, 0);
   start("--full-screen --connect=127.0.0.1:" + std::to_string(port));
   host.move(1, 1, 1);
-  const std::string shown = wait_for("Your move as O");
-  EXPECT_NE(shown.find("        1     2     3     4     5\n"
-                       "     +-----+-----+-----+-----+-----+\n"
-                       "     |     |     |     |     |     |\n"
-                       "   1 |  X  |     |     |     |     |\n"),
+  ASSERT_TRUE(wait_for("Your move as O"));
+  const std::string guest_screen = shown();
+  EXPECT_NE(guest_screen.find("        1     2     3     4     5\n"
+                              "     +-----+-----+-----+-----+-----+\n"
+                              "     |     |     |     |     |     |\n"
+                              "   1 |  X  |     |     |     |     |\n"),
             std::string::npos)
-      << shown;
-  EXPECT_NE(shown.find("   4 |     |     |     |     |     |\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Your move as O  4 in a row wins"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("1-5 column"), std::string::npos) << shown;
+      << guest_screen;
+  EXPECT_NE(guest_screen.find("   4 |     |     |     |     |     |\n"), std::string::npos)
+      << guest_screen;
+  EXPECT_NE(guest_screen.find("Your move as O  4 in a row wins"), std::string::npos)
+      << guest_screen;
+  EXPECT_NE(guest_screen.find("1-5 column"), std::string::npos) << guest_screen;
   press({"5", "Enter"});  // the cursor starts on the second row
   EXPECT_TRUE(host.wait_for(" X | ~ | ~ | ~ | ~ \n---+---+---+---+---\n ~ | ~ | ~ | ~ | O \n"))
       << host.out();
@@ -244,16 +217,16 @@ TEST_F(NetworkTerminal, HostWaitsForEnterBeforeTheNextGame) {
   // The guest moves first in the second game, while the host still looks at its win.
   guest.move(3, 3, 3);
   ASSERT_TRUE(guest.wait_for("Waiting for the opponent's move...", 4)) << guest.out();
-  std::string shown = wait_for("Press Enter for the next game.");
-  EXPECT_NE(shown.find("You won.\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n"
-                       "Press Enter for the next game."),
+  ASSERT_TRUE(wait_for("Press Enter for the next game."));
+  EXPECT_NE(shown().find("You won.\nScore after 1 of 2 games: You 1, Opponent 0, draws 0.\n"
+                         "Press Enter for the next game."),
             std::string::npos)
-      << shown;
+      << shown();
   press({"Enter"});
-  shown = wait_for(" ~ | ~ | X");
-  EXPECT_NE(shown.find(" ~ | ~ | ~\n---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
+  ASSERT_TRUE(wait_for(" ~ | ~ | X"));
+  EXPECT_NE(shown().find(" ~ | ~ | ~\n---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
             std::string::npos)
-      << shown;
+      << shown();
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const test::Run joined = guest.finish();
@@ -272,7 +245,7 @@ TEST_F(NetworkTerminal, EndOfInputAtThePauseEndsTheMatch) {
   move("X ~ ~ / O ~ ~ / ~ ~ ~", 1, 2);
   guest.move(2, 2, 2);
   move("X X ~ / O O ~ / ~ ~ ~", 1, 3);
-  ASSERT_NE(wait_for("Press Enter for the next game.").find("Press Enter"), std::string::npos);
+  ASSERT_TRUE(wait_for("Press Enter for the next game."));
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded) << screen();
   EXPECT_NE(screen().find("Press Enter for the next game.\nInput ended. Game abandoned.\n"),

@@ -26,9 +26,8 @@
 namespace ttt {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-constexpr const char* kExitReport = "tictactoe exited with ";
+using test::kExitReport;
+using test::Lines;
 constexpr const char* kEmptyBoard = "~ ~ ~ / ~ ~ ~ / ~ ~ ~";
 
 // How a cell is drawn: reversed (the cursor), the colour of its mark, and the attributes of
@@ -138,9 +137,9 @@ class BoardLooks {
 };
 
 // A private tmux server with one 80x24 window in which the game is started.
-class FullScreen : public testing::Test {
+class FullScreen : public test::TmuxTest {
  protected:
-  void SetUp() override { ASSERT_FALSE(server_.directory().empty()); }
+  FullScreen() : TmuxTest("tictactoe-screen") {}
 
   // Starts the game with `options` in a shell that then reports its exit status and the
   // terminal's modes and waits, as a shell at its prompt would. `environment` is put before the
@@ -152,71 +151,22 @@ class FullScreen : public testing::Test {
     const std::string game = environment + test::game_command(" --full-screen " + options);
     std::string script = wrapper;
     script.replace(script.find("{game}"), 6, game);
-    const test::Run started = server_.start(script);
-    ASSERT_EQ(started.exit_code, 0) << started.err;
-  }
-
-  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
-
-  // Presses keys named as tmux names them ("Up", "Enter", "5").
-  void press(const std::vector<std::string>& keys) const { server_.press(keys); }
-
-  // A tmux format read from the window, such as "#{alternate_on}".
-  [[nodiscard]] std::string format(const std::string& text) const {
-    std::string out = tmux({"display-message", "-p", "-t", "game", text}).out;
-    if (!out.empty() && out.back() == '\n') {
-      out.pop_back();
-    }
-    return out;
+    start_script(script);
   }
 
   // The visible screen, lines without trailing blanks; with `escapes`, the attributes
   // and colours as escape sequences.
   [[nodiscard]] Lines screen(bool escapes = false) const {
-    std::vector<std::string> args{"capture-pane", "-p", "-t", "game"};
-    if (escapes) {
-      args.emplace_back("-e");
-    }
-    std::istringstream text(tmux(args).out);
-    Lines lines;
-    for (std::string line; std::getline(text, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
+    return capture(escapes ? test::Capture::visible_with_escapes : test::Capture::visible);
   }
 
-  // Waits until `ready` holds for the screen, and returns the screen then (or at the
-  // deadline, for the failure message).
-  Lines wait_for(const std::function<bool(const Lines&)>& ready, bool escapes = false) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    Lines lines = screen(escapes);
-    while (!ready(lines) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      lines = screen(escapes);
-    }
-    return lines;
-  }
-
-  // Waits until a line of the screen contains `text`.
-  Lines wait_for_text(const std::string& text) const {
-    return wait_for([&](const Lines& lines) { return find_line(lines, text) >= 0; });
-  }
-
-  // Waits until the board on screen reads `board` and the game waits for a key.
-  Lines wait_for_board(const std::string& board, const std::string& status = "Your move") const {
-    return wait_for([&](const Lines& lines) {
-      return board_of(lines) == board && find_line(lines, status) >= 0;
-    });
-  }
-
-  static int find_line(const Lines& lines, const std::string& text) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].find(text) != std::string::npos) {
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
+  // Waits until the board on screen reads `board` and the status line says `status`.
+  [[nodiscard]] testing::AssertionResult wait_for_board(const std::string& board,
+                                                        const std::string& status = "Your move") {
+    return wait_until("the board " + board + " with " + testing::PrintToString(status),
+                      [&](const Lines& lines) {
+                        return board_of(lines) == board && find_line(lines, status) >= 0;
+                      });
   }
 
   // The row number that a line of the board starts with ("   2 |"), or 0 for any other
@@ -265,13 +215,12 @@ class FullScreen : public testing::Test {
     return looks;
   }
 
-  // Waits until the cursor is on `cell` alone ("row,column" from 1); the cells drawn as the
-  // cursor then.
-  [[nodiscard]] Lines wait_for_cursor(const std::string& cell) const {
-    const auto on_cell = [&](const Lines& lines) {
-      return looks_of(lines).reversed() == Lines{cell};
-    };
-    return looks_of(wait_for(on_cell, true)).reversed();
+  // Waits until the cursor is on `cell` alone ("row,column" from 1).
+  [[nodiscard]] testing::AssertionResult wait_for_cursor(const std::string& cell) {
+    return wait_until(
+        "the cursor on " + cell + " alone",
+        [&](const Lines& lines) { return looks_of(lines).reversed() == Lines{cell}; },
+        test::Capture::visible_with_escapes);
   }
 
   // The screen position (column, line) of the middle of cell (row, column), both from 0.
@@ -314,24 +263,6 @@ class FullScreen : public testing::Test {
     return "";
   }
 
-  // The exit status that the shell reported, or -1 if it did not within the deadline.
-  [[nodiscard]] int exit_status() const {
-    const Lines lines = wait_for_text(kExitReport);
-    const int at = find_line(lines, kExitReport);
-    return at < 0 ? -1 : std::stoi(lines[at].substr(lines[at].find(kExitReport) + 22));
-  }
-
-  // The process id of the game: the shell's child.
-  [[nodiscard]] pid_t game_pid() const {
-    const std::string shell = format("#{pane_pid}");
-    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
-  }
-
-  [[nodiscard]] const std::string& directory() const { return server_.directory(); }
-
   // A wrapper for start() that keeps the terminal's modes before the game and after it in
   // files, then reports the exit status; `after` is more of the shell's script.
   [[nodiscard]] std::string keeping_modes(const std::string& redirection = "",
@@ -355,7 +286,7 @@ class FullScreen : public testing::Test {
     const std::string kmous = mouse_prefix(term);
     if (kmous == "\\E[<") {
       for (const char end : {'M', 'm'}) {
-        server_.type("\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end);
+        type_text("\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + end);
       }
       return;
     }
@@ -371,9 +302,6 @@ class FullScreen : public testing::Test {
       tmux(args);
     }
   }
-
- private:
-  test::TmuxServer server_{"tictactoe-screen"};
 };
 
 // The board of `match` as board_of reads it from the screen.
@@ -414,7 +342,8 @@ std::string board_after(const std::vector<std::string>& options, const std::vect
 
 TEST_F(FullScreen, StartsOnTheAlternateScreenWithTheCursorOnTheCentre) {
   start("");
-  const Lines lines = wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  const Lines lines = seen();
   EXPECT_EQ(board_of(lines), kEmptyBoard);
   EXPECT_GE(find_line(lines, "Your move as X  Level: perfect"), 0);
   EXPECT_GE(find_line(lines, "u undo  ? hint  q quit"), 0) << "the key legend";
@@ -433,10 +362,10 @@ class FullScreenKeys : public FullScreen, public testing::WithParamInterface<Key
 // Each way of placing a mark puts it where it says; the computer answers as the match does.
 TEST_P(FullScreenKeys, PlaceTheMarkWhereTheyPoint) {
   start("");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press(GetParam().keys);
   const std::string expected = board_after({}, {GetParam().cell});
-  EXPECT_EQ(board_of(wait_for_board(expected)), expected);
+  ASSERT_TRUE(wait_for_board(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -458,10 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FullScreen, AClickPlacesTheMarkOnTheCell) {
   start("");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   click(2, 0);
   const std::string expected = board_after({}, {move_code(2, 0)});
-  EXPECT_EQ(board_of(wait_for_board(expected)), expected);
+  ASSERT_TRUE(wait_for_board(expected));
 }
 
 // A 4 x 4 board where three in a row loses: arrows and Enter, a click, and a digit that
@@ -470,23 +399,26 @@ TEST_F(FullScreen, AClickPlacesTheMarkOnTheCell) {
 TEST_F(FullScreen, PlaysAFourByFourMisereGame) {
   const std::vector<std::string> options{"--size=4", "--line=3", "--misere"};
   start("--size=4 --line=3 --misere");
-  const Lines lines = wait_for_board("~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~",
-                                     "Your move as X  Level: perfect  3 in a row loses");
+  ASSERT_TRUE(wait_for_board("~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~",
+                             "Your move as X  Level: perfect  3 in a row loses"));
+  const Lines lines = seen();
   EXPECT_EQ(lines.back(),
             "  arrows/hjkl move  1-4 column  Enter/Space/click place  u undo  ? hint  q quit");
-  EXPECT_EQ(wait_for_cursor("2,2"), Lines{"2,2"});
+  ASSERT_TRUE(wait_for_cursor("2,2"));
   press({"Up", "Left", "Enter"});
-  wait_for_board(board_after(options, {move_code(0, 0)}));
+  ASSERT_TRUE(wait_for_board(board_after(options, {move_code(0, 0)})));
   click(0, 1);
   const std::string before_last = board_after(options, {move_code(0, 0), move_code(0, 1)});
-  wait_for_board(before_last);
+  ASSERT_TRUE(wait_for_board(before_last));
   ASSERT_EQ(before_last.substr(0, 8), "X X ~ ~ ") << "the computer left the row open";
   press({"3"});
-  EXPECT_EQ(wait_for_cursor("1,3"), Lines{"1,3"});
+  ASSERT_TRUE(wait_for_cursor("1,3"));
   press({"9"});
-  EXPECT_EQ(board_of(wait_for_text("No column 9.")), before_last);
+  ASSERT_TRUE(wait_for_text("No column 9."));
+  EXPECT_EQ(board_of(seen()), before_last);
   press({"Enter"});
-  const Lines lost = wait_for_text("Computer won.");
+  ASSERT_TRUE(wait_for_text("Computer won."));
+  const Lines lost = seen();
   EXPECT_EQ(board_of(lost),
             board_after(options, {move_code(0, 0), move_code(0, 1), move_code(0, 2)}));
   EXPECT_EQ(looks_of(screen(true)).cells_where([](const CellLook& look) {
@@ -511,7 +443,8 @@ TEST_F(FullScreen, DrawsAnEightByEightBoardWithItsNumbers) {
     empty += row > 0 ? " / ~" : "~";
     empty += " ~ ~ ~ ~ ~ ~ ~";
   }
-  const Lines lines = wait_for_board(empty, "Your move as X  Level: perfect  5 in a row wins");
+  ASSERT_TRUE(wait_for_board(empty, "Your move as X  Level: perfect  5 in a row wins"));
+  const Lines lines = seen();
   ASSERT_GE(lines.size(), 18U);
   EXPECT_EQ(lines[0], "       1   2   3   4   5   6   7   8");
   for (int row = 0; row < 8; ++row) {
@@ -521,13 +454,14 @@ TEST_F(FullScreen, DrawsAnEightByEightBoardWithItsNumbers) {
   EXPECT_EQ(lines[17], lines[1]);
   EXPECT_EQ(lines.back(),
             "  arrows/hjkl move  1-8 column  Enter/Space/click place  u undo  ? hint  q quit");
-  EXPECT_EQ(wait_for_cursor("4,4"), Lines{"4,4"});
+  ASSERT_TRUE(wait_for_cursor("4,4"));
   press({"8", "Enter"});
-  const Lines answered = wait_for([](const Lines& now) {
+  ASSERT_TRUE(wait_until("the computer's answer", [](const Lines& now) {
     const std::string board = board_of(now);
     return std::count(board.begin(), board.end(), kComputer) == 1 &&
            find_line(now, "Your move as X") >= 0;
-  });
+  }));
+  const Lines answered = seen();
   const std::string board = board_of(answered);
   constexpr std::size_t kRowStride = 8 * 2 + 2;  // "~ ~ ~ ~ ~ ~ ~ ~ / "
   ASSERT_EQ(board.size(), 8 * kRowStride - 3);
@@ -537,48 +471,54 @@ TEST_F(FullScreen, DrawsAnEightByEightBoardWithItsNumbers) {
 
 TEST_F(FullScreen, ATakenCellOrAnUnknownKeyChangesNothingButAWord) {
   start("");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
   const std::string board = board_after({}, {move_code(0, 0)});
-  wait_for_board(board);
+  ASSERT_TRUE(wait_for_board(board));
   press({"5"});  // the computer's cell
-  EXPECT_EQ(board_of(wait_for_text("Taken.")), board);
+  ASSERT_TRUE(wait_for_text("Taken."));
+  EXPECT_EQ(board_of(seen()), board);
   press({"x"});
-  EXPECT_EQ(board_of(wait_for_text("No such key.")), board);
+  ASSERT_TRUE(wait_for_text("No such key."));
+  EXPECT_EQ(board_of(seen()), board);
 }
 
 // Against the computer undo takes back its reply and the move before it, down to the
 // start of the game.
 TEST_F(FullScreen, UndoTakesBackToThePreviousTurn) {
   start("");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
   const std::string first = board_after({}, {move_code(0, 0)});
-  wait_for_board(first);
+  ASSERT_TRUE(wait_for_board(first));
   press({"9"});
-  wait_for_board(board_after({}, {move_code(0, 0), move_code(2, 2)}));
+  ASSERT_TRUE(wait_for_board(board_after({}, {move_code(0, 0), move_code(2, 2)})));
   press({"u"});
-  EXPECT_EQ(board_of(wait_for_board(first)), first);
+  ASSERT_TRUE(wait_for_board(first));
   press({"u"});
-  EXPECT_EQ(board_of(wait_for_board(kEmptyBoard)), kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"u"});
-  EXPECT_EQ(board_of(wait_for_text("Nothing to undo.")), kEmptyBoard);
+  ASSERT_TRUE(wait_for_text("Nothing to undo."));
+  EXPECT_EQ(board_of(seen()), kEmptyBoard);
 }
 
 // The computer's opening move stays; the coach's word goes with the move it was about.
 TEST_F(FullScreen, UndoLeavesTheOpeningAndTakesTheCoachsWord) {
   start("--first=computer --coach");
   const std::string opening = board_after({"--first=computer"}, {});
-  wait_for_board(opening);
+  ASSERT_TRUE(wait_for_board(opening));
   press({"2"});  // not the centre: the computer can now win
-  const Lines coached = wait_for_text("Coach: Your move");
+  ASSERT_TRUE(wait_for_text("Coach: Your move"));
+  const Lines coached = seen();
   EXPECT_EQ(board_of(coached), board_after({"--first=computer"}, {move_code(0, 1)}));
   press({"u"});
-  const Lines undone = wait_for_board(opening);
+  ASSERT_TRUE(wait_for_board(opening));
+  const Lines undone = seen();
   EXPECT_EQ(board_of(undone), opening);
   EXPECT_LT(find_line(undone, "Coach:"), 0);
   press({"u"});
-  EXPECT_EQ(board_of(wait_for_text("Nothing to undo.")), opening);
+  ASSERT_TRUE(wait_for_text("Nothing to undo."));
+  EXPECT_EQ(board_of(seen()), opening);
 }
 
 // The cells, as "row,column" pairs from 1, that hold a mark in `after` and not in `before`.
@@ -602,13 +542,13 @@ bool underlined(const CellLook& look) { return look.underlined; }
 TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
   start("--first=computer");
   const std::string opening = board_after({"--first=computer"}, {});
-  wait_for_board(opening);
+  ASSERT_TRUE(wait_for_board(opening));
   EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(kEmptyBoard, opening));
   const std::string played = board_after({"--first=computer"}, {move_code(0, 0)});
   std::string before_reply = opening;
   before_reply[0] = kComputer;  // the top left cell, where the player's O goes
   press({"1"});
-  wait_for_board(played);
+  ASSERT_TRUE(wait_for_board(played));
   EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(before_reply, played))
       << "the reply, and neither the opening nor the player's own move";
 }
@@ -617,30 +557,32 @@ TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
 // Escape and a click off the board do nothing meanwhile, not even start the next game.
 TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
   start("--games=2");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
   for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
     press({std::to_string(moves.back() + 1)});
-    wait_for_board(board_after({}, moves));
+    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
   }
   press({"9"});
-  const Lines lost = wait_for_text("Computer won.");
+  ASSERT_TRUE(wait_for_text("Computer won."));
+  const Lines lost = seen();
   EXPECT_GE(find_line(lost, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_EQ(lost.back(), "  any key: next game  u: undo  q: quit");
   press({"Escape"});
   click_at(70, 5);
   press({"u"});
   const std::string before_loss = board_after({}, {0, 1});
-  const Lines again = wait_for_board(before_loss,
-                                     "Your move as X  Level: perfect  Game 1 of 2: "
-                                     "you 0, computer 0, draws 0");
+  ASSERT_TRUE(wait_for_board(before_loss,
+                             "Your move as X  Level: perfect  Game 1 of 2: "
+                             "you 0, computer 0, draws 0"));
+  const Lines again = seen();
   EXPECT_EQ(board_of(again), before_loss);
   EXPECT_EQ(again.back(), std::string("  ") +
                               "arrows/hjkl move  Enter/Space/1-9/click place  u "
                               "undo  ? hint  q quit");
   EXPECT_LT(find_line(again, "No such key."), 0);
   press({"u"});  // and on back, as in any game
-  EXPECT_EQ(board_of(wait_for_board(board_after({}, {0}))), board_after({}, {0}));
+  ASSERT_TRUE(wait_for_board(board_after({}, {0})));
 }
 
 struct PlainTerminalCase {
@@ -656,10 +598,10 @@ class FullScreenPlainTerminal : public FullScreen,
 TEST_P(FullScreenPlainTerminal, LeavesOnlyTheSummary) {
   start("", GetParam().environment,
         "{game}; echo \"" + std::string(kExitReport) + "$?\"; read line");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
   const std::string board = board_after({}, {0});
-  wait_for_board(board);
+  ASSERT_TRUE(wait_for_board(board));
   press({"q"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const Lines lines = screen();
@@ -681,9 +623,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, FullScreenPlainTerminal,
 TEST_F(FullScreen, ANarrowWindowKeepsTheCoachsCell) {
   start("--first=computer --coach");
   const std::string opening = board_after({"--first=computer"}, {});
-  wait_for_board(opening);
+  ASSERT_TRUE(wait_for_board(opening));
   tmux({"resize-window", "-t", "game", "-x", "34", "-y", "24"});
-  wait_for([](const Lines& l) { return l.size() == 24 && l[0].size() <= 34; });
+  ASSERT_TRUE(wait_until("a window 34 columns wide",
+                         [](const Lines& l) { return l.size() == 24 && l[0].size() <= 34; }));
   press({"2"});
   Settings settings;
   settings.first = First::computer;
@@ -694,7 +637,8 @@ TEST_F(FullScreen, ANarrowWindowKeepsTheCoachsCell) {
   ASSERT_TRUE(match.advice().has_value());
   const std::string cell = "row " + std::to_string(move_row(match.advice()->best) + 1) +
                            ", column " + std::to_string(move_column(match.advice()->best) + 1);
-  const Lines lines = wait_for_text(cell);
+  ASSERT_TRUE(wait_for_text(cell));
+  const Lines lines = seen();
   EXPECT_GE(find_line(lines, "Coach: Your move"), 0);
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 34U);
@@ -704,7 +648,7 @@ TEST_F(FullScreen, ANarrowWindowKeepsTheCoachsCell) {
 TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   start("--first=computer");
   const std::string opening = board_after({"--first=computer"}, {});
-  wait_for_board(opening);
+  ASSERT_TRUE(wait_for_board(opening));
   press({"?"});
   Settings settings;
   settings.first = First::computer;
@@ -713,28 +657,30 @@ TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   const int hint = match.hint();
   const std::string row = std::to_string(move_row(hint) + 1);
   const std::string column = std::to_string(move_column(hint) + 1);
-  const Lines lines = wait_for_text("Hint: row " + row + ", column " + column + ".");
+  ASSERT_TRUE(wait_for_text("Hint: row " + row + ", column " + column + "."));
+  const Lines lines = seen();
   EXPECT_EQ(board_of(lines), opening);
   EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{row + "," + column});
 }
 
 TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
   start("--two-players");
-  wait_for_board(kEmptyBoard, "Player X's move");
+  ASSERT_TRUE(wait_for_board(kEmptyBoard, "Player X's move"));
   press({"1"});
-  wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move");
+  ASSERT_TRUE(wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move"));
   press({"4"});
-  wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
+  ASSERT_TRUE(wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move"));
   press({"u"});
-  wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move");
+  ASSERT_TRUE(wait_for_board("X ~ ~ / ~ ~ ~ / ~ ~ ~", "Player O's move"));
   press({"4"});
-  wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move");
+  ASSERT_TRUE(wait_for_board("X ~ ~ / O ~ ~ / ~ ~ ~", "Player X's move"));
   press({"2"});
-  wait_for_board("X X ~ / O ~ ~ / ~ ~ ~", "Player O's move");
+  ASSERT_TRUE(wait_for_board("X X ~ / O ~ ~ / ~ ~ ~", "Player O's move"));
   press({"5"});
-  wait_for_board("X X ~ / O O ~ / ~ ~ ~", "Player X's move");
+  ASSERT_TRUE(wait_for_board("X X ~ / O O ~ / ~ ~ ~", "Player X's move"));
   press({"3"});
-  const Lines won = wait_for_text("Player X won.");
+  ASSERT_TRUE(wait_for_text("Player X won."));
+  const Lines won = seen();
   EXPECT_EQ(board_of(won), "X X X / O O ~ / ~ ~ ~");
   EXPECT_GE(find_line(won, "Press any key to leave."), 0);
   // A finished game is taken back only against the computer: between two players the
@@ -750,19 +696,21 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
 // has the last board, "Game abandoned." and the score of the games finished.
 TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
   start("--games=2");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
   for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
     press({std::to_string(moves.back() + 1)});
-    wait_for_board(board_after({}, moves));
+    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
   }
   press({"9"});
-  const Lines over = wait_for_text("Computer won.");
+  ASSERT_TRUE(wait_for_text("Computer won."));
+  const Lines over = seen();
   EXPECT_GE(find_line(over, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_GE(find_line(over, "Press any key for the next game, q to leave."), 0);
   press({"Space"});
   const std::string opening = board_after({"--first=computer"}, {});
-  const Lines second = wait_for_board(opening, "Game 2 of 2");
+  ASSERT_TRUE(wait_for_board(opening, "Game 2 of 2"));
+  const Lines second = seen();
   EXPECT_GE(find_line(second, "Your move as O"), 0);
   EXPECT_EQ(looks_of(screen(true)).reversed(), std::vector<std::string>{"2,2"})
       << "the cursor starts each game on the centre";
@@ -788,13 +736,14 @@ TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
 // A finished game leaves behind what the line mode writes at its end for the same moves.
 TEST_F(FullScreen, LeavesTheLineModesLastBoardAndResult) {
   start("--level=easy --seed=7");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   // At each turn the first free cell of a fixed order, as the line mode is then told.
   std::string typed;
   for (;;) {
-    const Lines lines = wait_for([](const Lines& l) {
+    ASSERT_TRUE(wait_until("the player's turn or the game's end", [](const Lines& l) {
       return find_line(l, "Your move") >= 0 || find_line(l, "Press any key") >= 0;
-    });
+    }));
+    const Lines lines = seen();
     if (find_line(lines, "Your move") < 0) {
       break;
     }
@@ -806,9 +755,10 @@ TEST_F(FullScreen, LeavesTheLineModesLastBoardAndResult) {
         break;
       }
     }
-    wait_for([&](const Lines& l) { return board_of(l) != board_of(lines); });
+    ASSERT_TRUE(wait_until("a board other than " + board_of(lines),
+                           [&](const Lines& l) { return board_of(l) != board_of(lines); }));
   }
-  wait_for_text("Press any key to leave.");
+  ASSERT_TRUE(wait_for_text("Press any key to leave."));
   press({"q"});
   EXPECT_EQ(exit_status(), 0);
 
@@ -828,21 +778,25 @@ TEST_F(FullScreen, LeavesTheLineModesLastBoardAndResult) {
 
 TEST_F(FullScreen, RedrawsWhenResizedAndWaitsWhileTooSmall) {
   start("");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
   const std::string board = board_after({}, {0});
-  wait_for_board(board);
+  ASSERT_TRUE(wait_for_board(board));
   tmux({"resize-window", "-t", "game", "-x", "30", "-y", "12"});
   // tmux shows the old picture cut to the new size until the game redraws.
-  const Lines small = wait_for(
-      [&](const Lines& l) { return l.size() == 12 && l[0].size() <= 30 && board_of(l) == board; });
-  EXPECT_EQ(board_of(small), board) << "the board still fits, smaller";
+  ASSERT_TRUE(wait_until("the board still fitting, smaller", [&](const Lines& l) {
+    return l.size() == 12 && l[0].size() <= 30 && board_of(l) == board;
+  }));
   tmux({"resize-window", "-t", "game", "-x", "28", "-y", "8"});
-  const Lines tiny = wait_for_text("Please enlarge the window.");
+  ASSERT_TRUE(wait_for_text("Please enlarge the window."));
+  const Lines tiny = seen();
   EXPECT_EQ(board_of(tiny), "");
+  const long long read_before = game_bytes_read();
   press({"9"});  // waits: nothing is played blind
+  // Only once the game has taken the key: a resize that came first would be seen first.
+  ASSERT_TRUE(wait_for_game_to_read(read_before + 1));
   tmux({"resize-window", "-t", "game", "-x", "80", "-y", "24"});
-  EXPECT_EQ(board_of(wait_for_board(board)), board);
+  ASSERT_TRUE(wait_for_board(board));
   EXPECT_GE(find_line(screen(), "Tic-tac-toe"), 0);
 }
 
@@ -877,15 +831,15 @@ class FullScreenWinning : public FullScreen, public testing::WithParamInterface<
 // underlined without colours; the cursor is gone once the game is over.
 TEST_P(FullScreenWinning, TheLineHasALookOfItsOwn) {
   start("--two-players", GetParam().environment);
-  wait_for_board(kEmptyBoard, "Player X's move");
+  ASSERT_TRUE(wait_for_board(kEmptyBoard, "Player X's move"));
   for (const auto& [key, board] :
        {std::pair{"1", "X ~ ~ / ~ ~ ~ / ~ ~ ~"}, std::pair{"4", "X ~ ~ / O ~ ~ / ~ ~ ~"},
         std::pair{"2", "X X ~ / O ~ ~ / ~ ~ ~"}, std::pair{"5", "X X ~ / O O ~ / ~ ~ ~"}}) {
     press({key});
-    wait_for_board(board, "'s move");
+    ASSERT_TRUE(wait_for_board(board, "'s move"));
   }
   press({"3"});
-  wait_for_text("Player X won.");
+  ASSERT_TRUE(wait_for_text("Player X won."));
   const BoardLooks looks = looks_of(screen(true));
   const std::vector<std::string> line{"1,1", "1,2", "1,3"};
   EXPECT_EQ(looks.reversed(), std::vector<std::string>{});
@@ -901,9 +855,9 @@ class FullScreenColour : public FullScreen, public testing::WithParamInterface<C
 // X and O in two colours, unless NO_COLOR says otherwise: then bold and reverse only.
 TEST_P(FullScreenColour, DrawsTheMarks) {
   start("", GetParam().environment);
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
-  wait_for_board(board_after({}, {0}));
+  ASSERT_TRUE(wait_for_board(board_after({}, {0})));
   const Lines lines = screen(true);
   const BoardLooks looks = looks_of(lines);
   if (GetParam().colour) {
@@ -940,7 +894,7 @@ class FullScreenLeaving : public FullScreen, public testing::WithParamInterface<
 TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
   const LeavingCase& c = GetParam();
   start("", "", keeping_modes("", "stty -a; "));
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   EXPECT_EQ(format("#{keypad_flag}"), "1");
   EXPECT_NE(format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
   if (c.key != nullptr) {
@@ -949,7 +903,8 @@ TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
     ASSERT_EQ(kill(game_pid(), c.signal), 0);
   }
   EXPECT_EQ(exit_status(), c.status);
-  const Lines lines = wait_for_text("icanon");
+  ASSERT_TRUE(wait_for_text("icanon"));
+  const Lines lines = seen();
   EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0");
   EXPECT_EQ(format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}"), "000");
   std::string modes;
@@ -978,15 +933,16 @@ TEST_F(FullScreen, ControlZSuspendsAndTheScreenComesBackOnFg) {
   start(
       "", "",
       "set -m; {game}; echo suspended; read line; fg; echo \"" + std::string(kExitReport) + "$?\"");
-  wait_for_board(kEmptyBoard);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
   press({"1"});
   const std::string board = board_after({}, {0});
-  wait_for_board(board);
+  ASSERT_TRUE(wait_for_board(board));
   press({"C-z"});
-  wait_for_text("suspended");
+  ASSERT_TRUE(wait_for_text("suspended"));
   EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "0 1");
   press({"Enter"});
-  const Lines back = wait_for_board(board);
+  ASSERT_TRUE(wait_for_board(board));
+  const Lines back = seen();
   EXPECT_EQ(board_of(back), board);
   EXPECT_GE(find_line(back, "u undo  ? hint  q quit"), 0);
   EXPECT_EQ(format("#{alternate_on}"), "1");
@@ -1004,7 +960,8 @@ class FullScreenHost : public FullScreen {
   void start_match(const std::string& host_options) {
     start("--host=127.0.0.1:0 " + host_options);
     const std::string waiting = "Waiting for an opponent on port ";
-    const Lines lines = wait_for_text(waiting);
+    ASSERT_TRUE(wait_for_text(waiting));
+    const Lines lines = seen();
     const int at = find_line(lines, waiting);
     ASSERT_GE(at, 0);
     const std::uint16_t port = test::number_at(lines[at], lines[at].find(waiting) + waiting.size());
@@ -1015,7 +972,8 @@ class FullScreenHost : public FullScreen {
 
   // Presses `key` on the host once the board reads `board` and the status says `status`.
   void host_key(const std::string& board, const std::string& status, const std::string& key) {
-    const Lines lines = wait_for_board(board, status);
+    ASSERT_TRUE(wait_for_board(board, status));
+    const Lines lines = seen();
     ASSERT_EQ(board_of(lines), board) << testing::PrintToString(lines);
     press({key});
   }
@@ -1036,18 +994,21 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   host_key(kEmptyBoard, "Your move as X  Game 1 of 2: you 0, opponent 0, draws 0", "5");
   const std::string first = "~ ~ ~ / ~ X ~ / ~ ~ ~";
   host_key(first, kOpponentsTurn, "9");  // not this side's turn: a word, and nothing else
-  Lines lines = wait_for_text("Wait for the opponent's move.");
+  ASSERT_TRUE(wait_for_text("Wait for the opponent's move."));
+  Lines lines = seen();
   EXPECT_EQ(board_of(lines), first);
   guest().move(1, 1, 1);
   host_key("O ~ ~ / ~ X ~ / ~ ~ ~", "Your move as X", "u");
-  wait_for_text("No undo over the network.");
+  ASSERT_TRUE(wait_for_text("No undo over the network."));
   press({"?"});
-  lines = wait_for_text("Hint: row ");
+  ASSERT_TRUE(wait_for_text("Hint: row "));
+  lines = seen();
   EXPECT_EQ(board_of(lines), "O ~ ~ / ~ X ~ / ~ ~ ~") << "the hint plays nothing";
   press({"2"});
   guest().move(2, 3, 1);
   host_key("O X ~ / ~ X ~ / O ~ ~", "Your move as X", "8");
-  wait_for_board("O X ~ / ~ X ~ / O X ~", "You won.  Game 1 of 2: you 1, opponent 0, draws 0");
+  ASSERT_TRUE(
+      wait_for_board("O X ~ / ~ X ~ / O X ~", "You won.  Game 1 of 2: you 1, opponent 0, draws 0"));
 
   guest().move(3, 1, 1);  // the guest plays X in the second game, and moves first
   ASSERT_TRUE(guest().wait_for("Waiting for the opponent's move...", 4)) << guest().out();
@@ -1058,7 +1019,8 @@ TEST_F(FullScreenHost, PlaysAMatchByKeysAgainstTypedMoves) {
   guest().move(5, 1, 3);
   const test::Run joined = guest().finish();
   // The result stays until a key, the opponent gone or not, as against the computer.
-  lines = wait_for_board("X X X / O O ~ / ~ ~ ~", "Press any key to leave.");
+  ASSERT_TRUE(wait_for_board("X X X / O O ~ / ~ ~ ~", "Press any key to leave."));
+  lines = seen();
   EXPECT_GE(find_line(lines, "Opponent won.  Game 2 of 2: you 1, opponent 1, draws 0"), 0);
   EXPECT_EQ(lines.back(), "  any key: leave") << "no undo over the network";
   EXPECT_EQ(format("#{alternate_on}"), "1");
@@ -1106,14 +1068,15 @@ TEST_P(FullScreenHostEnding, GivesTheTerminalBack) {
   start_match("");
   host_key(kEmptyBoard, "Your move as X", "5");
   ASSERT_TRUE(guest().wait_for("Enter row:   ")) << guest().out();
-  wait_for_board("~ ~ ~ / ~ X ~ / ~ ~ ~", kOpponentsTurn);
+  ASSERT_TRUE(wait_for_board("~ ~ ~ / ~ X ~ / ~ ~ ~", kOpponentsTurn));
   if (c.key != nullptr) {
     press({c.key});
   } else {
     guest().end_input();
   }
   EXPECT_EQ(exit_status(), c.status);
-  const Lines lines = wait_for_text("icanon");
+  ASSERT_TRUE(wait_for_text("icanon"));
+  const Lines lines = seen();
   EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0");
   EXPECT_EQ(format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}"), "000");
   const int report = find_line(lines, kExitReport);

@@ -10,6 +10,7 @@
 
 #include "board.hpp"
 #include "match.hpp"
+#include "process.hpp"
 
 namespace ttt::test {
 
@@ -27,32 +28,37 @@ std::string text_of(const Board& board);
 // The board of `match` as text, in the same form, on every shape.
 std::string text_of(const Match& match);
 
-struct Run {
-  std::string out;
-  std::string err;
-  int exit_code = -1;  // -1 when the process did not exit normally
-  int signal = 0;      // the signal that ended it, if one did
-  bool timed_out = false;
-};
-
 // Runs the command `argv` (found on PATH) with `input` on its standard input,
 // collecting both output streams. A run that outlives `limit` is killed and reported
 // as timed out.
 Run run_program(const std::vector<std::string>& argv, const std::string& input,
-                std::chrono::milliseconds limit = std::chrono::seconds(20));
+                std::chrono::milliseconds limit = kPatience);
 
 // The path of the game as built alongside the tests.
 const char* game_path();
+
+// Which build of the game to run: the one under test (another build of the game, such as
+// "wine64 build/windows/tictactoe.exe", when TICTACTOE_TEST_GAME names one), or the one
+// built alongside the tests, as the opponent of another build.
+enum class Build { tested, own };
+
+// The words of the command that runs `build`.
+std::vector<std::string> command_for(Build build);
+
+// What the game under test wrote, as a test reads it: when TICTACTOE_TEST_CRLF=1 says that
+// its lines end in CR LF, each CR LF is made a plain line break and a line break without its
+// CR is marked, so that no transcript can match it.
+std::string plain_lines(const std::string& text);
 
 // Runs the game with `input` on its standard input. TICTACTOE_TEST_GAME in the
 // environment names another command to run as the game (words split at blanks), and
 // TICTACTOE_TEST_CRLF=1 says that its lines end in CR LF: each is then read as a plain
 // line break, and a line break without its CR spoils the transcript.
-Run run_game(const std::string& input, std::chrono::milliseconds limit = std::chrono::seconds(20));
+Run run_game(const std::string& input, std::chrono::milliseconds limit = kPatience);
 
 // Runs the game with the command-line arguments `args` and `input` on its standard input.
 Run run_game(const std::vector<std::string>& args, const std::string& input,
-             std::chrono::milliseconds limit = std::chrono::seconds(20));
+             std::chrono::milliseconds limit = kPatience);
 
 // True when `text` reads as `pattern`, in which each '#' stands for a whole number (one or
 // more decimal digits) and every other character for itself.

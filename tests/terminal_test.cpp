@@ -2,10 +2,10 @@
 // window, read back as the screen a person would see.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,15 +15,19 @@
 namespace ttt {
 namespace {
 
-class Terminal : public testing::Test {
+using test::Capture;
+using test::kExitReport;
+using test::Lines;
+
+class Terminal : public test::TmuxTest {
  protected:
-  static constexpr const char* kExitReport = "tictactoe exited with ";
+  // Each test has a server of its own, so one shutting down never meets the next.
+  Terminal() : TmuxTest("tictactoe-tmux") {}
 
   void SetUp() override {
-    ASSERT_FALSE(server_.directory().empty());
-    const test::Run started = server_.start(environment() + "'" + std::string(test::game_path()) +
-                                            "'" + options() + "; echo \"" + kExitReport + "$?\"");
-    ASSERT_EQ(started.exit_code, 0) << started.err;
+    ASSERT_NO_FATAL_FAILURE(TmuxTest::SetUp());
+    start_script(environment() + "'" + std::string(test::game_path()) + "'" + options() +
+                 "; echo \"" + kExitReport + "$?\"");
   }
 
   // The command-line options that the game is started with.
@@ -31,23 +35,33 @@ class Terminal : public testing::Test {
   // Variables set for the game, each followed by a blank.
   [[nodiscard]] virtual std::string environment() const { return ""; }
 
-  test::Run tmux(std::vector<std::string> args) const { return server_(std::move(args)); }
-
-  // Types `text` and presses Enter, as a person at the keyboard would.
-  void type(const std::string& text) const {
-    server_.type(text);
-    server_.press({"Enter"});
+  // Waits until the screen's last line is `prompt` with nothing typed after it, then types
+  // `text` and presses Enter, as a person at the keyboard would.
+  void answer(const std::string& prompt, const std::string& text) {
+    ASSERT_TRUE(wait_until(
+        "the prompt " + testing::PrintToString(prompt),
+        [&](const Lines& raw) {
+          const Lines lines = shown(raw);
+          return !lines.empty() && lines.back() == prompt;
+        },
+        Capture::with_history));
+    type_text(text);
+    press({"Enter"});
   }
 
-  // The screen's lines, without trailing blanks and without the empty lines below
-  // the last written one. The scrollback comes first: clearing the screen empties it,
-  // and it keeps the top line that tmux scrolls away when it reports the game's end.
-  // The reports of the game's end, tmux's and the shell's, are left out.
-  std::vector<std::string> screen() const {
-    std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", "game"}).out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
+  // Enters a move: the row and the column, each at its prompt.
+  void move(const std::string& row, const std::string& column) {
+    ASSERT_NO_FATAL_FAILURE(answer("Enter row:", row));
+    ASSERT_NO_FATAL_FAILURE(answer("Enter column:", column));
+  }
+
+  // The lines of a capture with its history, without the empty lines below the last
+  // written one. The scrollback comes first: clearing the screen empties it, and it keeps
+  // the top line that tmux scrolls away when it reports the game's end. The reports of the
+  // game's end, tmux's and the shell's, are left out.
+  static Lines shown(const Lines& raw) {
+    Lines lines;
+    for (const std::string& line : raw) {
       if (line.rfind("Pane is dead", 0) != 0 && line.rfind(kExitReport, 0) != 0) {
         lines.push_back(line);
       }
@@ -58,47 +72,20 @@ class Terminal : public testing::Test {
     return lines;
   }
 
-  // Waits until the screen begins with `expected`, and returns the screen then (or
-  // at the deadline, for the failure message).
-  std::vector<std::string> screen_starting_with(const std::vector<std::string>& expected) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> lines = screen();
-    while (!starts_with(lines, expected) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      lines = screen();
-    }
-    return lines;
+  // The screen's lines, as shown() leaves them.
+  [[nodiscard]] Lines screen() const { return shown(capture(Capture::with_history)); }
+
+  // Waits until the screen begins with `expected`.
+  [[nodiscard]] testing::AssertionResult shows(const Lines& expected) {
+    return wait_until(
+        "a screen starting with " + testing::PrintToString(expected),
+        [&](const Lines& raw) { return starts_with(shown(raw), expected); }, Capture::with_history);
   }
 
-  // The exit status once the game has ended, or -1 if it is still running. The shell
-  // that started the game reports it on the screen: tmux itself may be slow to reap.
-  int exit_status() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", "game"}).out);
-      for (std::string line; std::getline(text, line);) {
-        if (line.rfind(kExitReport, 0) == 0) {
-          return std::stoi(line.substr(std::string(kExitReport).size()));
-        }
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  static bool starts_with(const std::vector<std::string>& lines,
-                          const std::vector<std::string>& head) {
+  static bool starts_with(const Lines& lines, const Lines& head) {
     return lines.size() >= head.size() && std::equal(head.begin(), head.end(), lines.begin());
   }
-
- private:
-  // Each test has a server of its own, so one shutting down never meets the next.
-  test::TmuxServer server_{"tictactoe-tmux"};
 };
-
-using Lines = std::vector<std::string>;
 
 const Lines kFirstScreen{"This is TIC TAC TOE game.",
                          "",
@@ -111,16 +98,19 @@ const Lines kFirstScreen{"This is TIC TAC TOE game.",
                          "Please enter position of your move.",
                          "Enter row:"};
 
+// Moves that lose to the computer, which opens in the centre.
+const std::array<std::pair<const char*, const char*>, 4> kLosingMoves{
+    {{"1", "1"}, {"1", "2"}, {"3", "1"}, {"3", "3"}}};
+
 TEST_F(Terminal, ShowsTheFirstScreenAndWaitsBehindThePrompt) {
-  EXPECT_EQ(screen_starting_with(kFirstScreen), kFirstScreen);
+  ASSERT_TRUE(shows(kFirstScreen));
   const std::string cursor =
       tmux({"display-message", "-p", "-t", "game", "#{cursor_x} #{cursor_y}"}).out;
   EXPECT_EQ(cursor, "13 9\n") << "the cursor waits behind the prompt's three spaces";
 }
 
 TEST_F(Terminal, ClearsAndRedrawsAfterEveryMove) {
-  type("2");
-  type("2");
+  ASSERT_NO_FATAL_FAILURE(move("2", "2"));
   const Lines reply{"",
                     " ~ | ~ | ~",
                     "---+---+---",
@@ -130,40 +120,41 @@ TEST_F(Terminal, ClearsAndRedrawsAfterEveryMove) {
                     "",
                     "Please enter position of your move.",
                     "Enter row:"};
-  EXPECT_EQ(screen_starting_with(reply), reply);
+  ASSERT_TRUE(shows(reply));
 
   // A taken cell is refused below the board, which stays as it was. The echo of the
   // Enter key has already ended the line, so the message stands below an empty one. The
   // column is typed once its prompt is on screen, as a person would: typed ahead, its
   // echo would stand before the prompt.
-  type("2");
+  ASSERT_NO_FATAL_FAILURE(answer("Enter row:", "2"));
   Lines asked = reply;
   asked.back() += "   2";
   asked.emplace_back("Enter column:");
-  ASSERT_EQ(screen_starting_with(asked), asked);
-  type("2");
+  ASSERT_TRUE(shows(asked));
+  ASSERT_NO_FATAL_FAILURE(answer("Enter column:", "2"));
   Lines refused = asked;
   refused.back() += "   2";
   refused.insert(refused.end(), {"", "This place was already taken.",
                                  "Please enter position of your move.", "Enter row:"});
-  EXPECT_EQ(screen_starting_with(refused), refused);
+  ASSERT_TRUE(shows(refused));
 }
 
 TEST_F(Terminal, EndsWithTheFinalBoardAndTheWinner) {
-  for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
-    type(key);
+  for (const auto& [row, column] : kLosingMoves) {
+    ASSERT_NO_FATAL_FAILURE(move(row, column));
   }
   const Lines final_screen{"",           " X | X | O", "---+---+---",  " O | O | O", "---+---+---",
                            " X | ~ | X", "",           "Computer won."};
-  EXPECT_EQ(screen_starting_with(final_screen), final_screen);
+  ASSERT_TRUE(shows(final_screen));
   EXPECT_EQ(exit_status(), 0);
 }
 
 TEST_F(Terminal, ControlDAbandonsTheGame) {
-  tmux({"send-keys", "-t", "game", "C-d"});
+  ASSERT_TRUE(shows(kFirstScreen));
+  press({"C-d"});
   Lines abandoned = kFirstScreen;
   abandoned.emplace_back("Input ended. Game abandoned.");
-  EXPECT_EQ(screen_starting_with(abandoned), abandoned);
+  ASSERT_TRUE(shows(abandoned));
   EXPECT_EQ(exit_status(), 1);
 }
 
@@ -184,10 +175,9 @@ TEST_F(TerminalComputerFirst, OpensAndTheCoachSpeaksBelowTheBoard) {
                       "",
                       "Please enter position of your move.",
                       "Enter row:"};
-  EXPECT_EQ(screen_starting_with(opening), opening);
+  ASSERT_TRUE(shows(opening));
 
-  type("1");
-  type("2");
+  ASSERT_NO_FATAL_FAILURE(move("1", "2"));
   const Lines coached{"",
                       " ~ | O | ~",
                       "---+---+---",
@@ -198,7 +188,7 @@ TEST_F(TerminalComputerFirst, OpensAndTheCoachSpeaksBelowTheBoard) {
                       "Coach: Your move lets the opponent win: row 2, column 2 would have drawn.",
                       "Please enter position of your move.",
                       "Enter row:"};
-  EXPECT_EQ(screen_starting_with(coached), coached);
+  ASSERT_TRUE(shows(coached));
 }
 
 const Lines kComputerWon{"",           " X | X | O", "---+---+---",  " O | O | O", "---+---+---",
@@ -209,14 +199,14 @@ class TerminalMatch : public Terminal {
   [[nodiscard]] std::string options() const override { return " --games=2"; }
 
   // Loses the first game and waits until the pause after it is on screen, into `paused`.
-  void play_to_the_pause(Lines& paused) const {
-    for (const char* key : {"1", "1", "1", "2", "3", "1", "3", "3"}) {
-      type(key);
+  void play_to_the_pause(Lines& paused) {
+    for (const auto& [row, column] : kLosingMoves) {
+      ASSERT_NO_FATAL_FAILURE(move(row, column));
     }
     paused = kComputerWon;
     paused.insert(paused.end(), {"Score after 1 of 2 games: Player 0, Computer 1, draws 0.",
                                  "Press Enter for the next game."});
-    ASSERT_EQ(screen_starting_with(paused), paused);
+    ASSERT_TRUE(shows(paused));
   }
 };
 
@@ -224,7 +214,7 @@ class TerminalMatch : public Terminal {
 TEST_F(TerminalMatch, HeadsTheFirstGame) {
   Lines first{"This is TIC TAC TOE game.", "", "Game 1 of 2: you play X and move first."};
   first.insert(first.end(), kFirstScreen.begin() + 1, kFirstScreen.end());
-  EXPECT_EQ(screen_starting_with(first), first);
+  ASSERT_TRUE(shows(first));
 }
 
 // Between two games at a terminal the result and the score stay on screen until Enter;
@@ -233,7 +223,7 @@ TEST_F(TerminalMatch, HeadsTheFirstGame) {
 TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
   Lines paused;
   ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
-  type("");
+  ASSERT_NO_FATAL_FAILURE(answer("Press Enter for the next game.", ""));
   const Lines opening{"",
                       "Game 2 of 2: you play O; the computer moves first.",
                       "",
@@ -245,10 +235,10 @@ TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
                       "",
                       "Please enter position of your move.",
                       "Enter row:"};
-  ASSERT_EQ(screen_starting_with(opening), opening);
+  ASSERT_TRUE(shows(opening));
 
   // Ctrl-D in the middle of the match ends it with the score of the games finished.
-  tmux({"send-keys", "-t", "game", "C-d"});
+  press({"C-d"});
   Lines ended = opening;
   ended.insert(ended.end(), {"Input ended. Game abandoned.",
                              "Score after 1 of 2 games: Player 0, Computer 1, draws 0."});
@@ -259,10 +249,10 @@ TEST_F(TerminalMatch, WaitsForEnterBeforeTheNextGame) {
 TEST_F(TerminalMatch, EndOfInputAtThePauseEndsTheMatch) {
   Lines paused;
   ASSERT_NO_FATAL_FAILURE(play_to_the_pause(paused));
-  tmux({"send-keys", "-t", "game", "C-d"});
+  press({"C-d"});
   paused.insert(paused.end(), {"Input ended. Game abandoned.",
                                "Score after 1 of 2 games: Player 0, Computer 1, draws 0."});
-  EXPECT_EQ(screen_starting_with(paused), paused);
+  ASSERT_TRUE(shows(paused));
   EXPECT_EQ(exit_status(), 1);
 }
 
@@ -273,34 +263,35 @@ class DumbTerminal : public Terminal {
 
 // A terminal that cannot clear gets the drawings one below the other, as a pipe would.
 TEST_F(DumbTerminal, IsNeverCleared) {
-  ASSERT_EQ(screen_starting_with(kFirstScreen), kFirstScreen);
-  type("2");
+  ASSERT_TRUE(shows(kFirstScreen));
+  ASSERT_NO_FATAL_FAILURE(answer("Enter row:", "2"));
   Lines asked = kFirstScreen;
   asked.back() += "   2";
   asked.emplace_back("Enter column:");
-  ASSERT_EQ(screen_starting_with(asked), asked);  // the column is typed at its prompt
-  type("2");
+  ASSERT_TRUE(shows(asked));
+  ASSERT_NO_FATAL_FAILURE(answer("Enter column:", "2"));
   Lines moved = asked;
   moved.back() += "   2";
   moved.insert(moved.end(),
                {"", " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---", " ~ | ~ | ~", "",
                 " ~ | ~ | ~", "---+---+---", " ~ | X | ~", "---+---+---", " ~ | ~ | O", "",
                 "Please enter position of your move.", "Enter row:"});
-  EXPECT_EQ(screen_starting_with(moved), moved);
+  ASSERT_TRUE(shows(moved));
 }
 
 class TerminalSolve : public Terminal {
  protected:
-  // 7 by 7 with five in a row: a draw whose proof takes far longer than any test.
-  [[nodiscard]] std::string options() const override { return " --solve --size=7"; }
+  // 8 by 8 with five in a row: a search that no machine finishes within any test, however
+  // fast it is, so the test never depends on how long the search takes.
+  [[nodiscard]] std::string options() const override { return " --solve --size=8 --line=5"; }
   // The shell ignores Ctrl-C while the game runs, as an interactive one does: only the game
   // is stopped by it, and the shell lives on to report its status.
   [[nodiscard]] std::string environment() const override { return "trap '' INT; "; }
 
-  // The screen's lines that tell the search's progress.
-  [[nodiscard]] Lines progress_lines() const {
+  // The lines that tell the search's progress.
+  static Lines progress_in(const Lines& lines) {
     Lines found;
-    for (const std::string& line : screen()) {
+    for (const std::string& line : lines) {
       if (line.starts_with("Searched ")) {
         found.push_back(line);
       }
@@ -308,36 +299,42 @@ class TerminalSolve : public Terminal {
     return found;
   }
 
-  // Waits until one progress line other than `before` is on screen, and returns it (empty
-  // at the deadline).
-  [[nodiscard]] std::string next_progress(const std::string& before) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Lines lines = progress_lines();
-      if (lines.size() == 1 && lines.front() != before) {
-        return lines.front();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Waits until one progress line other than `before` is on screen, and returns it.
+  [[nodiscard]] testing::AssertionResult wait_for_progress(const std::string& before,
+                                                           std::string& progress) {
+    const testing::AssertionResult shown_once = wait_until(
+        "one progress line other than " + testing::PrintToString(before),
+        [&](const Lines& raw) {
+          const Lines lines = progress_in(shown(raw));
+          return lines.size() == 1 && lines.front() != before;
+        },
+        Capture::with_history);
+    if (shown_once) {
+      progress = progress_in(shown(seen())).front();
     }
-    return {};
+    return shown_once;
   }
 };
 
 // A long solve shows its progress on one line that it rewrites, and Ctrl-C stops it with
-// the status a shell gives to an interrupted command, without a verdict.
+// the status a shell gives to an interrupted command, without a verdict, the progress line
+// wiped.
 TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
-  const std::string first = next_progress("");
-  ASSERT_FALSE(first.empty()) << testing::PrintToString(screen());
+  std::string first;
+  ASSERT_TRUE(wait_for_progress("", first));
   EXPECT_TRUE(test::matches(first, "Searched # positions, # s")) << first;
-  const std::string second = next_progress(first);
-  EXPECT_FALSE(second.empty()) << "the line is rewritten as the search goes on";
-  EXPECT_EQ(progress_lines().size(), 1U);
+  std::string second;
+  ASSERT_TRUE(wait_for_progress(first, second)) << "the line is rewritten as the search goes on";
+  EXPECT_TRUE(test::matches(second, "Searched # positions, # s")) << second;
+  EXPECT_EQ(progress_in(screen()).size(), 1U);
 
-  tmux({"send-keys", "-t", "game", "C-c"});
+  press({"C-c"});
   EXPECT_EQ(exit_status(), 130);
-  for (const std::string& line : screen()) {
+  const Lines after = screen();
+  for (const std::string& line : after) {
     EXPECT_EQ(line.find("with perfect play"), std::string::npos) << line;
   }
+  EXPECT_EQ(progress_in(after), Lines{}) << "the progress line is wiped";
 }
 
 }  // namespace
