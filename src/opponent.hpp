@@ -9,6 +9,7 @@
 #include <random>
 
 #include "board.hpp"
+#include "level.hpp"
 #include "solver.hpp"
 #include "variant.hpp"
 
@@ -51,12 +52,6 @@ int best_cell(const CellScores& scores);
 // The move code of the best empty cell for `own`; among equal scores the last cell in
 // row-major order wins. kNoMove when no cell is empty. The board is left as it came.
 int find_best_move(Board& board, char own, char opponent);
-
-enum class Level {
-  easy,     // takes a win when it sees one, otherwise any cell
-  medium,   // also blocks a line that the opponent could complete at once
-  perfect,  // searches to the end and never loses
-};
 
 // How many moves ahead, its own included, the computer looks at each level.
 constexpr int depth_of(Level level) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "terms.hpp"
+
 #ifndef TICTACTOE_VERSION
 #error "the build sets TICTACTOE_VERSION"
 #endif

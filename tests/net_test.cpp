@@ -29,6 +29,7 @@
 #include "game_process.hpp"
 #include "net.hpp"
 #include "support.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 namespace {
