@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "net.hpp"
+#include "host.hpp"
 #include "options.hpp"
+#include "peer.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 
@@ -25,5 +27,9 @@ std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, cons
 // The same for the full screen before it starts: the lines on standard output, the dropped
 // callers on standard error, the end of standard input at a terminal watched.
 std::optional<Peer> meet_opponent(const Settings& settings);
+
+// `settings` with the match as the host set it: its board and its games. Both sides
+// build their match from these.
+Settings agreed_settings(Settings settings, const Terms& terms);
 
 }  // namespace ttt

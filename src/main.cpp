@@ -6,7 +6,7 @@
 
 #include "console.hpp"
 #include "game.hpp"
-#include "net.hpp"
+#include "network_error.hpp"
 #include "options.hpp"
 #include "screen.hpp"
 #include "solve.hpp"

@@ -182,6 +182,13 @@ bool playable(const Message& offer) {
          board.line <= std::min(kMaxLine, std::max(board.rows, board.columns));
 }
 
+std::string version_fault(int version, int spoken) {
+  const std::string ours = spoken != 0 ? "version " + std::to_string(spoken)
+                                       : "versions " + std::to_string(kFirstProtocolVersion) +
+                                             " and " + std::to_string(kProtocolVersion);
+  return "speaks protocol version " + std::to_string(version) + "; this game speaks " + ours;
+}
+
 int greeting_version(const Variant& variant) {
   return variant.is_default() ? kFirstProtocolVersion : kProtocolVersion;
 }

@@ -18,7 +18,7 @@
 #include "game.hpp"
 #include "lobby.hpp"
 #include "match.hpp"
-#include "net.hpp"
+#include "peer.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
 
@@ -844,7 +844,7 @@ int play_full_screen(const Settings& settings) {
       std::cout << "Input ended.\n" << std::flush;
       return kInputEnded;
     }
-    agreed = peer->agreed(settings);
+    agreed = agreed_settings(settings, peer->terms());
   }
   Match match(agreed, match_seed(agreed));
   Ending ending;

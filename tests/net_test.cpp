@@ -27,7 +27,7 @@
 
 #include "game.hpp"
 #include "game_process.hpp"
-#include "net.hpp"
+#include "protocol.hpp"
 #include "support.hpp"
 #include "terms.hpp"
 
