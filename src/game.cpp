@@ -6,8 +6,8 @@
 
 #include "board.hpp"
 #include "console.hpp"
-#include "lobby.hpp"
 #include "match.hpp"
+#include "meet.hpp"
 #include "opponent.hpp"
 #include "peer.hpp"
 #include "watched_input.hpp"

@@ -16,8 +16,8 @@
 
 #include "console.hpp"
 #include "game.hpp"
-#include "lobby.hpp"
 #include "match.hpp"
+#include "meet.hpp"
 #include "peer.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
@@ -839,7 +839,16 @@ int play_full_screen(const Settings& settings) {
   std::optional<Peer> peer;
   Settings agreed = settings;
   if (settings.host || settings.connect) {
-    peer = meet_opponent(settings);  // in lines, before the full screen starts
+    // In lines, before the full screen starts: the meeting's lines on standard output, the
+    // dropped callers on standard error, the end of standard input at a terminal watched.
+    const Say say = [](const std::string& line) {
+      std::cout << line << '\n';
+      flush_output();
+    };
+    const Report report = [](const std::string& line) {
+      std::cerr << "tictactoe: " << line << '\n' << std::flush;
+    };
+    peer = meet_opponent(settings, say, report, STDIN_FILENO);
     if (!peer) {
       std::cout << "Input ended.\n" << std::flush;
       return kInputEnded;

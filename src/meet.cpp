@@ -1,12 +1,9 @@
-#include "lobby.hpp"
-
-#include <iostream>
+#include "meet.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
-#include "console.hpp"
 #include "join.hpp"
 
 namespace ttt {
@@ -65,18 +62,6 @@ std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, cons
     return host_match(settings, say, report, input);
   }
   return join_match(settings, say);
-}
-
-std::optional<Peer> meet_opponent(const Settings& settings) {
-  const Say say = [](const std::string& line) {
-    std::cout << line << '\n';
-    flush_output();
-  };
-  const Report report = [](const std::string& line) {
-    std::cerr << "tictactoe: " << line << '\n' << std::flush;
-  };
-  constexpr int kStandardInput = 0;  // the file descriptor
-  return meet_opponent(settings, say, report, kStandardInput);
 }
 
 Settings agreed_settings(Settings settings, const Terms& terms) {

@@ -1,5 +1,6 @@
-// Meeting the opponent before a network match: the host waits for a guest, the guest joins
-// the host. The lines that tell the player how it goes are written by the front end.
+// Meeting the opponent before a network match, for either front end: the host waits for a
+// guest, the guest joins the host. The lines that tell the player how it goes are written
+// by the front end, through the callbacks it gives.
 #pragma once
 
 #include <functional>
@@ -23,10 +24,6 @@ using Say = std::function<void(const std::string&)>;
 // not looked at: it waits for the game. Throws NetworkError when the meeting fails.
 std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
                                   int input);
-
-// The same for the full screen before it starts: the lines on standard output, the dropped
-// callers on standard error, the end of standard input at a terminal watched.
-std::optional<Peer> meet_opponent(const Settings& settings);
 
 // `settings` with the match as the host set it: its board and its games. Both sides
 // build their match from these.
