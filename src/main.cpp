@@ -10,6 +10,7 @@
 #include "options.hpp"
 #include "screen.hpp"
 #include "solve.hpp"
+#include "usage.hpp"
 
 namespace {
 

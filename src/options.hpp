@@ -48,8 +48,4 @@ struct CommandLine {
 // option answers at once, whatever follows it.
 CommandLine parse_command_line(int argc, char** argv);
 
-std::string usage_text();
-std::string version_text();
-std::string try_help_text();
-
 }  // namespace ttt

@@ -21,6 +21,7 @@
 #include "peer.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
+#include "usage.hpp"
 
 // setupterm, to read the terminal's description without a screen. term.h names every
 // capability as a macro, after everything else; those that would hide ordinary words go.
