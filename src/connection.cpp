@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -165,9 +166,32 @@ long read_input(int fd, char* buffer, std::size_t size) {
 
 #endif
 
+void fill_closed_standard_descriptors() {
+#ifndef _WIN32
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+#endif
+}
+
 int milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+void tune(tcp::socket& socket) {
+  asio::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
 }
 
 Connection::Connection(const Timeouts& timeouts)

@@ -61,6 +61,16 @@ int milliseconds_until(Clock::time_point deadline);
 // the count read, 0 at its end, -1 on an error with errno set.
 long read_input(int fd, char* buffer, std::size_t size);
 
+// Opens /dev/null on standard input and standard error where they are closed, before any
+// socket is made: no connection can then take their numbers, to be read as the keyboard
+// or to be sent error text, and a closed input reads as ended. Standard output is left
+// as it is, so that writing to it still fails as it should.
+void fill_closed_standard_descriptors();
+
+// Turns on the options a game's connection wants: lines go out at once, and the system
+// watches a connection that has gone quiet.
+void tune(tcp::socket& socket);
+
 class Connection {
  public:
   enum class Ready { socket, other, timeout };

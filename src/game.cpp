@@ -6,10 +6,11 @@
 
 #include "board.hpp"
 #include "console.hpp"
-#include "lobby.hpp"
 #include "match.hpp"
-#include "net.hpp"
+#include "meet.hpp"
 #include "opponent.hpp"
+#include "peer.hpp"
+#include "watched_input.hpp"
 
 namespace ttt {
 
@@ -259,7 +260,7 @@ int play_over_network(const Settings& settings) {
     return kInputEnded;
   }
   Peer& peer = *met;
-  const Settings agreed = peer.agreed(settings);
+  const Settings agreed = agreed_settings(settings, peer.terms());
   Match match(agreed, match_seed(agreed));
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);

@@ -7,7 +7,7 @@
 #include "board.hpp"
 #include "exit_status.hpp"  // for the files that still find the statuses here
 #include "match.hpp"
-#include "net.hpp"
+#include "network_error.hpp"
 #include "options.hpp"
 
 namespace ttt {

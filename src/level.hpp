@@ -1,4 +1,5 @@
-// How well the computer plays.
+// How well the computer plays: a setting of the command line and a rule of the search,
+// named apart so that reading the settings does not pull in the search.
 #pragma once
 
 namespace ttt {

@@ -6,10 +6,11 @@
 
 #include "console.hpp"
 #include "game.hpp"
-#include "net.hpp"
+#include "network_error.hpp"
 #include "options.hpp"
 #include "screen.hpp"
 #include "solve.hpp"
+#include "usage.hpp"
 
 namespace {
 

@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#ifndef TICTACTOE_VERSION
-#error "the build sets TICTACTOE_VERSION"
-#endif
+#include "escape.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 
@@ -70,75 +69,6 @@ std::string name_of(int value) {
       kOptions, [value](const option& each) { return each.name != nullptr && each.val == value; });
   return known != kOptions.end() ? std::string("--") + known->name
                                  : std::string("-") + static_cast<char>(value);
-}
-
-// A byte as an escape: \xHH.
-std::string hex_escape(unsigned char byte) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  return {'\\', 'x', kHex[byte >> 4U], kHex[byte & 0xfU]};
-}
-
-// An ASCII character as an error message shows it: itself, or an escape for a control.
-std::string shown_ascii(unsigned char byte) {
-  switch (byte) {
-    case '\n':
-      return "\\n";
-    case '\t':
-      return "\\t";
-    case '\r':
-      return "\\r";
-    case 0x1bU:
-      return "\\e";
-    default:
-      return byte < 0x20U || byte == 0x7fU ? hex_escape(byte) : std::string(1, char(byte));
-  }
-}
-
-// The length of the well-formed UTF-8 character at `at` in `text`, a C1 control excepted;
-// 0 when there is none.
-std::size_t utf8_length(std::string_view text, std::size_t at) {
-  const auto byte = static_cast<unsigned char>(text[at]);
-  std::size_t length = 0;
-  if (byte >= 0xc2U && byte <= 0xdfU) {
-    length = 2;
-  } else if (byte >= 0xe0U && byte <= 0xefU) {
-    length = 3;
-  } else if (byte >= 0xf0U && byte <= 0xf4U) {
-    length = 4;
-  }
-  if (length == 0 || at + length > text.size()) {
-    return 0;
-  }
-  for (std::size_t next = 1; next < length; ++next) {
-    const auto follower = static_cast<unsigned char>(text[at + next]);
-    if (follower < 0x80U || follower > 0xbfU) {
-      return 0;
-    }
-  }
-  const bool c1_control = byte == 0xc2U && static_cast<unsigned char>(text[at + 1]) <= 0x9fU;
-  return c1_control ? 0 : length;
-}
-
-// `text` as an error message can show it on one line: each control character, and each
-// byte that is not part of a well-formed UTF-8 character or that encodes a C1 control, is
-// written as an escape (\n, \t, \r, \e or \xHH), so that nothing typed can break the line
-// or send the terminal a sequence.
-std::string shown(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80U) {
-      out += shown_ascii(byte);
-      ++at;
-    } else if (const std::size_t length = utf8_length(text, at); length != 0) {
-      out += text.substr(at, length);
-      at += length;
-    } else {
-      out += hex_escape(byte);
-      ++at;
-    }
-  }
-  return out;
 }
 
 // A whole number of decimal digits and nothing else, within [low, high].
@@ -546,78 +476,5 @@ CommandLine parse_command_line(int argc, char** argv) {
   }
   return line;
 }
-
-std::string usage_text() {
-  return "Usage: tictactoe [OPTION]...\n"
-         "Play tic-tac-toe at the console against the computer, or against a friend.\n"
-         "\n"
-         "  -h, --help           show this help and exit\n"
-         "  -V, --version        show the version and exit\n"
-         "      --first=WHO      who moves first and plays X: human or computer\n"
-         "                         (default: human)\n"
-         "      --games=N        play N games in a row, 1 to 1000, with a running score;\n"
-         "                         against the computer the first move alternates\n"
-         "                         (default: 1)\n"
-         "      --two-players    two people at one keyboard, X and O; no computer\n"
-         "      --level=LEVEL    how well the computer plays: easy, medium or perfect\n"
-         "                         (default: perfect, which never loses on 3 by 3)\n"
-         "      --vary           let the computer pick at random among the cells its\n"
-         "                         level finds equally good, at every level\n"
-         "      --seed=N         seed the computer's random choices (the easy and medium\n"
-         "                         levels, and --vary), so a game can be repeated;\n"
-         "                         0 to 18446744073709551615 (default: a fresh seed)\n"
-         "      --coach          after a move that was not the best one, name the best\n"
-         "                         cell and say what the move cost\n"
-         "      --size=N, --size=RxC\n"
-         "                       play on N by N cells, or R rows by C columns, each\n"
-         "                         side 3 to 8 (default: 3)\n"
-         "      --line=K         K marks in a row make a line, 3 to 8 and at most the\n"
-         "                         longer side (default: 3 when the shorter side is 3,\n"
-         "                         4 when it is 4 or 5, 5 when it is 6 or more)\n"
-         "      --misere         whoever completes a line loses\n"
-         "      --think=SECONDS  the computer's time for a move on the largest boards,\n"
-         "                         0.1 to 60 (default: 2); above 25 cells (20 with\n"
-         "                         --misere) perfect is exact only where its search\n"
-         "                         proves the move in that time\n"
-         "      --solve          prove who wins the empty board, with perfect play on\n"
-         "                         both sides, instead of playing\n"
-         "      --full-screen    play on the whole terminal:\n"
-         "                         arrow keys or h j k l  move the cursor\n"
-         "                         Enter or Space         place a mark at the cursor\n"
-         "                         a digit, 1 to 9        place a mark on that cell,\n"
-         "                                                counted row by row\n"
-         "                         a mouse click          place a mark on that cell\n"
-         "                         u  undo   ?  hint   q  leave\n"
-         "      --host[=[ADDRESS:]PORT]\n"
-         "                       wait for an opponent over the network, on PORT\n"
-         "                         (default: 27183; 0: any free port) of ADDRESS\n"
-         "                         (default: every interface); --games and the board\n"
-         "                         options set the match\n"
-         "      --connect=HOST[:PORT]\n"
-         "                       play the opponent who hosts on HOST; an IPv6\n"
-         "                         address goes in brackets: [::1]:27183\n"
-         "\n"
-         "Without --full-screen, type each move as a row number and a column number,\n"
-         "counted from 1 at the top left.\n"
-         "\n"
-         "Exit status:\n"
-         "  0  every game was played to its end\n"
-         "  1  the input ended first, or could not be read\n"
-         "  2  the command line was wrong\n"
-         "  3  standard output could not be written\n"
-         "  4  the network or the opponent failed\n"
-         "  5  an unexpected failure: no memory, no random source\n"
-         "\n"
-         "The manual page tells more: man tictactoe\n";
-}
-
-std::string version_text() {
-  return "tictactoe " TICTACTOE_VERSION
-         "\n"
-         "Copyright (c) 2026 The tictactoe authors\n"
-         "MIT License: you may use, change and share it; it comes with no warranty.\n";
-}
-
-std::string try_help_text() { return "Try 'tictactoe --help' for more information.\n"; }
 
 }  // namespace ttt

@@ -6,22 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "opponent.hpp"
+#include "endpoint.hpp"
+#include "level.hpp"
 #include "variant.hpp"
 
 namespace ttt {
 
 enum class First { human, computer };
-
-// Where to listen or to connect: a host name or address (empty: every interface, when
-// listening) and a port.
-struct Endpoint {
-  std::string address;
-  std::uint16_t port = 0;
-};
-
-// The port that --host listens on and --connect connects to when none is given.
-constexpr std::uint16_t kDefaultPort = 27183;
 
 struct Settings {
   First first = First::human;  // who moves first, and so plays X, in the first game
@@ -38,8 +29,6 @@ struct Settings {
   double think_seconds = 2.0;       // the search's time for one move on the largest boards
   bool solve = false;               // prove the value of the empty board instead of playing
 };
-
-constexpr int kMaxGames = 1000;
 
 enum class Action {
   play,     // play with the settings
@@ -58,9 +47,5 @@ struct CommandLine {
 // value as --name=value or --name value, and "--" ends the options. A help or version
 // option answers at once, whatever follows it.
 CommandLine parse_command_line(int argc, char** argv);
-
-std::string usage_text();
-std::string version_text();
-std::string try_help_text();
 
 }  // namespace ttt

@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "board.hpp"
-#include "options.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 
@@ -20,6 +19,8 @@ constexpr std::chrono::seconds kFarewellTime{2};
 constexpr const char* kDivisorVariable = "TICTACTOE_NET_TIME_DIVISOR";
 constexpr int kMaxDivisor = 1000;
 constexpr std::size_t kMaxNumberLength = 4;  // no count in a valid line is longer
+// Version 1 knows the game with no options alone: its greeting names that board's side.
+constexpr Variant kFirstVersionBoard{};
 
 // The words of the messages.
 constexpr const char* kHello = "HELLO";
@@ -173,11 +174,19 @@ bool playable(const Message& offer) {
   const Variant& board = offer.board;
   const bool games = offer.games >= 1 && offer.games <= kMaxGames;
   if (offer.version == kFirstProtocolVersion) {
-    return games && board.rows == kSize && board.columns == kSize;
+    return games && board.rows == kFirstVersionBoard.rows &&
+           board.columns == kFirstVersionBoard.columns;
   }
   const auto side = [](int cells) { return cells >= kMinSide && cells <= kMaxSide; };
   return games && side(board.rows) && side(board.columns) && board.line >= kMinLine &&
          board.line <= std::min(kMaxLine, std::max(board.rows, board.columns));
+}
+
+std::string version_fault(int version, int spoken) {
+  const std::string ours = spoken != 0 ? "version " + std::to_string(spoken)
+                                       : "versions " + std::to_string(kFirstProtocolVersion) +
+                                             " and " + std::to_string(kProtocolVersion);
+  return "speaks protocol version " + std::to_string(version) + "; this game speaks " + ours;
 }
 
 int greeting_version(const Variant& variant) {
@@ -189,7 +198,7 @@ std::string host_greeting(const Variant& variant, int games) {
   std::string line =
       std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + ' ' + kBoard + ' ';
   if (version == kFirstProtocolVersion) {
-    line += std::to_string(kSize);
+    line += std::to_string(kFirstVersionBoard.rows);
   } else {
     line += std::to_string(variant.rows) + kBy + std::to_string(variant.columns) + ' ' + kLine +
             ' ' + std::to_string(variant.line);

@@ -19,13 +19,6 @@ constexpr int kProtocolVersion = 2;
 // The longest line either side may send, its line break included.
 constexpr std::size_t kMaxLineLength = 64;
 
-// The network or the opponent failed: what() says what happened, in plain words, and
-// never repeats what the opponent sent.
-class NetworkError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The protocol's waits. TICTACTOE_NET_TIME_DIVISOR=N in the environment divides each of
 // them by N (1 to 1000), so that the tests need not wait for them in full.
 struct Timeouts {
@@ -62,6 +55,10 @@ std::optional<Message> parse_message(std::string_view line);
 // it can play: a board of 3 (version 1), or sides of 3 to 8 and a line of 3 to the longer
 // side (version 2); 1 to kMaxGames games.
 bool playable(const Message& offer);
+
+// What a peer that spoke `version` did wrong, where this side speaks `spoken`, or every
+// version it knows when `spoken` is 0: "speaks protocol version 3; this game speaks ...".
+std::string version_fault(int version, int spoken);
 
 // The version of the host's greeting for a match on `variant`: version 1 for the 3x3
 // game, so that a game of that version can still join it; version 2 for any other.

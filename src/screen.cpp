@@ -16,11 +16,12 @@
 
 #include "console.hpp"
 #include "game.hpp"
-#include "lobby.hpp"
 #include "match.hpp"
-#include "net.hpp"
+#include "meet.hpp"
+#include "peer.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
+#include "usage.hpp"
 
 // setupterm, to read the terminal's description without a screen. term.h names every
 // capability as a macro, after everything else; those that would hide ordinary words go.
@@ -839,12 +840,21 @@ int play_full_screen(const Settings& settings) {
   std::optional<Peer> peer;
   Settings agreed = settings;
   if (settings.host || settings.connect) {
-    peer = meet_opponent(settings);  // in lines, before the full screen starts
+    // In lines, before the full screen starts: the meeting's lines on standard output, the
+    // dropped callers on standard error, the end of standard input at a terminal watched.
+    const Say say = [](const std::string& line) {
+      std::cout << line << '\n';
+      flush_output();
+    };
+    const Report report = [](const std::string& line) {
+      std::cerr << "tictactoe: " << line << '\n' << std::flush;
+    };
+    peer = meet_opponent(settings, say, report, STDIN_FILENO);
     if (!peer) {
       std::cout << "Input ended.\n" << std::flush;
       return kInputEnded;
     }
-    agreed = peer->agreed(settings);
+    agreed = agreed_settings(settings, peer->terms());
   }
   Match match(agreed, match_seed(agreed));
   Ending ending;

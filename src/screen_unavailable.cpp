@@ -3,6 +3,7 @@
 
 #include "game.hpp"
 #include "screen.hpp"
+#include "usage.hpp"
 
 namespace ttt {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "match.hpp"
-#include "net.hpp"
+#include "peer.hpp"
 
 namespace ttt::screen {
 

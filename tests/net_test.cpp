@@ -28,8 +28,9 @@
 
 #include "game.hpp"
 #include "game_process.hpp"
-#include "net.hpp"
+#include "protocol.hpp"
 #include "support.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 namespace {

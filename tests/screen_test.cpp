@@ -22,6 +22,7 @@
 #include "options.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"
+#include "usage.hpp"
 
 namespace ttt {
 namespace {

@@ -1,12 +1,10 @@
-#include "lobby.hpp"
-
-#include <iostream>
+#include "meet.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
-#include "console.hpp"
+#include "join.hpp"
 
 namespace ttt {
 
@@ -24,7 +22,8 @@ std::optional<Peer> host_match(const Settings& settings, const Say& say, const R
     input = -1;
   }
 #endif
-  std::optional<Peer> peer = listener.accept(settings.variant, settings.games, report, input);
+  std::optional<Peer> peer =
+      listener.accept(Terms{settings.variant, settings.games}, report, input);
   if (peer) {
     say("An opponent has joined.");
   }
@@ -43,12 +42,13 @@ Peer join_match(const Settings& settings, const Say& say) {
   const Endpoint& host = *settings.connect;
   say("Connecting to " + host.address + " port " + std::to_string(host.port) + ".");
   Peer peer = join(host);
+  const Terms& terms = peer.terms();
   std::string joined = "Joined the host's match";
-  if (peer.games() > 1) {
-    joined += " of " + std::to_string(peer.games()) + " games";
+  if (terms.games > 1) {
+    joined += " of " + std::to_string(terms.games) + " games";
   }
-  if (!peer.variant().is_default()) {
-    joined += ": " + board_text(peer.variant());
+  if (!terms.variant.is_default()) {
+    joined += ": " + board_text(terms.variant);
   }
   say(joined + ".");
   return peer;
@@ -64,16 +64,10 @@ std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, cons
   return join_match(settings, say);
 }
 
-std::optional<Peer> meet_opponent(const Settings& settings) {
-  const Say say = [](const std::string& line) {
-    std::cout << line << '\n';
-    flush_output();
-  };
-  const Report report = [](const std::string& line) {
-    std::cerr << "tictactoe: " << line << '\n' << std::flush;
-  };
-  constexpr int kStandardInput = 0;  // the file descriptor
-  return meet_opponent(settings, say, report, kStandardInput);
+Settings agreed_settings(Settings settings, const Terms& terms) {
+  settings.games = terms.games;
+  settings.variant = terms.variant;
+  return settings;
 }
 
 }  // namespace ttt

@@ -1,13 +1,16 @@
-// Meeting the opponent before a network match: the host waits for a guest, the guest joins
-// the host. The lines that tell the player how it goes are written by the front end.
+// Meeting the opponent before a network match, for either front end: the host waits for a
+// guest, the guest joins the host. The lines that tell the player how it goes are written
+// by the front end, through the callbacks it gives.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "net.hpp"
+#include "host.hpp"
 #include "options.hpp"
+#include "peer.hpp"
+#include "terms.hpp"
 
 namespace ttt {
 
@@ -22,8 +25,8 @@ using Say = std::function<void(const std::string&)>;
 std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
                                   int input);
 
-// The same for the full screen before it starts: the lines on standard output, the dropped
-// callers on standard error, the end of standard input at a terminal watched.
-std::optional<Peer> meet_opponent(const Settings& settings);
+// `settings` with the match as the host set it: its board and its games. Both sides
+// build their match from these.
+Settings agreed_settings(Settings settings, const Terms& terms);
 
 }  // namespace ttt

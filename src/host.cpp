@@ -1,8 +1,7 @@
-#include "net.hpp"
+#include "host.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -10,29 +9,17 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
-#include "board.hpp"
 #include "connection.hpp"
-#include "console.hpp"
+#include "protocol.hpp"
 
 namespace ttt {
 
 namespace {
-
-// A peer that spoke `version` where this side speaks `spoken`, or every version it knows
-// when `spoken` is 0.
-std::string version_fault(int version, int spoken) {
-  const std::string ours = spoken != 0 ? "version " + std::to_string(spoken)
-                                       : "versions " + std::to_string(kFirstProtocolVersion) +
-                                             " and " + std::to_string(kProtocolVersion);
-  return "speaks protocol version " + std::to_string(version) + "; this game speaks " + ours;
-}
 
 // An address as people write it: IPv4 addresses that reached an IPv6 socket as themselves.
 std::string address_text(const asio::ip::address& address) {
@@ -40,130 +27,6 @@ std::string address_text(const asio::ip::address& address) {
     return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
   }
   return address.to_string();
-}
-
-}  // namespace
-
-namespace {
-
-// The opponent's fault, in words: "the opponent left the game".
-std::string opponent_words(const Fault& fault) {
-  return std::string("the opponent ") + fault.what();
-}
-
-// Turns on the options a game's connection wants: lines go out at once, and the system
-// watches a connection that has gone quiet.
-void tune(tcp::socket& socket) {
-  asio::error_code ignored;
-  socket.set_option(tcp::no_delay(true), ignored);
-  socket.set_option(asio::socket_base::keep_alive(true), ignored);
-}
-
-}  // namespace
-
-Peer::Peer(std::unique_ptr<Connection> connection, const Variant& variant, int games)
-    : connection_(std::move(connection)), variant_(variant), games_(games) {}
-Peer::Peer(Peer&&) noexcept = default;
-Peer& Peer::operator=(Peer&&) noexcept = default;
-
-Peer::~Peer() {
-  if (connection_) {
-    connection_->close(false);
-  }
-}
-
-namespace {
-
-// What the peer did, sending `message` while it was not its turn to send one.
-const char* untimely(const Message& message) {
-  return message.verb == Verb::move ? "moved out of turn"
-                                    : "sent a line that is not part of the protocol";
-}
-
-}  // namespace
-
-Settings Peer::agreed(Settings settings) const {
-  settings.games = games_;
-  settings.variant = variant_;
-  return settings;
-}
-
-void Peer::send_move(int row, int column) {
-  try {
-    // A move that came ahead of this one is out of turn, however the input was read.
-    if (const std::optional<Message> early = connection_->arrived_message()) {
-      throw Fault(untimely(*early));
-    }
-    connection_->send(move_line(row, column));
-  } catch (const Fault& fault) {
-    throw NetworkError(opponent_words(fault));
-  }
-}
-
-std::pair<int, int> Peer::receive_move() { return *receive_move_or_input(-1); }
-
-std::optional<std::pair<int, int>> Peer::receive_move_or_input(int fd) {
-  try {
-    const std::optional<Message> message = connection_->next_message(fd);
-    if (!message) {
-      return std::nullopt;
-    }
-    if (message->verb != Verb::move) {
-      throw Fault("sent a line that is not part of the protocol");
-    }
-    return std::pair{message->row - 1, message->column - 1};
-  } catch (const Fault& fault) {
-    throw NetworkError(opponent_words(fault));
-  }
-}
-
-void Peer::wait_for_input(int fd) {
-  try {
-    const std::optional<Message> message = connection_->next_message(fd);
-    if (message) {
-      throw Fault(untimely(*message));
-    }
-  } catch (const Fault& fault) {
-    throw NetworkError(opponent_words(fault));
-  }
-}
-
-void Peer::wait_between_games(int fd) {
-  try {
-    connection_->wait_holding_move(fd);
-  } catch (const Fault& fault) {
-    throw NetworkError(opponent_words(fault));
-  }
-}
-
-void Peer::leave() noexcept {
-  if (connection_) {
-    connection_->close(true);
-    connection_.reset();
-  }
-}
-
-namespace {
-
-// Opens /dev/null on standard input and standard error where they are closed, before any
-// socket is made: no connection can then take their numbers, to be read as the keyboard
-// or to be sent error text, and a closed input reads as ended. Standard output is left
-// as it is, so that writing to it still fails as it should.
-void fill_closed_standard_descriptors() {
-#ifndef _WIN32
-  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-      continue;
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's interface
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
-    }
-  }
-#endif
 }
 
 // Fills the closed standard descriptors as it is made, before the sockets beside it.
@@ -282,14 +145,14 @@ std::size_t caller_room() {
 
 // The connections that have been sent the host's greeting and are expected to answer with
 // their own, each within the greeting time. The others are dropped with a line each.
-class Lobby {
+class WaitingRoom {
  public:
-  Lobby(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, const Variant& variant,
-        int games, const Report& report, int input)
+  WaitingRoom(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, const Terms& terms,
+              const Report& report, int input)
       : acceptor_(acceptor),
         io_(std::move(io)),
-        greeting_(host_greeting(variant, games)),
-        version_(greeting_version(variant)),
+        greeting_(host_greeting(terms.variant, terms.games)),
+        version_(greeting_version(terms.variant)),
         report_(report),
         timeouts_(network_timeouts()),
         input_(input) {
@@ -521,158 +384,23 @@ class Lobby {
 
 }  // namespace
 
-std::optional<Peer> Listener::accept(const Variant& variant, int games, const Report& report,
-                                     int input) {
-  Lobby lobby(state_->acceptor, state_->io, variant, games, report, input);
+std::optional<Peer> Listener::accept(const Terms& terms, const Report& report, int input) {
+  WaitingRoom room(state_->acceptor, state_->io, terms, report, input);
   for (;;) {
-    lobby.wait();
+    room.wait();
     // Answers first, so that a caller that greeted is not dropped for being late.
-    if (std::unique_ptr<Connection> connection = lobby.greeted()) {
+    if (std::unique_ptr<Connection> connection = room.greeted()) {
       state_->acceptor.close();
-      lobby.dismiss("a game has begun");
-      return Peer(std::move(connection), variant, games);
+      room.dismiss("a game has begun");
+      return Peer(std::move(connection), terms);
     }
-    if (lobby.input_ended()) {
+    if (room.input_ended()) {
       state_->acceptor.close();
-      lobby.dismiss("the host stopped waiting");
+      room.dismiss("the host stopped waiting");
       return std::nullopt;
     }
-    lobby.admit();
+    room.admit();
   }
-}
-
-namespace {
-
-#ifndef _WIN32
-
-// Every signal held back in this thread for as long as it lives. A thread started meanwhile
-// keeps them all held back for good, so that the signals the game waits for reach the
-// thread that waits for them.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-  SignalsHeld(SignalsHeld&&) = delete;
-  SignalsHeld& operator=(SignalsHeld&&) = delete;
-
- private:
-  sigset_t previous_{};
-};
-
-#endif
-
-}  // namespace
-
-namespace {
-
-// The numbers of a host's offer, as a guest that cannot play it names them: "board 4,
-// games 1" (version 1), "board 9x3, line 3, games 1".
-std::string offer_text(const Message& offer) {
-  const Variant& board = offer.board;
-  const std::string games = "games " + std::to_string(offer.games);
-  if (offer.version == kFirstProtocolVersion) {
-    return "board " + std::to_string(board.rows) + ", " + games;
-  }
-  return "board " + std::to_string(board.rows) + "x" + std::to_string(board.columns) + ", line " +
-         std::to_string(board.line) + ", " + games;
-}
-
-}  // namespace
-
-Peer join(const Endpoint& endpoint) {
-  fill_closed_standard_descriptors();
-  const Timeouts timeouts = network_timeouts();
-  auto connection = std::make_unique<Connection>(timeouts);
-  const std::string where = endpoint.address + " port " + std::to_string(endpoint.port);
-  asio::error_code result = asio::error::would_block;
-  tcp::resolver resolver(connection->io());
-  tcp::socket& socket = connection->socket();
-  {
-    // The name is looked up on a thread that lives as long as the connection: it must
-    // never be the one that the signals reach.
-#ifndef _WIN32
-    const SignalsHeld held;
-#endif
-    resolver.async_resolve(
-        endpoint.address, std::to_string(endpoint.port), tcp::resolver::numeric_service,
-        [&result, &socket](const asio::error_code& error, const auto& places) {
-          if (error) {
-            result = error;
-            return;
-          }
-          asio::async_connect(socket, places,
-                              [&result](const asio::error_code& connected, const tcp::endpoint&) {
-                                result = connected;
-                              });
-        });
-  }
-  connection->io().run_for(timeouts.connect);
-  if (result == asio::error::would_block) {
-    resolver.cancel();
-    throw NetworkError("cannot reach " + where + ": no answer within " +
-                       seconds_text(timeouts.connect));
-  }
-  if (result) {
-    throw NetworkError("cannot reach " + where + ": " + reason(result));
-  }
-  tune(socket);
-
-  try {
-    const std::optional<std::string> line = connection->read_line(Clock::now() + timeouts.greeting);
-    if (!line) {
-      throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
-    }
-    const std::optional<Message> hello = parse_message(*line);
-    if (!hello || hello->verb != Verb::hello) {
-      throw Fault("sent a line that is not a tictactoe greeting");
-    }
-    if (hello->version < kFirstProtocolVersion || hello->version > kProtocolVersion) {
-      throw Fault(version_fault(hello->version, 0));
-    }
-    if (!hello->offer) {
-      throw Fault("sent a guest's greeting");
-    }
-    if (!playable(*hello)) {
-      throw Fault("offered a match this game cannot play (" + offer_text(*hello) + ")");
-    }
-    connection->send(guest_greeting(hello->version));
-    return Peer(std::move(connection), hello->board, hello->games);
-  } catch (const Fault& fault) {
-    connection->close(false);
-    throw NetworkError("the host at " + where + " " + fault.what());
-  }
-}
-
-// cppcheck-suppress unusedFunction ; the stream calls it
-WatchedInput::int_type WatchedInput::underflow() {
-  if (gptr() < egptr()) {
-    return traits_type::to_int_type(*gptr());
-  }
-  // The end stays the end: a terminal would wait for more after its Ctrl-D was read.
-  if (ended_) {
-    return traits_type::eof();
-  }
-  if (holding_) {
-    peer_.wait_between_games(fd_);
-  } else {
-    peer_.wait_for_input(fd_);
-  }
-  const long count = read_input(fd_, buffer_.data(), buffer_.size());
-  if (count < 0) {
-    throw ReadError(errno != 0 ? errno : EIO);
-  }
-  if (count == 0) {
-    ended_ = true;
-    return traits_type::eof();
-  }
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-  return traits_type::to_int_type(*gptr());
 }
 
 }  // namespace ttt

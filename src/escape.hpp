@@ -1,0 +1,15 @@
+// Text that someone typed, made safe to echo in an error message on one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ttt {
+
+// `text` as an error message can show it on one line: each control character, and each
+// byte that is not part of a well-formed UTF-8 character or that encodes a C1 control, is
+// written as an escape (\n, \t, \r, \e or \xHH), so that nothing typed can break the line
+// or send the terminal a sequence.
+std::string shown(std::string_view text);
+
+}  // namespace ttt

@@ -1,0 +1,82 @@
+#include "usage.hpp"
+
+#ifndef TICTACTOE_VERSION
+#error "the build sets TICTACTOE_VERSION"
+#endif
+
+namespace ttt {
+
+std::string usage_text() {
+  return "Usage: tictactoe [OPTION]...\n"
+         "Play tic-tac-toe at the console against the computer, or against a friend.\n"
+         "\n"
+         "  -h, --help           show this help and exit\n"
+         "  -V, --version        show the version and exit\n"
+         "      --first=WHO      who moves first and plays X: human or computer\n"
+         "                         (default: human)\n"
+         "      --games=N        play N games in a row, 1 to 1000, with a running score;\n"
+         "                         against the computer the first move alternates\n"
+         "                         (default: 1)\n"
+         "      --two-players    two people at one keyboard, X and O; no computer\n"
+         "      --level=LEVEL    how well the computer plays: easy, medium or perfect\n"
+         "                         (default: perfect, which never loses on 3 by 3)\n"
+         "      --vary           let the computer pick at random among the cells its\n"
+         "                         level finds equally good, at every level\n"
+         "      --seed=N         seed the computer's random choices (the easy and medium\n"
+         "                         levels, and --vary), so a game can be repeated;\n"
+         "                         0 to 18446744073709551615 (default: a fresh seed)\n"
+         "      --coach          after a move that was not the best one, name the best\n"
+         "                         cell and say what the move cost\n"
+         "      --size=N, --size=RxC\n"
+         "                       play on N by N cells, or R rows by C columns, each\n"
+         "                         side 3 to 8 (default: 3)\n"
+         "      --line=K         K marks in a row make a line, 3 to 8 and at most the\n"
+         "                         longer side (default: 3 when the shorter side is 3,\n"
+         "                         4 when it is 4 or 5, 5 when it is 6 or more)\n"
+         "      --misere         whoever completes a line loses\n"
+         "      --think=SECONDS  the computer's time for a move on the largest boards,\n"
+         "                         0.1 to 60 (default: 2); above 25 cells (20 with\n"
+         "                         --misere) perfect is exact only where its search\n"
+         "                         proves the move in that time\n"
+         "      --solve          prove who wins the empty board, with perfect play on\n"
+         "                         both sides, instead of playing\n"
+         "      --full-screen    play on the whole terminal:\n"
+         "                         arrow keys or h j k l  move the cursor\n"
+         "                         Enter or Space         place a mark at the cursor\n"
+         "                         a digit, 1 to 9        place a mark on that cell,\n"
+         "                                                counted row by row\n"
+         "                         a mouse click          place a mark on that cell\n"
+         "                         u  undo   ?  hint   q  leave\n"
+         "      --host[=[ADDRESS:]PORT]\n"
+         "                       wait for an opponent over the network, on PORT\n"
+         "                         (default: 27183; 0: any free port) of ADDRESS\n"
+         "                         (default: every interface); --games and the board\n"
+         "                         options set the match\n"
+         "      --connect=HOST[:PORT]\n"
+         "                       play the opponent who hosts on HOST; an IPv6\n"
+         "                         address goes in brackets: [::1]:27183\n"
+         "\n"
+         "Without --full-screen, type each move as a row number and a column number,\n"
+         "counted from 1 at the top left.\n"
+         "\n"
+         "Exit status:\n"
+         "  0  every game was played to its end\n"
+         "  1  the input ended first, or could not be read\n"
+         "  2  the command line was wrong\n"
+         "  3  standard output could not be written\n"
+         "  4  the network or the opponent failed\n"
+         "  5  an unexpected failure: no memory, no random source\n"
+         "\n"
+         "The manual page tells more: man tictactoe\n";
+}
+
+std::string version_text() {
+  return "tictactoe " TICTACTOE_VERSION
+         "\n"
+         "Copyright (c) 2026 The tictactoe authors\n"
+         "MIT License: you may use, change and share it; it comes with no warranty.\n";
+}
+
+std::string try_help_text() { return "Try 'tictactoe --help' for more information.\n"; }
+
+}  // namespace ttt
