@@ -10,6 +10,7 @@
 #include "match.hpp"
 #include "net.hpp"
 #include "opponent.hpp"
+#include "words.hpp"
 
 namespace ttt {
 

@@ -57,10 +57,6 @@ std::optional<Verdict> judge(const CellScores& scores, int move);
 constexpr int kExactCoachCells = 16;
 std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move);
 
-// The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
-// line that starts "Coach: " and names the better cell as "row R, column C".
-std::string coach_line(const Verdict& verdict, const std::string& mover);
-
 // What placing a mark came to.
 enum class Placed {
   placed,       // the mark is on the board

@@ -21,6 +21,7 @@
 #include "net.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
+#include "words.hpp"
 
 // setupterm, to read the terminal's description without a screen. term.h names every
 // capability as a macro, after everything else; those that would hide ordinary words go.
@@ -408,12 +409,6 @@ std::string coach_text(const Match& match) {
     mark = kComputer;
   }
   return coach_line(*match.advice(), mover_name(match, mark));
-}
-
-// The coach's word with the cell first: "Coach: row R, column C would have drawn.".
-std::string short_coach_text(const std::string& coach) {
-  const std::size_t cell = coach.find(": row ");
-  return cell == std::string::npos ? coach : "Coach: " + coach.substr(cell + 2);
 }
 
 // True when `u` can take back the last move of a game that is over: against the computer,

@@ -14,6 +14,7 @@
 
 #include "match.hpp"
 #include "support.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {
