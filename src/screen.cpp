@@ -577,7 +577,7 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
   const std::string coach = coach_text(match);
   std::vector<std::vector<std::string>> text = fit_text({status, message, coach}, width, room);
   if (text[2].size() < screen::wrap(coach, width).size()) {  // cut: the cell, then why
-    text = fit_text({status, message, short_coach_text(coach)}, width, room);
+    text = fit_text({status, message, short_coach_line(*match.advice())}, width, room);
   }
   int y = layout.status_line;
   for (std::size_t block = 0; block < text.size(); ++block) {
@@ -666,8 +666,7 @@ void play_key(Match& match, View& view, const Key& key, Peer* peer) {
       const int move = match.hint();
       view.row = move_row(move);
       view.column = move_column(move);
-      view.message = "Hint: row " + std::to_string(view.row + 1) + ", column " +
-                     std::to_string(view.column + 1) + ".";
+      view.message = "Hint: " + cell_name(view.row, view.column) + ".";
       break;
     }
     case Command::none:

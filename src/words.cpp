@@ -30,25 +30,19 @@ CostWords words_for(Cost cost) {
 
 }  // namespace
 
-std::string coach_line(const Verdict& verdict, const std::string& mover) {
-  const CostWords words = words_for(verdict.cost);
-  std::string line = "Coach: ";
-  line += mover;
-  line += ' ';
-  line += words.did;
-  line += ": row ";
-  line += std::to_string(move_row(verdict.best) + 1);
-  line += ", column ";
-  line += std::to_string(move_column(verdict.best) + 1);
-  line += ' ';
-  line += words.instead;
-  line += '.';
-  return line;
+std::string cell_name(int row, int column) {
+  return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-std::string short_coach_text(const std::string& coach) {
-  const std::size_t cell = coach.find(": row ");
-  return cell == std::string::npos ? coach : "Coach: " + coach.substr(cell + 2);
+std::string coach_line(const Verdict& verdict, const std::string& mover) {
+  const CostWords words = words_for(verdict.cost);
+  return std::string("Coach: ") + mover + ' ' + words.did + ": " +
+         cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' + words.instead + '.';
+}
+
+std::string short_coach_line(const Verdict& verdict) {
+  return "Coach: " + cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
+         words_for(verdict.cost).instead + '.';
 }
 
 }  // namespace ttt

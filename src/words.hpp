@@ -12,7 +12,11 @@ namespace ttt {
 // line that starts "Coach: " and names the better cell as "row R, column C".
 std::string coach_line(const Verdict& verdict, const std::string& mover);
 
-// The coach's line `coach` with the cell first: "Coach: row R, column C would have drawn.".
-std::string short_coach_text(const std::string& coach);
+// The same said shorter, the cell first and no mover: "Coach: row R, column C would have
+// drawn.", for where the whole line does not fit.
+std::string short_coach_line(const Verdict& verdict);
+
+// A cell as the players name it, (row, column) counted from 0: "row R, column C".
+std::string cell_name(int row, int column);
 
 }  // namespace ttt

@@ -24,9 +24,8 @@ class CoachWords : public testing::TestWithParam<CoachWordsCase> {};
 
 TEST_P(CoachWords, NameTheMoverTheCostAndTheBetterCell) {
   const CoachWordsCase& c = GetParam();
-  const std::string line = coach_line(c.verdict, c.mover);
-  EXPECT_EQ(line, c.line);
-  EXPECT_EQ(short_coach_text(line), c.short_line);
+  EXPECT_EQ(coach_line(c.verdict, c.mover), c.line);
+  EXPECT_EQ(short_coach_line(c.verdict), c.short_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
