@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console.hpp"
+#include "exit_status.hpp"
 #include "game.hpp"
 #include "net.hpp"
 #include "options.hpp"

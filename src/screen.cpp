@@ -15,10 +15,11 @@
 #include <string>
 
 #include "console.hpp"
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "lobby.hpp"
 #include "match.hpp"
 #include "net.hpp"
+#include "remote_seat.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
 #include "words.hpp"
@@ -334,10 +335,6 @@ struct View {
   std::string message;  // a word on the last key, the hint, or what a key does next
 };
 
-bool two_players(const Match& match) {
-  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
-}
-
 bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
 const char* level_name(Level level) {
@@ -371,7 +368,7 @@ std::string status_text(const Match& match, const Settings& settings) {
   if (match.game_over()) {
     text = result_text(match);
   } else if (two) {
-    text = std::string("Player ") + match.to_move() + "'s move";
+    text = mover_name(match, match.to_move());
   } else if (match.seat(match.to_move()) == Seat::remote) {
     text = "Waiting for the opponent's move";
   } else if (match.seat(match.to_move()) == Seat::computer) {
@@ -805,8 +802,11 @@ Ending play_keys(Match& match, const Settings& settings, const SignalGuard& sign
 
 // Leaves on the normal screen the last board, its result, and the score of a match.
 void write_summary(const Match& match) {
-  write_board(match);
-  std::cout << '\n' << (match.game_over() ? result_text(match) : "Game abandoned.") << '\n';
+  std::cout << '\n';
+  for (const std::string& line : board_lines(match)) {
+    std::cout << line << '\n';
+  }
+  std::cout << '\n' << (match.game_over() ? result_text(match) : kGameAbandonedText) << '\n';
   if (match.games() > 1) {
     std::cout << score_line(match) << '\n';
   }
@@ -835,7 +835,7 @@ int play_full_screen(const Settings& settings) {
   if (settings.host || settings.connect) {
     peer = meet_opponent(settings);  // in lines, before the full screen starts
     if (!peer) {
-      std::cout << "Input ended.\n" << std::flush;
+      std::cout << kInputEndedText << '\n' << std::flush;
       return kInputEnded;
     }
     agreed = peer->agreed(settings);

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "game_process.hpp"
 #include "net.hpp"
 #include "support.hpp"
