@@ -6,11 +6,11 @@
 
 #include "console.hpp"
 #include "exit_status.hpp"
-#include "game.hpp"
+#include "line.hpp"
 #include "net.hpp"
 #include "options.hpp"
 #include "screen.hpp"
-#include "solve.hpp"
+#include "solve_command.hpp"
 
 namespace {
 

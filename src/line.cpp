@@ -1,4 +1,4 @@
-#include "game.hpp"
+#include "line.hpp"
 
 #include <iostream>
 #include <optional>
