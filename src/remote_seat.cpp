@@ -5,6 +5,9 @@
 namespace ttt {
 
 void place_remote_move(Match& match, int row, int column) {
+  if (!match.game_over() && match.seat(match.to_move()) != Seat::remote) {
+    throw NetworkError("the opponent moved out of turn");
+  }
   switch (match.place(row, column)) {
     case Placed::placed:
       return;

@@ -7,7 +7,7 @@
 namespace ttt {
 
 // Makes the opponent's move to (row, column), checked against our own copy of the rules:
-// NetworkError when the match does not allow it.
+// NetworkError when the match does not allow it, or it is not the opponent's turn.
 void place_remote_move(Match& match, int row, int column);
 
 }  // namespace ttt
