@@ -5,11 +5,12 @@
 #include <new>
 
 #include "console.hpp"
-#include "game.hpp"
+#include "exit_status.hpp"
+#include "line.hpp"
 #include "network_error.hpp"
 #include "options.hpp"
 #include "screen.hpp"
-#include "solve.hpp"
+#include "solve_command.hpp"
 #include "usage.hpp"
 
 namespace {

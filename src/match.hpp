@@ -30,10 +30,6 @@ struct Score {
   int draws = 0;
 };
 
-// The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
-// line that starts "Coach: " and names the better cell as "row R, column C".
-std::string coach_line(const Verdict& verdict, const std::string& mover);
-
 // What placing a mark came to.
 enum class Placed {
   placed,       // the mark is on the board

@@ -1,7 +1,8 @@
 // The full screen where no curses library is to be had: the option is refused.
 #include <iostream>
 
-#include "game.hpp"
+#include "exit_status.hpp"
+#include "options.hpp"
 #include "screen.hpp"
 #include "usage.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "opponent.hpp"
 #include "support.hpp"
 

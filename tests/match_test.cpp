@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "game_process.hpp"
 #include "protocol.hpp"
 #include "support.hpp"

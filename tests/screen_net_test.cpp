@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "game_process.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "game.hpp"
+#include "exit_status.hpp"
 #include "game_process.hpp"
 #include "match.hpp"
 #include "options.hpp"

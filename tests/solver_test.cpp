@@ -16,7 +16,7 @@
 #include "board.hpp"
 #include "book.hpp"
 #include "opponent.hpp"
-#include "solve.hpp"
+#include "solve_command.hpp"
 #include "solver.hpp"
 #include "symmetry.hpp"
 #include "support.hpp"

@@ -16,6 +16,7 @@
 #include "opponent.hpp"
 #include "solver.hpp"
 #include "support.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {

@@ -1,4 +1,4 @@
-#include "game.hpp"
+#include "line.hpp"
 
 #include <iostream>
 #include <optional>
@@ -6,11 +6,14 @@
 
 #include "board.hpp"
 #include "console.hpp"
+#include "exit_status.hpp"
 #include "match.hpp"
 #include "meet.hpp"
 #include "opponent.hpp"
 #include "peer.hpp"
+#include "remote_seat.hpp"
 #include "watched_input.hpp"
+#include "words.hpp"
 
 namespace ttt {
 
@@ -23,8 +26,6 @@ constexpr const char* kColumnPrompt = "Enter column:   ";
 constexpr const char* kWrongNumber = "Wrong number. Please enter a number 1, 2 or 3.";
 constexpr const char* kWrongNumberFrom = "Wrong number. Please enter a number from 1 to ";
 constexpr const char* kTaken = "This place was already taken.";
-constexpr const char* kInputEndedText = "Input ended. Game abandoned.";
-constexpr const char* kCellRule = "---";  // below each cell, with a '+' between two
 constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
 constexpr const char* kWaitingForMove = "Waiting for the opponent's move...";
 constexpr int kStandardInput = 0;  // the file descriptor
@@ -57,10 +58,6 @@ ReadStatus read_index(int& index, int count) {
   }
   index = typed.value - 1;
   return index >= 0 && index < count ? ReadStatus::number : ReadStatus::invalid;
-}
-
-bool two_players(const Match& match) {
-  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
 }
 
 // Refuses a row or a column outside the board, of which there are `count`. The usual board
@@ -130,9 +127,18 @@ void announce(const std::string& text) {
   line_break();
 }
 
-bool over_network(const Match& match) {
-  return match.seat(kPlayer) == Seat::remote || match.seat(kComputer) == Seat::remote;
+// Draws the board of `match` on standard output, as it stands: an empty line, then its rows
+// with their separators, then a line break.
+void write_board(const Match& match) {
+  for (const std::string& line : board_lines(match)) {
+    line_break();
+    std::cout << line;
+  }
+  line_break();
 }
+
+// What is said when the input ends in the middle of a game.
+std::string abandoned_text() { return std::string(kInputEndedText) + ' ' + kGameAbandonedText; }
 
 // Sends the move just made at this keyboard to `peer`, when there is one.
 void send_last_move(const Match& match, Peer* peer) {
@@ -150,24 +156,6 @@ void make_remote_move(Match& match, Peer& peer) {
   const auto [row, column] = peer.receive_move();
   place_remote_move(match, row, column);
 }
-
-}  // namespace
-
-void place_remote_move(Match& match, int row, int column) {
-  switch (match.place(row, column)) {
-    case Placed::placed:
-      return;
-    case Placed::outside:
-      throw NetworkError("the opponent moved outside the board");
-    case Placed::taken:
-      throw NetworkError("the opponent moved onto a taken cell");
-    case Placed::not_playing:
-      break;
-  }
-  throw NetworkError("the opponent moved after the game was over");
-}
-
-namespace {
 
 // Plays the game under way to its end, the opponent's moves coming from `peer` over a
 // network (none otherwise), below `heading` when there is one. False when the input ended
@@ -238,10 +226,6 @@ void say(const std::string& text) {
   line_break();
 }
 
-}  // namespace
-
-namespace {
-
 // Which mark this side plays in the game under way, and who moves first.
 std::string sides_text(const Match& match) {
   if (match.seat(kPlayer) == Seat::human) {
@@ -255,7 +239,7 @@ std::string sides_text(const Match& match) {
 int play_over_network(const Settings& settings) {
   std::optional<Peer> met = meet_opponent(settings, say, report, kStandardInput);
   if (!met) {
-    std::cout << "Input ended.";
+    std::cout << kInputEndedText;
     line_break();
     return kInputEnded;
   }
@@ -273,7 +257,7 @@ int play_over_network(const Settings& settings) {
     std::cout << sides_text(match);
     line_break();
     if (!play_game(match, &peer)) {
-      announce(kInputEndedText);
+      announce(abandoned_text());
       peer.leave();
       return kInputEnded;
     }
@@ -299,7 +283,7 @@ int play_over_network(const Settings& settings) {
       }
       input.hold_moves(false);
       if (!ready) {
-        announce(kInputEndedText);
+        announce(abandoned_text());
         peer.leave();
         return kInputEnded;
       }
@@ -307,10 +291,6 @@ int play_over_network(const Settings& settings) {
     match.next_game();
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The line above each game of a match against the computer or between two players: which
 // game it is, and who plays what.
@@ -327,7 +307,7 @@ std::string game_heading(const Match& match) {
 // Says that the input ended, with the score of the games finished so far in a match, as
 // the full screen does when the player leaves.
 int input_ended(const Match& match) {
-  announce(kInputEndedText);
+  announce(abandoned_text());
   if (match.games() > 1) {
     std::cout << score_line(match);
     line_break();
@@ -336,71 +316,6 @@ int input_ended(const Match& match) {
 }
 
 }  // namespace
-
-void write_board(const Match& match) {
-  const int rows = match.variant().rows;
-  const int columns = match.variant().columns;
-  for (int row = 0; row < rows; ++row) {
-    line_break();
-    for (int column = 0; column < columns; ++column) {
-      std::cout << ' ' << match.at(row, column) << ' ';
-      if (column < columns - 1) {
-        std::cout << '|';
-      }
-    }
-    if (row < rows - 1) {
-      line_break();
-      for (int column = 0; column < columns; ++column) {
-        std::cout << (column > 0 ? "+" : "") << kCellRule;
-      }
-    }
-  }
-  line_break();
-}
-
-std::string mover_name(const Match& match, char mark) {
-  if (!two_players(match)) {
-    return "Your move";
-  }
-  std::string name = "Player ";
-  name += mark;
-  name += "'s move";
-  return name;
-}
-
-std::string result_text(const Match& match) {
-  const char winner = match.winner();
-  if (winner == kNoMark) {
-    return "DRAW";
-  }
-  if (two_players(match)) {
-    std::string text = "Player ";
-    text += winner;
-    text += " won.";
-    return text;
-  }
-  if (over_network(match)) {
-    return match.seat(winner) == Seat::human ? "You won." : "Opponent won.";
-  }
-  return match.seat(winner) == Seat::human ? "Player won." : "Computer won.";
-}
-
-std::string score_line(const Match& match) {
-  std::string first = "Player";
-  std::string second = "Computer";
-  if (two_players(match)) {
-    first = "Player X";
-    second = "Player O";
-  } else if (over_network(match)) {
-    first = "You";
-    second = "Opponent";
-  }
-  const Score& score = match.score();
-  const int played = score.first + score.second + score.draws;
-  return "Score after " + std::to_string(played) + " of " + std::to_string(match.games()) +
-         " games: " + first + " " + std::to_string(score.first) + ", " + second + " " +
-         std::to_string(score.second) + ", draws " + std::to_string(score.draws) + ".";
-}
 
 int play(const Settings& settings) {
   std::cout << kBanner;

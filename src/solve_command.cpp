@@ -1,4 +1,4 @@
-#include "solve.hpp"
+#include "solve_command.hpp"
 
 #ifdef _WIN32
 #include <io.h>

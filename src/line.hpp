@@ -1,0 +1,16 @@
+// The line front end: the games at the console as a transcript of lines and prompts, in
+// every mode. The rules come from the match; this reads the moves and writes the text.
+#pragma once
+
+#include "options.hpp"
+
+namespace ttt {
+
+// Plays the games that `settings` ask for, reading the moves from standard input and
+// writing to standard output; over a network, the opponent's moves come from the
+// connection. Returns kPlayedToTheEnd or kInputEnded; throws WriteError when standard
+// output cannot be written, ReadError when standard input cannot be read, and
+// NetworkError when the network or the opponent fails.
+int play(const Settings& settings);
+
+}  // namespace ttt

@@ -1,0 +1,24 @@
+#include "remote_seat.hpp"
+
+#include "network_error.hpp"
+
+namespace ttt {
+
+void place_remote_move(Match& match, int row, int column) {
+  if (!match.game_over() && match.seat(match.to_move()) != Seat::remote) {
+    throw NetworkError("the opponent moved out of turn");
+  }
+  switch (match.place(row, column)) {
+    case Placed::placed:
+      return;
+    case Placed::outside:
+      throw NetworkError("the opponent moved outside the board");
+    case Placed::taken:
+      throw NetworkError("the opponent moved onto a taken cell");
+    case Placed::not_playing:
+      break;
+  }
+  throw NetworkError("the opponent moved after the game was over");
+}
+
+}  // namespace ttt

@@ -1,0 +1,13 @@
+// The seat played at the other end of a network connection: its moves come from there and
+// are checked against this side's own copy of the rules.
+#pragma once
+
+#include "match.hpp"
+
+namespace ttt {
+
+// Makes the opponent's move to (row, column), checked against our own copy of the rules:
+// NetworkError when the match does not allow it, or it is not the opponent's turn.
+void place_remote_move(Match& match, int row, int column);
+
+}  // namespace ttt

@@ -1,0 +1,67 @@
+// The terminal while the full screen runs: whether it can carry the screen at all, its modes
+// saved and put back, and the curses screen started and ended on the alternate screen.
+// The signals held back meanwhile are screen_wait's.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+
+struct screen;  // ncurses' SCREEN
+
+namespace ttt::screen {
+
+// The colour pairs that a session with colours sets up: each mark's, and the winning line's.
+constexpr short kXColours = 1;
+constexpr short kOColours = 2;
+constexpr short kWinningColours = 3;
+
+// Why the full screen cannot run here: standard input or output is no terminal, the
+// terminal type `type` (TERM) is not set, not known, or cannot move the cursor; nothing
+// when it can. Reads the terminal's description alone: no screen is started and the
+// terminal's modes are left as they are.
+std::optional<std::string> unusable_terminal(const char* type);
+
+// The terminal's modes as they were when it was made, put back when it goes: whatever
+// ncurses leaves behind on a refusal, a signal or a failure, the terminal is given back
+// exactly as it was found.
+class TerminalModes {
+ public:
+  TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+  TerminalModes(TerminalModes&&) = delete;
+  TerminalModes& operator=(TerminalModes&&) = delete;
+  ~TerminalModes();
+
+ private:
+  termios modes_{};
+  bool saved_;
+};
+
+// One ncurses screen on standard input and output, in the modes the game plays in, and
+// ended (the terminal given back) when it goes.
+class Session {
+ public:
+  // Starts the screen; check refusal() before drawing.
+  Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  Session(Session&&) = delete;
+  Session& operator=(Session&&) = delete;
+  ~Session();
+
+  // Why the screen could not start on the terminal type `type`; nothing when it did.
+  [[nodiscard]] std::optional<std::string> refusal(const char* type) const;
+  // True when the marks and the winning line have colours of their own.
+  [[nodiscard]] bool colour() const { return colour_; }
+
+ private:
+  ::screen* screen_;
+  bool cannot_move_ = false;  // the terminal is known, but has no way to move the cursor
+  bool colour_ = false;
+  bool alternate_screen_ = false;
+};
+
+}  // namespace ttt::screen

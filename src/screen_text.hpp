@@ -1,0 +1,38 @@
+// The full screen's lines of text below the board, worded from the match: the status, the
+// message, the coach and the legend of the keys. Text alone, with no terminal: where each
+// line goes is screen_layout's, and drawing it is screen_draw's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match.hpp"
+#include "options.hpp"
+
+namespace ttt::screen {
+
+// Whose move it is and the mark they play, or the result; the level; on any game but the
+// usual one its rule ("4 in a row loses"); the game and the score in a match: parts set
+// apart by two spaces, which a narrow window puts on lines of their own.
+std::string status_text(const Match& match, const Settings& settings);
+
+// The coach's word on the last move made at this keyboard, or an empty line.
+std::string coach_text(const Match& match);
+
+// The status, `message` (a blank line when empty) and the coach's word fitted to `room` lines of
+// `width` columns, block by block; when the coach's word is cut, it is said in its short form, the
+// cell first.
+std::vector<std::vector<std::string>> text_blocks(const Match& match, const Settings& settings,
+                                                  const std::string& message, int width, int room);
+
+// The keys that work at this point, for the bottom line, in `room` columns.
+std::string legend_text(const Match& match, const Settings& settings, int room);
+
+// What is shown below the status once a game is over.
+std::string after_game_text(const Match& match);
+
+// True when `u` can take back the last move of a game that is over: against the computer,
+// not over a network. The legend offers it exactly then.
+bool can_take_back(const Match& match, const Settings& settings);
+
+}  // namespace ttt::screen

@@ -1,0 +1,140 @@
+#include "words.hpp"
+
+#include <string>
+#include <vector>
+
+#include "opponent.hpp"
+
+namespace ttt {
+
+namespace {
+
+constexpr const char* kCellRule = "---";  // below each cell, with a '+' between two
+
+// The words for each cost: what the move did, and what the better cell would have done.
+struct CostWords {
+  const char* did;
+  const char* instead;
+};
+
+CostWords words_for(Cost cost) {
+  switch (cost) {
+    case Cost::win:
+      return {"misses a win", "would have won"};
+    case Cost::quicker_win:
+      return {"wins more slowly", "would have won sooner"};
+    case Cost::draw:
+      return {"lets the opponent win", "would have drawn"};
+    case Cost::slower_loss:
+      break;
+  }
+  return {"loses sooner", "would have held out longer"};
+}
+
+// The row `row` of the board: each cell's mark between blanks, a bar between two cells.
+std::string row_line(const Match& match, int row) {
+  std::string line;
+  const int columns = match.variant().columns;
+  for (int column = 0; column < columns; ++column) {
+    line += ' ';
+    line += match.at(row, column);
+    line += ' ';
+    if (column < columns - 1) {
+      line += '|';
+    }
+  }
+  return line;
+}
+
+// The rule between two rows of the board.
+std::string rule_line(const Match& match) {
+  std::string line;
+  for (int column = 0; column < match.variant().columns; ++column) {
+    line += (column > 0 ? "+" : "");
+    line += kCellRule;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool two_players(const Match& match) {
+  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
+}
+
+bool over_network(const Match& match) {
+  return match.seat(kPlayer) == Seat::remote || match.seat(kComputer) == Seat::remote;
+}
+
+std::vector<std::string> board_lines(const Match& match) {
+  std::vector<std::string> lines;
+  const int rows = match.variant().rows;
+  for (int row = 0; row < rows; ++row) {
+    lines.push_back(row_line(match, row));
+    if (row < rows - 1) {
+      lines.push_back(rule_line(match));
+    }
+  }
+  return lines;
+}
+
+std::string mover_name(const Match& match, char mark) {
+  if (!two_players(match)) {
+    return "Your move";
+  }
+  std::string name = "Player ";
+  name += mark;
+  name += "'s move";
+  return name;
+}
+
+std::string result_text(const Match& match) {
+  const char winner = match.winner();
+  if (winner == kNoMark) {
+    return "DRAW";
+  }
+  if (two_players(match)) {
+    std::string text = "Player ";
+    text += winner;
+    text += " won.";
+    return text;
+  }
+  if (over_network(match)) {
+    return match.seat(winner) == Seat::human ? "You won." : "Opponent won.";
+  }
+  return match.seat(winner) == Seat::human ? "Player won." : "Computer won.";
+}
+
+std::string score_line(const Match& match) {
+  std::string first = "Player";
+  std::string second = "Computer";
+  if (two_players(match)) {
+    first = "Player X";
+    second = "Player O";
+  } else if (over_network(match)) {
+    first = "You";
+    second = "Opponent";
+  }
+  const Score& score = match.score();
+  const int played = score.first + score.second + score.draws;
+  return "Score after " + std::to_string(played) + " of " + std::to_string(match.games()) +
+         " games: " + first + " " + std::to_string(score.first) + ", " + second + " " +
+         std::to_string(score.second) + ", draws " + std::to_string(score.draws) + ".";
+}
+
+std::string cell_name(int row, int column) {
+  return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+}
+
+std::string coach_line(const Verdict& verdict, const std::string& mover) {
+  const CostWords words = words_for(verdict.cost);
+  return std::string("Coach: ") + mover + ' ' + words.did + ": " +
+         cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' + words.instead + '.';
+}
+
+std::string short_coach_line(const Verdict& verdict) {
+  return "Coach: " + cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
+         words_for(verdict.cost).instead + '.';
+}
+
+}  // namespace ttt

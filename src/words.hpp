@@ -1,0 +1,52 @@
+// What the front ends say of a match: the names of the sides, the board as lines of text,
+// the result, the score and the coach's words. The line front end and the full screen say
+// them alike, so they are worded here once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match.hpp"
+
+namespace ttt {
+
+// Said when standard input ends before a network match could begin, and (with the
+// second) when it ends in the middle of a game.
+constexpr const char* kInputEndedText = "Input ended.";
+constexpr const char* kGameAbandonedText = "Game abandoned.";
+
+// True when both marks are played at this keyboard: the sides are then named by their
+// marks.
+bool two_players(const Match& match);
+
+// True when one side is played at the other end of a network connection: the sides are
+// then "You" and "Opponent".
+bool over_network(const Match& match);
+
+// The board of `match` as it stands, one line of text a row of cells (" X | O |   ") with
+// a rule ("---+---+---") between two rows.
+std::vector<std::string> board_lines(const Match& match);
+
+// The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
+// players.
+std::string mover_name(const Match& match, char mark);
+
+// The finished game's result: "Player won.", "Computer won.", "Player X won.",
+// "Player O won.", "You won.", "Opponent won." or "DRAW".
+std::string result_text(const Match& match);
+
+// "Score after K of N games: ..." over the games finished so far.
+std::string score_line(const Match& match);
+
+// A cell as the players name it, (row, column) counted from 0: "row R, column C".
+std::string cell_name(int row, int column);
+
+// The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
+// line that starts "Coach: " and names the better cell as "row R, column C".
+std::string coach_line(const Verdict& verdict, const std::string& mover);
+
+// The same said shorter, the cell first and no mover: "Coach: row R, column C would have
+// drawn.", for where the whole line does not fit.
+std::string short_coach_line(const Verdict& verdict);
+
+}  // namespace ttt
