@@ -52,7 +52,7 @@ std::string_view book_version() { return kBookVersion; }
 std::span<const BookEntry> book_entries() { return kBook; }
 
 std::optional<Choice> book_move(const Variant& variant, Position position) {
-  if (variant.cells() <= 16) {
+  if (counts_distance(variant)) {
     return std::nullopt;  // searched at once, to the exact distance
   }
   if (std::optional<Choice> found = lookup(variant, position)) {

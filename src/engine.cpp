@@ -11,9 +11,7 @@ namespace ttt {
 
 namespace {
 
-bool x_to_move(Position position) {
-  return std::popcount(position.x) == std::popcount(position.o);
-}
+bool x_to_move(Position position) { return std::popcount(position.x) == std::popcount(position.o); }
 
 // The default game: 3 x 3, three in a row, searched to the end by negamax on the board
 // of characters at every move.
@@ -39,7 +37,8 @@ class BoardEngine final : public Engine {
     const Board board = board_of(position);
     const char winner = check_win(board);
     const Cells line_cells =
-        winner == kNoMark ? 0 : lines_filled(Variant{}, winner == kPlayer ? position.x : position.o);
+        winner == kNoMark ? 0
+                          : lines_filled(Variant{}, winner == kPlayer ? position.x : position.o);
     return {winner, line_cells, draw(board, kComputer, kPlayer)};
   }
 

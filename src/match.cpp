@@ -199,9 +199,8 @@ int Match::chosen_move() {
   }
   const int cells = setup_.variant.cells();
   const BoardScores scores = engine_->cell_scores(position_, level, budget());
-  const bool every_cell_proven =
-      std::ranges::none_of(scores.begin(), scores.begin() + cells,
-                           [](int score) { return score == kUnproven; });
+  const bool every_cell_proven = std::ranges::none_of(scores.begin(), scores.begin() + cells,
+                                                      [](int score) { return score == kUnproven; });
   const bool proven_win = std::ranges::any_of(scores.begin(), scores.begin() + cells,
                                               [](int score) { return score > 0; });
   if (!every_cell_proven && !proven_win) {

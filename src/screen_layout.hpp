@@ -23,9 +23,6 @@ constexpr int smallest_lines(const Variant& variant) {
 constexpr int smallest_columns(const Variant& variant) {
   return kRowLabelWidth + 1 + variant.columns * 4;
 }
-// The same for the usual 3 x 3 board.
-constexpr int kSmallestLines = smallest_lines(Variant{});
-constexpr int kSmallestColumns = smallest_columns(Variant{});
 
 // Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
 // when there is room, one line high otherwise.

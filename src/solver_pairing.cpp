@@ -50,8 +50,7 @@ int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells use
 
 // Covers the lines of `open` that hold `pair` with it and the others as pair_up does;
 // puts `open` back as it was when that fails.
-bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
-                       int& tries) {
+bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair, int& tries) {
   std::array<int, kMaxLines> covered{};
   std::array<Cells, kMaxLines> saved{};
   int newly = 0;

@@ -374,11 +374,12 @@ bool Search::drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_en
   const bool pairs = !variant_.misere && to_the_end;
   // In misère a side that can follow the other's moves in a mirror never loses.
   const bool mirrors = variant_.misere && mirrors_.any();
-  if (alpha >= 0 &&
-      (own_cannot_gain || (pairs && paired(true)) || (mirrors && mirrors_.mirrored(other(), mover())))) {
+  if (alpha >= 0 && (own_cannot_gain || (pairs && paired(true)) ||
+                     (mirrors && mirrors_.mirrored(other(), mover())))) {
     return true;
   }
-  return beta <= 0 && (own_cannot_lose || (pairs && paired(false)) || (mirrors && mirrors_.can_mirror(mover(), other(), empty())));
+  return beta <= 0 && (own_cannot_lose || (pairs && paired(false)) ||
+                       (mirrors && mirrors_.can_mirror(mover(), other(), empty())));
 }
 
 // The table's word on a position searched before (or a symmetric image of it, seen in

@@ -23,7 +23,7 @@ constexpr int kDistanceBase = 1000;  // a win made with the e-th mark: 1000 - e
 constexpr int kValueWin = 900;       // a win, when only the value counts
 constexpr int kGuessLimit = 800;     // the open lines' guess stays within +-(this - 1)
 constexpr int kInfinity = 30000;
-constexpr int kToTheEnd = kMaxCells;      // a depth that reaches the end of any game
+constexpr int kToTheEnd = kMaxCells;  // a depth that reaches the end of any game
 
 enum class Scoring { distance, value };
 
@@ -107,7 +107,7 @@ class Search {
   Mirrors mirrors_;
   std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, kMaxFrames> zobrist_{};
   std::array<std::uint64_t, kMaxFrames> hash_{};  // of the board in each frame
-  std::vector<Table> table_;             // none for the plain search
+  std::vector<Table> table_;                      // none for the plain search
   std::array<std::array<int, kMaxCells>, 2> history_{};
 
   Cells x_ = 0;

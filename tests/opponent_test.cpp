@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>

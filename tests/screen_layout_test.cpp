@@ -48,15 +48,17 @@ TEST_P(ScreenLayout, PicksTheLargestBoardThatFits) {
 // column numbers, left of it the row numbers, below it four lines of text.
 INSTANTIATE_TEST_SUITE_P(
     Windows, ScreenLayout,
-    testing::Values(
-        LayoutCase{"Standard", 24, 80, true, 5, 3, true, 5, 3, 17},
-        LayoutCase{"LargeJustFits", 18, 22, true, 5, 3, false, 3, 1, 14},
-        LayoutCase{"LargeWithRoomForTheStatusGap", 19, 22, true, 5, 3, false, 3, 1, 15},
-        LayoutCase{"OneColumnShortOfLarge", 24, 21, true, 3, 1, true, 3, 3, 11},
-        LayoutCase{"OneLineShortOfLarge", 17, 80, true, 3, 1, true, 5, 3, 11},
-        LayoutCase{"Smallest", kSmallestLines, kSmallestColumns, true, 3, 1, false, 3, 1, 8},
-        LayoutCase{"OneLineTooFew", kSmallestLines - 1, 80, false, 0, 0, false, 0, 0, 0},
-        LayoutCase{"OneColumnTooFew", 24, kSmallestColumns - 1, false, 0, 0, false, 0, 0, 0}),
+    testing::Values(LayoutCase{"Standard", 24, 80, true, 5, 3, true, 5, 3, 17},
+                    LayoutCase{"LargeJustFits", 18, 22, true, 5, 3, false, 3, 1, 14},
+                    LayoutCase{"LargeWithRoomForTheStatusGap", 19, 22, true, 5, 3, false, 3, 1, 15},
+                    LayoutCase{"OneColumnShortOfLarge", 24, 21, true, 3, 1, true, 3, 3, 11},
+                    LayoutCase{"OneLineShortOfLarge", 17, 80, true, 3, 1, true, 5, 3, 11},
+                    LayoutCase{"Smallest", smallest_lines(Variant{}), smallest_columns(Variant{}),
+                               true, 3, 1, false, 3, 1, 8},
+                    LayoutCase{"OneLineTooFew", smallest_lines(Variant{}) - 1, 80, false, 0, 0,
+                               false, 0, 0, 0},
+                    LayoutCase{"OneColumnTooFew", 24, smallest_columns(Variant{}) - 1, false, 0, 0,
+                               false, 0, 0, 0}),
     [](const testing::TestParamInfo<LayoutCase>& tested) { return tested.param.name; });
 
 struct ClickCase {

@@ -18,8 +18,8 @@
 #include "opponent.hpp"
 #include "solve_command.hpp"
 #include "solver.hpp"
-#include "symmetry.hpp"
 #include "support.hpp"
+#include "symmetry.hpp"
 
 namespace ttt {
 namespace {
