@@ -28,7 +28,11 @@ std::uint16_t number_at(const std::string& text, std::size_t at) {
 
 Game::Game(const std::vector<std::string>& args, const std::vector<std::string>& environment,
            Build build, const std::string& shell)
-    : process_(game_argv(args, build, shell), environment) {}
+    : process_(game_argv(args, build, shell), environment), build_(build) {}
+
+std::string Game::plain(const std::string& text) const {
+  return build_ == Build::tested ? plain_lines(text) : text;
+}
 
 testing::AssertionResult Game::wait_until(const std::string& what,
                                           const std::function<bool()>& ready) {
@@ -43,7 +47,7 @@ testing::AssertionResult Game::wait_until(const std::string& what,
              << (Clock::now() >= deadline ? " until the patience ran out" : " until the game ended")
              << "; standard output:\n"
              << out() << "\nstandard error:\n"
-             << plain_lines(process_.err());
+             << plain(process_.err());
     }
   }
   return testing::AssertionSuccess();
@@ -74,14 +78,14 @@ void Game::type(const std::string& text) {
 
 Run Game::finish() {
   Run run = process_.finish(Clock::now() + kPatience);
-  run.out = plain_lines(run.out);
-  run.err = plain_lines(run.err);
+  run.out = plain(run.out);
+  run.err = plain(run.err);
   return run;
 }
 
 const std::string& Game::out() {
   if (plain_of_ != process_.out().size()) {
-    out_ = plain_lines(process_.out());
+    out_ = plain(process_.out());
     plain_of_ = process_.out().size();
   }
   return out_;

@@ -58,7 +58,12 @@ class Game {
   // Waits until `ready` holds; the failure names `what`.
   testing::AssertionResult wait_until(const std::string& what, const std::function<bool()>& ready);
 
+  // What the game wrote, read as plain_lines reads the build under test; the game built
+  // beside the tests, playing against it, writes plain line breaks.
+  [[nodiscard]] std::string plain(const std::string& text) const;
+
   Process process_;
+  Build build_;
   std::string out_;           // standard output with plain line breaks
   std::size_t plain_of_ = 0;  // the length of the raw output that out_ was made from
 };
