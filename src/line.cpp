@@ -9,9 +9,9 @@
 #include "exit_status.hpp"
 #include "match.hpp"
 #include "meet.hpp"
-#include "opponent.hpp"
 #include "peer.hpp"
 #include "remote_seat.hpp"
+#include "scores.hpp"
 #include "watched_input.hpp"
 #include "words.hpp"
 

@@ -31,12 +31,6 @@ constexpr bool counts_distance(const Variant& variant) {
   return variant.cells() <= kMaxCountedCells;
 }
 
-// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
-// in misère. Larger boards search within a time budget.
-constexpr bool searched_to_the_end(const Variant& variant) {
-  return variant.cells() <= (variant.misere ? 20 : 25);
-}
-
 // A move code names the cell row * kMoveBase + column, both from 0, on every board.
 constexpr int kMoveBase = 10;
 constexpr int kNoMove = kNoScore * kMoveBase + kNoScore;  // no empty cell to play

@@ -10,11 +10,12 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 #include "console.hpp"
 #include "exit_status.hpp"
 #include "match.hpp"
 #include "meet.hpp"
-#include "opponent.hpp"
 #include "peer.hpp"
 #include "remote_seat.hpp"
 #include "screen_draw.hpp"

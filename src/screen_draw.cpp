@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board.hpp"
-#include "opponent.hpp"
+#include "scores.hpp"
 #include "screen_session.hpp"
 #include "screen_text.hpp"
 

@@ -115,7 +115,7 @@ std::vector<std::vector<std::string>> text_blocks(const Match& match, const Sett
   const std::string shown = message.empty() ? " " : message;  // a blank line keeps its place
   const std::string coach = coach_text(match);
   std::vector<std::vector<std::string>> text = fit_text({status, shown, coach}, width, room);
-  if (text[2].size() < wrap(coach, width).size()) {  // cut: the cell, then why
+  if (match.advice() && text[2].size() < wrap(coach, width).size()) {  // cut: the cell first
     text = fit_text({status, shown, short_coach_line(*match.advice())}, width, room);
   }
   return text;

@@ -18,6 +18,12 @@ namespace search {
 class Search;
 }
 
+// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
+// in misère. Larger boards search within a time budget.
+constexpr bool searched_to_the_end(const Variant& variant) {
+  return variant.cells() <= (variant.misere ? 20 : 25);
+}
+
 // The move a search settles on: a cell (row * columns + column; -1 when none is empty or
 // a line is already made), its score when proven, and whether it was.
 struct Choice {

@@ -12,7 +12,7 @@ namespace ttt::search {
 // Whether each of the first `count` lines of `open` (the cells of each that the attacker
 // has not marked; 0 for a line that needs no pair) can be given such a pair. The pairs are
 // looked for by a short search that gives up after a few hundred pairs tried: a pairing
-// missed only costs a search of the moves. `open` is left as it came.
+// missed only costs a search of the moves. `open` is scratch: its lines may be left cleared.
 bool pairing_found(std::array<Cells, kMaxLines>& open, int count);
 
 }  // namespace ttt::search

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "opponent.hpp"
+#include "scores.hpp"
 
 namespace ttt {
 
