@@ -8,6 +8,9 @@
 #include <charconv>
 #include <initializer_list>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -174,18 +177,30 @@ std::optional<std::pair<int, int>> board_size(std::string_view text) {
 constexpr double kLeastThink = 0.1;
 constexpr double kMostThink = 60.0;
 
+// The nearest double to `text`, read as the "C" locale reads numbers whatever locale the
+// program runs in; none when it is out of a double's range or not wholly a number.
+// Streams, not std::from_chars: libc++ reads no floating point with that before version 20.
+std::optional<double> decimal(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  if (in.fail() || in.peek() != std::istringstream::traits_type::eof()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 // Seconds written as digits with at most one decimal point, within [kLeastThink, kMostThink].
 std::optional<double> seconds(std::string_view text) {
   const bool plain = std::ranges::count(text, '.') <= 1 &&
                      text.find_first_not_of("0123456789.") == std::string_view::npos &&
                      text.find_first_of("0123456789") != std::string_view::npos;
-  double value = 0;
-  const char* end = text.data() + text.size();
   if (!plain) {
     return std::nullopt;
   }
-  const auto [stop, failure] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (failure != std::errc{} || stop != end || value < kLeastThink || value > kMostThink) {
+  const auto value = decimal(text);
+  if (!value || *value < kLeastThink || *value > kMostThink) {
     return std::nullopt;
   }
   return value;

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#ifdef TICTACTOE_WAIT_WITH_POLL
+#include <thread>
+#endif
 
 #include "match.hpp"
 #include "peer.hpp"
@@ -21,6 +24,10 @@ constexpr std::size_t kEndingSignals = 4;  // the first four of kHeldSignals
 // While it lives: the ending signals only note their number, and every held signal
 // waits until the game waits for a key, so that none is lost between a check and a
 // blocking wait. Puts the handlers and the signal mask back as they were.
+//
+// Where the system has no signalfd and ppoll (TICTACTOE_WAIT_WITH_POLL), a signal let
+// through also writes its number to a self-pipe, so that a wait that began just after the
+// signal came still wakes.
 class SignalGuard {
  public:
   SignalGuard();
@@ -34,12 +41,19 @@ class SignalGuard {
   [[nodiscard]] const sigset_t& open() const { return open_; }
   // The signals held back.
   [[nodiscard]] const sigset_t& held_signals() const { return held_; }
+#ifdef TICTACTOE_WAIT_WITH_POLL
+  // The self-pipe's end to wait on, or -1 when it could not be made.
+  [[nodiscard]] int wakeup() const { return pipe_[0]; }
+#endif
 
  private:
   std::array<struct sigaction, kHeldSignals.size()> saved_{};
   sigset_t previous_{};
   sigset_t open_{};
   sigset_t held_{};
+#ifdef TICTACTOE_WAIT_WITH_POLL
+  std::array<int, 2> pipe_{-1, -1};  // read end, write end
+#endif
 };
 
 // The number of the ending signal that came since the last SignalGuard began, or 0.
@@ -48,6 +62,10 @@ int caught_signal();
 // One descriptor that can be read while standard input can, or while a held signal waits
 // to be let through: what the network layer watches beside its connection, so that a key
 // or a signal ends its wait. The signals are never read from it, only let through.
+//
+// With TICTACTOE_WAIT_WITH_POLL it is the signal guard's self-pipe, the held signals are
+// let through during the network layer's wait, and a thread of its own, which takes no
+// signal, writes to the pipe once standard input can be read after each arm().
 class Wakeups {
  public:
   explicit Wakeups(const SignalGuard& signals);
@@ -59,11 +77,20 @@ class Wakeups {
 
   // The descriptor to wait on.
   [[nodiscard]] int descriptor() const { return either_; }
+#ifdef TICTACTOE_WAIT_WITH_POLL
+  // Empties the self-pipe, and has the thread watch standard input until it can be read.
+  void arm() const;
+#endif
 
  private:
   void close_all();
 
+#ifdef TICTACTOE_WAIT_WITH_POLL
+  std::array<int, 2> requests_{-1, -1};  // arm() to the thread: read end, write end
+  std::thread watcher_;
+#else
   int signals_;
+#endif
   int either_;
 };
 
@@ -81,9 +108,9 @@ struct Woken {
   bool input_ended = false;
 };
 
-// Waits once, with no key ready, for the next key, signal or move. Waits in ppoll with the
-// held signals let through (beside the connection, in the network layer's wait): no
-// processor time is used meanwhile.
+// Waits once, with no key ready, for the next key, signal or move. Waits in ppoll (or poll
+// and the self-pipe) with the held signals let through (beside the connection, in the
+// network layer's wait): no processor time is used meanwhile.
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals);
 
 }  // namespace ttt::screen

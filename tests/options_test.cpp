@@ -1,6 +1,10 @@
 // The command line: what each one is read as, and what the built game answers to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -520,6 +524,76 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "invalid value 'nan' for --think" + kThinkExpected}),
     test::CaseName());
+
+// --think's seconds: the strings read, each as the double nearest to it (ties to even), and
+// those refused. Values near the bounds count as the double they round to.
+struct ThinkCase {
+  const char* name;
+  std::string text;
+  std::optional<double> seconds;  // none: refused
+};
+
+class ThinkSeconds : public testing::TestWithParam<ThinkCase> {};
+
+TEST_P(ThinkSeconds, ReadsTheNearestDoubleOrRefuses) {
+  const ThinkCase& c = GetParam();
+  const CommandLine line = parse({"--think=" + c.text});
+  if (c.seconds) {
+    ASSERT_EQ(line.action, kPlay) << line.error;
+    EXPECT_EQ(line.settings.think_seconds, *c.seconds);
+  } else {
+    ASSERT_EQ(line.action, kError);
+    EXPECT_EQ(line.error, "invalid value '" + c.text + "' for --think" + kThinkExpected);
+  }
+}
+
+constexpr double kTwo = 2;
+// Exactly halfway between 2 and the next double up.
+const std::string kHalfUlpAboveTwo = "2.0000000000000002220446049250313080847263336181640625";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ThinkSeconds,
+    testing::Values(ThinkCase{"PointFive", "0.5", 0.5}, ThinkCase{"NoWholePart", ".5", 0.5},
+                    ThinkCase{"NoFraction", "5.", 5}, ThinkCase{"LeadingZeros", "007.25", 7.25},
+                    ThinkCase{"ThreeTenths", "0.3", 0.3},
+                    ThinkCase{"ManyLeadingZeros", std::string(400, '0') + "1.5", 1.5},
+                    ThinkCase{"ManyTrailingZeros", "1." + std::string(400, '0'), 1},
+                    ThinkCase{"RoundsUpToTheLeast", "0.0999999999999999999999", 0.1},
+                    ThinkCase{"RoundsDownToTheMost", "60.0000000000000000001", 60},
+                    ThinkCase{"HalfwayTiesToEven", kHalfUlpAboveTwo, kTwo},
+                    ThinkCase{"PastHalfwayRoundsUp", kHalfUlpAboveTwo + "1",
+                              std::nextafter(kTwo, std::numeric_limits<double>::infinity())},
+                    ThinkCase{"JustBelowTheLeast", "0.0999999999999999", std::nullopt},
+                    ThinkCase{"JustAboveTheMost", "60.00000000000001", std::nullopt},
+                    ThinkCase{"Huge", "1" + std::string(400, '0'), std::nullopt},
+                    ThinkCase{"Tiny", "0." + std::string(400, '0') + "1", std::nullopt},
+                    ThinkCase{"Empty", "", std::nullopt}, ThinkCase{"Plus", "+1", std::nullopt},
+                    ThinkCase{"Comma", "1,5", std::nullopt},
+                    ThinkCase{"LeadingBlank", " 1", std::nullopt},
+                    ThinkCase{"TrailingBlank", "1 ", std::nullopt},
+                    ThinkCase{"CapitalExponent", "1E1", std::nullopt},
+                    ThinkCase{"Infinity", "inf", std::nullopt},
+                    ThinkCase{"InfinitySpelledOut", "infinity", std::nullopt},
+                    ThinkCase{"HexFloat", "0x1p1", std::nullopt},
+                    ThinkCase{"HexDigits", "0x10", std::nullopt},
+                    ThinkCase{"Underscore", "1_0", std::nullopt}),
+    test::CaseName());
+
+// A decimal comma in the program's locale does not change how --think is read.
+struct CommaPoint : std::numpunct<char> {
+  [[nodiscard]] char do_decimal_point() const override { return ','; }
+};
+
+TEST(ThinkSeconds, IgnoresTheLocalesDecimalPoint) {
+  const std::locale before =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const CommandLine point = parse({"--think=0.5"});
+  const CommandLine comma = parse({"--think=0,5"});
+  std::locale::global(before);
+  ASSERT_EQ(point.action, kPlay) << point.error;
+  EXPECT_EQ(point.settings.think_seconds, 0.5);
+  EXPECT_EQ(comma.action, kError);
+}
 
 // --solve plays no game: every option that only playing uses is refused beside it.
 class SolveWith : public testing::TestWithParam<std::vector<std::string>> {};
