@@ -78,6 +78,11 @@ const Board kMidGame[] = {
     {{{'X', 'O', 'X'}, {'~', 'O', '~'}, {'X', '~', '~'}}},  // 4 empty
 };
 
+// The game's negamax searched to the end, as the first version's is called.
+int negamax_to_the_end(Board& board, char to_move, char other) {
+  return ttt::negamax(board, to_move, other);
+}
+
 template <int (*search)(Board&, char, char)>
 void mid_game(benchmark::State& state) {
   Board board = kMidGame[state.range(0)];
@@ -85,7 +90,7 @@ void mid_game(benchmark::State& state) {
     benchmark::DoNotOptimize(search(board, ttt::kComputer, ttt::kPlayer));
   }
 }
-BENCHMARK(mid_game<ttt::negamax>)->Name("negamax")->DenseRange(0, 3);
+BENCHMARK(mid_game<negamax_to_the_end>)->Name("negamax")->DenseRange(0, 3);
 BENCHMARK(mid_game<ttt::reference::negamax>)->Name("reference/negamax")->DenseRange(0, 3);
 
 const Board kTypical[] = {
