@@ -66,9 +66,9 @@ struct Progress {
   std::size_t width = 0;  // of the line last written, to blank what a shorter one leaves
 };
 
-void show(std::uint64_t positions, void* context) {
+void show(const ProofProgress& now, void* context) {
   auto& progress = *static_cast<Progress*>(context);
-  const std::string line = "Searched " + std::to_string(positions) + " positions, " +
+  const std::string line = "Searched " + std::to_string(now.positions) + " positions, " +
                            fixed(seconds_since(progress.start), 0) + " s";
   const std::size_t blank = progress.width > line.size() ? progress.width - line.size() : 0;
   *progress.stream << '\r' << line << std::string(blank, ' ') << std::flush;

@@ -254,7 +254,7 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
 }
 
 Proof Solver::solve(Position position, const Budget& budget,
-                    void (*progress)(std::uint64_t positions, void* context), void* context) {
+                    ProgressReport progress, void* context) {
   const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
   const auto for_side = [&](int score) {
     if (score == 0) {

@@ -40,6 +40,18 @@ struct Proof {
   std::uint64_t positions = 0;     // positions searched
 };
 
+// How far a proof has got, as its progress report tells it.
+struct ProofProgress {
+  std::uint64_t positions = 0;  // searched so far
+  // The question a proof-number search is answering now ("X wins", "O wins"), with its
+  // root's proof and disproof numbers: the least number of positions still to prove
+  // that the answer is yes, and no. Null where the search is alpha-beta.
+  const char* question = nullptr;
+  std::uint64_t proof = 0;
+  std::uint64_t disproof = 0;
+};
+using ProgressReport = void (*)(const ProofProgress& progress, void* context);
+
 class Solver {
  public:
   // A solver for `variant`, with a table of positions that it keeps from one search to the
@@ -71,11 +83,10 @@ class Solver {
   BoardScores cell_scores(Position position, const Budget& budget);
 
   // Proves the value of `position`; `progress` is called about once a second from inside
-  // the search with the positions searched so far, when given.
+  // the search with how far it has got, when given.
   // A position that already holds a line is proven without a search.
   Proof solve(Position position, const Budget& budget,
-              void (*progress)(std::uint64_t positions, void* context) = nullptr,
-              void* context = nullptr);
+              ProgressReport progress = nullptr, void* context = nullptr);
 
  private:
   Variant variant_;

@@ -125,7 +125,7 @@ void Search::count_position() {
   }
   if (limit_.progress != nullptr && now - last_report_ >= kReportEvery) {
     last_report_ = now;
-    limit_.progress(positions_, limit_.context);
+    limit_.progress(ProofProgress{positions_}, limit_.context);
   }
 }
 

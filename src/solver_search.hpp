@@ -33,7 +33,7 @@ constexpr bool is_decided(int score) { return score >= kGuessLimit || score <= -
 // The positions searched and the limit on the search, checked every few thousand of them.
 struct Limit {
   Budget budget;
-  void (*progress)(std::uint64_t positions, void* context) = nullptr;
+  ProgressReport progress = nullptr;
   void* context = nullptr;
 };
 
