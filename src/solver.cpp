@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "book.hpp"
+#include "solver_proof.hpp"
 #include "solver_search.hpp"
 
 namespace ttt {
@@ -164,10 +165,38 @@ Choice deepening_move(Search& search) {
   return choice;
 }
 
+const char* const kWinQuestion[] = {"X wins", "O wins"};  // NOLINT(*-avoid-c-arrays)
+
 }  // namespace
 
+// Normal play by proof numbers: first whether the side to move wins, then whether the
+// other side does. On the empty board the second question needs no search: a mark more
+// never harms its side, so the first player cannot lose (it could play the second
+// player's winning strategy with a mark to spare).
+std::optional<Outcome> Solver::proved_outcome(Position position) {
+  const int mover = search_->side();
+  const auto winner = [](int side) { return side == 0 ? Outcome::x_wins : Outcome::o_wins; };
+  const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
+  if (!wins) {
+    return std::nullopt;
+  }
+  if (*wins) {
+    return winner(mover);
+  }
+  if (position.x == 0 && position.o == 0) {
+    return Outcome::draw;
+  }
+  const std::optional<bool> loses = prover_->prove(1 - mover, kWinQuestion[1 - mover]);
+  if (!loses) {
+    return std::nullopt;
+  }
+  return *loses ? winner(1 - mover) : Outcome::draw;
+}
+
 Solver::Solver(const Variant& variant, bool use_table)
-    : variant_(variant), search_(std::make_unique<Search>(variant, use_table)) {}
+    : variant_(variant),
+      search_(std::make_unique<Search>(variant, use_table)),
+      prover_(std::make_unique<search::Prover>(*search_)) {}
 Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;
 Solver::~Solver() = default;
@@ -269,6 +298,9 @@ Proof Solver::solve(Position position, const Budget& budget,
   }
   search_->set(position);
   search_->begin({budget, progress, context});
+  if (!variant_.misere) {
+    return {proved_outcome(position), search_->positions()};
+  }
   const int score = search_->position_score(Scoring::value, -1, 1, search::kToTheEnd);
   if (search_->stopped()) {
     return {std::nullopt, search_->positions()};

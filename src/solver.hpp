@@ -16,6 +16,7 @@ namespace ttt {
 
 namespace search {
 class Search;
+class Prover;
 }
 
 // Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
@@ -89,8 +90,11 @@ class Solver {
               ProgressReport progress = nullptr, void* context = nullptr);
 
  private:
+  std::optional<Outcome> proved_outcome(Position position);
+
   Variant variant_;
   std::unique_ptr<search::Search> search_;
+  std::unique_ptr<search::Prover> prover_;
 };
 
 }  // namespace ttt

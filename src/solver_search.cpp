@@ -54,6 +54,7 @@ Search::Search(const Variant& variant, bool use_table)
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
     for (Cells rest = lines_[index]; rest != 0; rest &= rest - 1) {
       lines_through_[lowest(rest)].push_back(index);
+      reach_[lowest(rest)] |= lines_[index];
     }
   }
   std::uint64_t seed = 0x7474742d736f6c76ULL;
@@ -102,6 +103,7 @@ void Search::set(Position position) {
 
 void Search::begin(const Limit& limit) {
   limit_ = limit;
+  progress_ = {};
   positions_ = 0;
   stopped_ = false;
   started_ = std::chrono::steady_clock::now();
@@ -125,7 +127,8 @@ void Search::count_position() {
   }
   if (limit_.progress != nullptr && now - last_report_ >= kReportEvery) {
     last_report_ = now;
-    limit_.progress(ProofProgress{positions_}, limit_.context);
+    progress_.positions = positions_;
+    limit_.progress(progress_, limit_.context);
   }
 }
 
@@ -163,6 +166,39 @@ std::uint64_t Search::key(Scoring scoring, int& frame) const {
     }
   }
   return hash_[frame] ^ (scoring == Scoring::distance ? kDistanceKey : 0);
+}
+
+void Search::report(const char* question, std::uint64_t proof, std::uint64_t disproof) {
+  progress_.question = question;
+  progress_.proof = proof;
+  progress_.disproof = disproof;
+}
+
+std::uint64_t Search::canonical_key() const {
+  int frame = 0;
+  return key(Scoring::value, frame);
+}
+
+std::uint64_t Search::child_key(int cell) const {
+  const int side = marks_ % 2;
+  std::uint64_t least = ~std::uint64_t{0};
+  for (int frame = 0; frame < frames_; ++frame) {
+    least = std::min(least, hash_[frame] ^ zobrist_[frame][side][cell]);
+  }
+  return least;
+}
+
+Cells Search::open_cells(int side, int marks) const {
+  const auto& own = count_[side];
+  const auto& their = count_[1 - side];
+  const Cells taken = x_ | o_;
+  Cells cells = 0;
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    if (own[index] == marks && their[index] == 0) {
+      cells |= lines_[index];
+    }
+  }
+  return cells & ~taken;
 }
 
 int Search::win_score(Scoring scoring, int marks) {

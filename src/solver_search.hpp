@@ -39,6 +39,15 @@ struct Limit {
 
 class Search {
  public:
+  // The lines as they stand for the side to move and the other side.
+  struct Scan {
+    Cells own_wins = 0;     // cells that complete a line of the side to move
+    Cells their_wins = 0;   // cells that complete a line of the other side
+    bool own_live = false;  // the side to move can still complete some line
+    bool their_live = false;
+    Cells live_cells = 0;  // cells of lines that either side can still complete
+  };
+
   Search(const Variant& variant, bool use_table);
 
   // Sets the board, which must hold no line and as many X marks as O marks or one more.
@@ -65,18 +74,36 @@ class Search {
 
   void play(int cell);  // a mark of the side to move
   void undo(int cell);  // takes back the last mark, which is on `cell`
+  // The turn goes to the other side with no mark played, and comes back: what the threat
+  // search asks when it asks what a side could do if it moved now.
+  void pass() { ++marks_; }
+  void unpass() { --marks_; }
 
   [[nodiscard]] static int win_score(Scoring scoring, int marks);
 
- private:
-  struct Scan {
-    Cells own_wins = 0;     // cells that complete a line of the side to move
-    Cells their_wins = 0;   // cells that complete a line of the other side
-    bool own_live = false;  // the side to move can still complete some line
-    bool their_live = false;
-    Cells live_cells = 0;  // cells of lines that either side can still complete
-  };
+  // What the proof search and the threat search read of the board. Sides: 0 is X, 1 is O.
+  [[nodiscard]] Scan scan() const;
+  [[nodiscard]] int side() const { return marks_ % 2; }  // the side to move
+  [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
+  [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
+  // The empty cells of the lines where `side` has exactly `marks` marks and the other
+  // side none.
+  [[nodiscard]] Cells open_cells(int side, int marks) const;
+  // Every cell of every line through `cell`.
+  [[nodiscard]] Cells reach(int cell) const { return reach_[cell]; }
+  // Whether the attacker's lines can all be paired (see paired_lines).
+  [[nodiscard]] bool paired(bool attacker_moves) const;
+  static Cells one_dead_cell(Cells moves, Cells live_cells);
+  // The key of the position's canonical image; of the position after the side to move
+  // plays `cell`.
+  [[nodiscard]] std::uint64_t canonical_key() const;
+  [[nodiscard]] std::uint64_t child_key(int cell) const;
+  // Counts one position and looks at the limit now and then; stopped() tells.
+  void count_position();
+  // What the progress report says besides the positions: set by the proof search.
+  void report(const char* question, std::uint64_t proof, std::uint64_t disproof);
 
+ private:
   // A position's key in the table, and the frame of its canonical image.
   struct Key {
     std::uint64_t hash;
@@ -88,19 +115,14 @@ class Search {
   std::optional<int> forced(Scoring scoring, const Scan& lines, Cells& moves) const;
   std::optional<int> recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
                             int& first) const;
-  [[nodiscard]] Scan scan() const;
   [[nodiscard]] int guess() const;
-  static Cells one_dead_cell(Cells moves, Cells live_cells);
   [[nodiscard]] bool drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_end) const;
-  [[nodiscard]] bool paired(bool attacker_moves) const;
-  [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
-  [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
-  void count_position();
 
   Variant variant_;
   std::vector<Cells> lines_;
   std::array<std::vector<int>, kMaxCells> lines_through_{};  // indices into lines_
+  std::array<Cells, kMaxCells> reach_{};
   Cells full_ = 0;
   Symmetries symmetries_;
   int frames_;  // how many symmetries the board has
@@ -116,6 +138,7 @@ class Search {
   std::array<std::array<std::uint8_t, kMaxLines>, 2> count_{};  // X's and O's marks by line
 
   Limit limit_;
+  ProofProgress progress_;
   std::uint64_t positions_ = 0;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_report_;

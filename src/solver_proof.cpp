@@ -1,0 +1,184 @@
+#include "solver_proof.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace ttt::search {
+
+namespace {
+
+constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 2;
+constexpr std::uint64_t kAttackerKey = 0x2545f4914f6cdd1dULL;  // keeps the two questions apart
+constexpr int kProbe = 4;  // entries looked at for a key
+
+int lowest(Cells cells) { return std::countr_zero(cells); }
+
+std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
+  if (a >= kInfinite || b >= kInfinite) {
+    return kInfinite;
+  }
+  return std::min(a + b, kInfinite - 1);
+}
+
+// Entries of the table, as a power of two: more for the larger boards.
+int table_bits(int cells) { return cells <= 16 ? 16 : cells <= 25 ? 20 : 23; }
+
+}  // namespace
+
+Prover::Prover(Search& search) : search_(search), threats_(search) {}
+
+std::uint64_t Prover::key_of(std::uint64_t key, int attacker) const {
+  return key ^ (attacker == 0 ? 0 : kAttackerKey);
+}
+
+Prover::Numbers Prover::recall(std::uint64_t key) const {
+  for (int probe = 0; probe < kProbe; ++probe) {
+    const Entry& entry = table_[(key + probe) & mask_];
+    if (entry.key == key && entry.work != 0) {
+      return {entry.proof, entry.disproof};
+    }
+  }
+  return {};
+}
+
+void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work) {
+  Entry* slot = nullptr;
+  for (int probe = 0; probe < kProbe; ++probe) {
+    Entry& entry = table_[(key + probe) & mask_];
+    if (entry.key == key || entry.work == 0) {
+      slot = &entry;
+      break;
+    }
+    if (slot == nullptr || entry.work < slot->work) {
+      slot = &entry;
+    }
+  }
+  *slot = {key, numbers.proof, numbers.disproof, std::max<std::uint64_t>(work, 1)};
+}
+
+// What a position settles before its moves are searched, and else the moves worth
+// searching.
+Prover::Node Prover::expand(int attacker) {
+  const Search::Scan lines = search_.scan();
+  const Cells open = search_.empty();
+  const bool attacker_moves = search_.side() == attacker;
+  const Status mover_wins = attacker_moves ? Status::proved : Status::disproved;
+  const Status other_wins = attacker_moves ? Status::disproved : Status::proved;
+  if ((lines.own_wins & open) != 0) {
+    return {mover_wins};
+  }
+  const Cells threats = lines.their_wins & open;
+  if (std::popcount(threats) >= 2) {
+    return {other_wins};
+  }
+  const bool attacker_live = attacker_moves ? lines.own_live : lines.their_live;
+  if (open == 0 || !attacker_live || search_.paired(attacker_moves)) {
+    return {Status::disproved};
+  }
+  Cells moves = threats != 0 ? threats : open;
+  Cells zone = 0;
+  if (attacker_moves) {
+    if (threats_.wins(zone)) {
+      return {Status::proved};
+    }
+  } else if (threats_.threatens(zone)) {
+    // Only a move in the fours' zone, or one making a four of the defender's own, can
+    // stop them.
+    moves &= zone | search_.open_cells(search_.side(), search_.variant().line - 2);
+    if (moves == 0) {
+      return {Status::proved};
+    }
+  }
+  return {Status::open, Search::one_dead_cell(moves, lines.live_cells)};
+}
+
+// The search below the position, until its numbers (phi, delta: the proof and disproof
+// numbers as the side to move sees them) reach either limit.
+void Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
+  search_.count_position();
+  const std::uint64_t key = key_of(search_.canonical_key(), attacker);
+  const bool attacker_moves = search_.side() == attacker;
+  const std::uint64_t before = search_.positions();
+  const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
+    return attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
+  };
+  const Node node = expand(attacker);
+  if (node.status != Status::open) {
+    const bool mover_wins = (node.status == Status::proved) == attacker_moves;
+    store(key, mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0), 1);
+    return;
+  }
+  std::array<int, kMaxCells> list{};
+  const int count = search_.order(node.moves, kNoCell, list);
+  while (true) {
+    std::uint32_t phi = kInfinite;
+    std::uint32_t delta = 0;
+    std::uint32_t second = kInfinite;  // the second least delta of a move
+    std::uint32_t best_phi = 0;
+    int best = kNoCell;
+    for (int index = 0; index < count; ++index) {
+      const Numbers child = recall(key_of(search_.child_key(list[index]), attacker));
+      // The child's numbers as its side to move, the other side, sees them.
+      const std::uint32_t child_phi = attacker_moves ? child.disproof : child.proof;
+      const std::uint32_t child_delta = attacker_moves ? child.proof : child.disproof;
+      delta = capped_sum(delta, child_phi);
+      if (child_delta < phi) {
+        second = phi;
+        phi = child_delta;
+        best = list[index];
+        best_phi = child_phi;
+      } else if (child_delta < second) {
+        second = child_delta;
+      }
+    }
+    if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
+      store(key, as_numbers(phi, delta), search_.positions() - before);
+      return;
+    }
+    // The child goes on until it is no longer the best, by a margin that keeps the search
+    // from switching back and forth between two children (one and a quarter times).
+    const std::uint32_t child_phi_limit =
+        capped_sum(delta_limit - delta, best_phi);  // delta < delta_limit here
+    const std::uint32_t child_delta_limit =
+        std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+    search_.play(best);
+    search(attacker, child_phi_limit, child_delta_limit);
+    search_.undo(best);
+  }
+}
+
+std::optional<bool> Prover::prove(int attacker, const char* question) {
+  if (!table_) {
+    const int bits = table_bits(search_.variant().cells());
+    mask_ = (std::uint64_t{1} << bits) - 1;
+    table_.reset(static_cast<Entry*>(std::calloc(mask_ + 1, sizeof(Entry))));  // NOLINT(*-no-malloc)
+    if (!table_) {
+      throw std::bad_alloc();
+    }
+  }
+  const std::uint64_t key = key_of(search_.canonical_key(), attacker);
+  while (!search_.stopped()) {
+    const Numbers root = recall(key);
+    search_.report(question, root.proof, root.disproof);
+    if (root.proof == 0 || root.disproof == 0) {
+      return root.proof == 0;
+    }
+    search(attacker, kInfinite, kInfinite);
+  }
+  return std::nullopt;
+}
+
+int Prover::proved_move(int attacker) {
+  const bool attacker_moves = search_.side() == attacker;
+  for (Cells rest = search_.empty(); rest != 0; rest &= rest - 1) {
+    const int cell = lowest(rest);
+    const Numbers child = recall(key_of(search_.child_key(cell), attacker));
+    if (attacker_moves ? child.proof == 0 : child.disproof == 0) {
+      return cell;
+    }
+  }
+  return kNoCell;
+}
+
+}  // namespace ttt::search

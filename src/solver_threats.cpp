@@ -1,0 +1,101 @@
+#include "solver_threats.hpp"
+
+#include <bit>
+
+namespace ttt::search {
+
+namespace {
+
+constexpr std::uint64_t kSideKey = 0x5bd1e9955bd1e995ULL;  // keeps the two sides apart
+
+int lowest(Cells cells) { return std::countr_zero(cells); }
+
+}  // namespace
+
+bool Threats::wins(Cells& zone) {
+  if (search_.variant().misere) {
+    return false;
+  }
+  nodes_ = 0;
+  Cells found = 0;
+  if (!fours(found)) {
+    return false;
+  }
+  zone |= found;
+  return true;
+}
+
+bool Threats::threatens(Cells& zone) {
+  search_.pass();
+  const bool found = wins(zone);
+  search_.unpass();
+  return found;
+}
+
+bool Threats::failed_before(std::uint64_t key) const {
+  return failures_[key & (failures_.size() - 1)] == key;
+}
+
+void Threats::remember_failure(std::uint64_t key) {
+  failures_[key & (failures_.size() - 1)] = key;
+}
+
+// The attacker, to move, looks for a move that makes a four; the defender's reply is the
+// four's last cell; and so on until two fours at once, or a line made at once.
+bool Threats::fours(Cells& zone) {
+  const int need = search_.variant().line;
+  const int attacker = search_.side();
+  const int defender = 1 - attacker;
+  const Cells own = search_.open_cells(attacker, need - 1);
+  if (own != 0) {
+    const int cell = lowest(own);
+    zone |= Cells{1} << cell;
+    return true;
+  }
+  const Cells theirs = search_.open_cells(defender, need - 1);
+  if (std::popcount(theirs) >= 2 || ++nodes_ > kMaxNodes) {
+    return false;
+  }
+  const std::uint64_t key = search_.canonical_key() ^ (attacker == 0 ? 0 : kSideKey);
+  if (failed_before(key)) {
+    return false;
+  }
+  Cells moves = search_.open_cells(attacker, need - 2);
+  if (theirs != 0) {
+    moves &= theirs;  // the defender's four must be blocked, by a four of the attacker's
+  }
+  for (; moves != 0; moves &= moves - 1) {
+    const int cell = lowest(moves);
+    search_.play(cell);
+    const Cells made = search_.open_cells(attacker, need - 1);
+    bool won = false;
+    Cells found = 0;
+    if (search_.open_cells(defender, need - 1) == 0) {
+      if (std::popcount(made) >= 2) {
+        won = true;
+      } else {
+        const int reply = lowest(made);
+        search_.play(reply);
+        won = fours(found);
+        search_.undo(reply);
+        if (won) {
+          found |= search_.reach(reply);
+        }
+      }
+    }
+    if (won) {
+      // The lines that the move turned into fours hold every cell the win relies on.
+      for (Cells rest = made; rest != 0; rest &= rest - 1) {
+        found |= search_.reach(lowest(rest)) & search_.reach(cell);
+      }
+      search_.undo(cell);
+      zone |= found | (Cells{1} << cell) | made;
+      return true;
+    }
+    search_.undo(cell);
+  }
+  remember_failure(key);
+  return false;
+}
+
+}  // namespace ttt::search
