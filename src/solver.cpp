@@ -1,7 +1,9 @@
 #include "solver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <chrono>
 #include <iterator>
 #include <optional>
 
@@ -167,6 +169,16 @@ Choice deepening_move(Search& search) {
 
 const char* const kWinQuestion[] = {"X wins", "O wins"};  // NOLINT(*-avoid-c-arrays)
 
+// The first `1 / parts` of the time left in `budget`.
+Budget share(const Budget& budget, int parts) {
+  Budget part = budget;
+  if (budget.deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    part.deadline = now + (*budget.deadline - now) / parts;
+  }
+  return part;
+}
+
 }  // namespace
 
 // Normal play by proof numbers: first whether the side to move wins, then whether the
@@ -191,6 +203,41 @@ std::optional<Outcome> Solver::proved_outcome(Position position) {
     return std::nullopt;
   }
   return *loses ? winner(1 - mover) : Outcome::draw;
+}
+
+// Normal play beyond the boards searched to the end: a move that the proof search proves
+// keeps a win, within half the time; else, once it has proved the mover cannot win, a move
+// that keeps the draw, within half the rest. None when neither is proved in time, or when
+// the position is lost.
+std::optional<Choice> Solver::proved_choice(const Budget& budget) {
+  const int mover = search_->side();
+  const int other = 1 - mover;
+  search_->begin({share(budget, 2)});
+  const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
+  if (!wins) {
+    return std::nullopt;
+  }
+  if (*wins) {
+    const int cell = prover_->proved_move(mover);
+    return cell == kNoCell ? std::nullopt : std::optional<Choice>{{cell, kProvenWin, true}};
+  }
+  search_->begin({share(budget, 2)});
+  const std::optional<bool> loses = prover_->prove(other, kWinQuestion[other]);
+  if (!loses || *loses) {
+    return std::nullopt;
+  }
+  int cell = prover_->proved_move(other);
+  // A draw settled before any move was searched (a pairing): each move in turn.
+  std::array<int, kMaxCells> list{};
+  const int count = cell == kNoCell ? search_->order(search_->empty(), kNoCell, list) : 0;
+  for (int index = 0; index < count && cell == kNoCell && !search_->stopped(); ++index) {
+    search_->play(list[index]);
+    if (prover_->prove(other, kWinQuestion[other]) == false) {
+      cell = list[index];
+    }
+    search_->undo(list[index]);
+  }
+  return cell == kNoCell ? std::nullopt : std::optional<Choice>{{cell, 0, true}};
 }
 
 Solver::Solver(const Variant& variant, bool use_table)
@@ -278,6 +325,12 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
   search_->begin({budget});
   if (const std::optional<Choice> choice = immediate_move(*search_)) {
     return *choice;
+  }
+  if (!variant_.misere && !searched_to_the_end(variant_)) {
+    if (const std::optional<Choice> choice = proved_choice(budget)) {
+      return *choice;
+    }
+    search_->begin({budget});
   }
   return deepening_move(*search_);
 }

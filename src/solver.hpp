@@ -91,6 +91,7 @@ class Solver {
 
  private:
   std::optional<Outcome> proved_outcome(Position position);
+  std::optional<Choice> proved_choice(const Budget& budget);
 
   Variant variant_;
   std::unique_ptr<search::Search> search_;

@@ -22,7 +22,7 @@ std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
 }
 
 // Entries of the table, as a power of two: more for the larger boards.
-int table_bits(int cells) { return cells <= 16 ? 16 : cells <= 25 ? 20 : 23; }
+int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
 }  // namespace
 
@@ -31,6 +31,8 @@ Prover::Prover(Search& search) : search_(search), threats_(search) {}
 std::uint64_t Prover::key_of(std::uint64_t key, int attacker) const {
   return key ^ (attacker == 0 ? 0 : kAttackerKey);
 }
+
+void Prover::prefetch(std::uint64_t key) const { __builtin_prefetch(&table_[key & mask_]); }
 
 Prover::Numbers Prover::recall(std::uint64_t key) const {
   for (int probe = 0; probe < kProbe; ++probe) {
@@ -94,8 +96,8 @@ Prover::Node Prover::expand(int attacker) {
 }
 
 // The search below the position, until its numbers (phi, delta: the proof and disproof
-// numbers as the side to move sees them) reach either limit.
-void Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
+// numbers as the side to move sees them) reach either limit. Returns them as stored.
+Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   const bool attacker_moves = search_.side() == attacker;
@@ -106,45 +108,55 @@ void Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_l
   const Node node = expand(attacker);
   if (node.status != Status::open) {
     const bool mover_wins = (node.status == Status::proved) == attacker_moves;
-    store(key, mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0), 1);
-    return;
+    const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
+    store(key, settled, 1);
+    return settled;
   }
   std::array<int, kMaxCells> list{};
   const int count = search_.order(node.moves, kNoCell, list);
+  // The moves' numbers as their side to move (the other side) sees them: phi and delta.
+  std::array<std::uint64_t, kMaxCells> keys{};
+  std::array<Numbers, kMaxCells> children{};
+  for (int index = 0; index < count; ++index) {
+    keys[index] = key_of(search_.child_key(list[index]), attacker);
+    prefetch(keys[index]);
+  }
+  const auto seen = [&](Numbers numbers) {
+    return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
+  };
+  for (int index = 0; index < count; ++index) {
+    children[index] = seen(recall(keys[index]));
+  }
   while (true) {
     std::uint32_t phi = kInfinite;
     std::uint32_t delta = 0;
     std::uint32_t second = kInfinite;  // the second least delta of a move
-    std::uint32_t best_phi = 0;
-    int best = kNoCell;
+    int best = 0;
     for (int index = 0; index < count; ++index) {
-      const Numbers child = recall(key_of(search_.child_key(list[index]), attacker));
-      // The child's numbers as its side to move, the other side, sees them.
-      const std::uint32_t child_phi = attacker_moves ? child.disproof : child.proof;
-      const std::uint32_t child_delta = attacker_moves ? child.proof : child.disproof;
+      const auto [child_phi, child_delta] = children[index];
       delta = capped_sum(delta, child_phi);
       if (child_delta < phi) {
         second = phi;
         phi = child_delta;
-        best = list[index];
-        best_phi = child_phi;
+        best = index;
       } else if (child_delta < second) {
         second = child_delta;
       }
     }
     if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
-      store(key, as_numbers(phi, delta), search_.positions() - before);
-      return;
+      const Numbers numbers = as_numbers(phi, delta);
+      store(key, numbers, search_.positions() - before);
+      return numbers;
     }
-    // The child goes on until it is no longer the best, by a margin that keeps the search
-    // from switching back and forth between two children (one and a quarter times).
+    // The move goes on until it is no longer the best, by a margin that keeps the search
+    // from switching back and forth between two moves (one and a quarter times).
     const std::uint32_t child_phi_limit =
-        capped_sum(delta_limit - delta, best_phi);  // delta < delta_limit here
+        capped_sum(delta_limit - delta, children[best].proof);  // delta < delta_limit here
     const std::uint32_t child_delta_limit =
         std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
-    search_.play(best);
-    search(attacker, child_phi_limit, child_delta_limit);
-    search_.undo(best);
+    search_.play(list[best]);
+    children[best] = seen(search(attacker, child_phi_limit, child_delta_limit));
+    search_.undo(list[best]);
   }
 }
 
@@ -164,7 +176,7 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
     if (root.proof == 0 || root.disproof == 0) {
       return root.proof == 0;
     }
-    search(attacker, kInfinite, kInfinite);
+    static_cast<void>(search(attacker, kInfinite, kInfinite));
   }
   return std::nullopt;
 }
@@ -177,6 +189,11 @@ int Prover::proved_move(int attacker) {
     if (attacker_moves ? child.proof == 0 : child.disproof == 0) {
       return cell;
     }
+  }
+  // A win settled before any move was searched: by fours.
+  Cells zone = 0;
+  if (attacker_moves && threats_.wins(zone)) {
+    return threats_.first_move();
   }
   return kNoCell;
 }

@@ -50,6 +50,7 @@ bool Threats::fours(Cells& zone) {
   if (own != 0) {
     const int cell = lowest(own);
     zone |= Cells{1} << cell;
+    first_ = cell;
     return true;
   }
   const Cells theirs = search_.open_cells(defender, need - 1);
@@ -90,6 +91,7 @@ bool Threats::fours(Cells& zone) {
       }
       search_.undo(cell);
       zone |= found | (Cells{1} << cell) | made;
+      first_ = cell;  // the outermost move is set last
       return true;
     }
     search_.undo(cell);

@@ -24,6 +24,8 @@ class Threats {
   bool wins(Cells& zone);
   // Whether the side not to move would win by fours if it moved now, and its zone.
   bool threatens(Cells& zone);
+  // The first move of the last win found.
+  [[nodiscard]] int first_move() const { return first_; }
 
  private:
   bool fours(Cells& zone);
@@ -35,6 +37,7 @@ class Threats {
 
   Search& search_;
   int nodes_ = 0;
+  int first_ = kNoCell;
   std::array<std::uint64_t, std::size_t{1} << kFailureBits> failures_{};
 };
 
