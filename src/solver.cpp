@@ -242,6 +242,7 @@ std::optional<Choice> Solver::proved_choice(const Budget& budget) {
 
 Solver::Solver(const Variant& variant, bool use_table)
     : variant_(variant),
+      use_table_(use_table),
       search_(std::make_unique<Search>(variant, use_table)),
       prover_(std::make_unique<search::Prover>(*search_)) {}
 Solver::Solver(Solver&&) noexcept = default;
@@ -351,7 +352,7 @@ Proof Solver::solve(Position position, const Budget& budget,
   }
   search_->set(position);
   search_->begin({budget, progress, context});
-  if (!variant_.misere) {
+  if (!variant_.misere && use_table_) {
     return {proved_outcome(position), search_->positions()};
   }
   const int score = search_->position_score(Scoring::value, -1, 1, search::kToTheEnd);

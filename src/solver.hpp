@@ -57,8 +57,8 @@ class Solver {
  public:
   // A solver for `variant`, with a table of positions that it keeps from one search to the
   // next, so that the moves of one game reuse what earlier moves proved.
-  // Without `use_table` the search keeps no table of positions: the plain alpha-beta
-  // that the benchmarks compare with.
+  // Without `use_table` the search keeps no table of positions and proves by alpha-beta
+  // alone: the plain search that the tests and benchmarks compare with.
   explicit Solver(const Variant& variant, bool use_table = true);
   Solver(Solver&& other) noexcept;
   Solver& operator=(Solver&& other) noexcept;
@@ -84,7 +84,8 @@ class Solver {
   BoardScores cell_scores(Position position, const Budget& budget);
 
   // Proves the value of `position`; `progress` is called about once a second from inside
-  // the search with how far it has got, when given.
+  // the search with how far it has got, when given. Normal play by proof numbers (whether
+  // the side to move wins, then whether the other side does), misère by alpha-beta.
   // A position that already holds a line is proven without a search.
   Proof solve(Position position, const Budget& budget,
               ProgressReport progress = nullptr, void* context = nullptr);
@@ -94,6 +95,7 @@ class Solver {
   std::optional<Choice> proved_choice(const Budget& budget);
 
   Variant variant_;
+  bool use_table_;
   std::unique_ptr<search::Search> search_;
   std::unique_ptr<search::Prover> prover_;
 };

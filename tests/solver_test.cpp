@@ -24,37 +24,11 @@
 namespace ttt {
 namespace {
 
-Cells all_cells(const Variant& variant) { return (Cells{1} << variant.cells()) - 1; }
-
-bool x_to_move(Position position) { return std::popcount(position.x) == std::popcount(position.o); }
-
-Position with_mark(Position position, int cell) {
-  (x_to_move(position) ? position.x : position.o) |= Cells{1} << cell;
-  return position;
-}
-
-bool has_line(const Variant& variant, Position position) {
-  return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0;
-}
-
-// A position from "X.O/..." rows, '.' for an empty cell.
-Position position_from(const Variant& variant, const std::string& rows) {
-  Position position;
-  int cell = 0;
-  for (const char c : rows) {
-    if (c == '/') {
-      continue;
-    }
-    if (c == 'X') {
-      position.x |= Cells{1} << cell;
-    } else if (c == 'O') {
-      position.o |= Cells{1} << cell;
-    }
-    ++cell;
-  }
-  EXPECT_EQ(cell, variant.cells()) << rows;
-  return position;
-}
+using test::all_cells;
+using test::has_line;
+using test::position_from;
+using test::with_mark;
+using test::x_to_move;
 
 // The plain exhaustive search, as the 3x3 game scores: a line made by the last move is
 // worth -1000 to the side to move (+1000 in misère), a full board 0, and each level

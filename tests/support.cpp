@@ -1,5 +1,6 @@
 #include "support.hpp"
 
+#include <bit>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -124,6 +125,37 @@ bool matches(const std::string& text, const std::string& pattern) {
     }
   }
   return at == text.size();
+}
+
+Cells all_cells(const Variant& variant) { return (Cells{1} << variant.cells()) - 1; }
+
+bool x_to_move(Position position) { return std::popcount(position.x) == std::popcount(position.o); }
+
+Position with_mark(Position position, int cell) {
+  (x_to_move(position) ? position.x : position.o) |= Cells{1} << cell;
+  return position;
+}
+
+bool has_line(const Variant& variant, Position position) {
+  return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0;
+}
+
+Position position_from(const Variant& variant, const std::string& rows) {
+  Position position;
+  int cell = 0;
+  for (const char c : rows) {
+    if (c == '/') {
+      continue;
+    }
+    if (c == 'X') {
+      position.x |= Cells{1} << cell;
+    } else if (c == 'O') {
+      position.o |= Cells{1} << cell;
+    }
+    ++cell;
+  }
+  EXPECT_EQ(cell, variant.cells()) << rows;
+  return position;
 }
 
 }  // namespace ttt::test

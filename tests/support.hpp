@@ -11,6 +11,7 @@
 #include "board.hpp"
 #include "match.hpp"
 #include "process.hpp"
+#include "variant.hpp"
 
 namespace ttt::test {
 
@@ -63,5 +64,13 @@ Run run_game(const std::vector<std::string>& args, const std::string& input,
 // True when `text` reads as `pattern`, in which each '#' stands for a whole number (one or
 // more decimal digits) and every other character for itself.
 bool matches(const std::string& text, const std::string& pattern);
+
+// Positions of the larger boards, for the solver's tests.
+Cells all_cells(const Variant& variant);
+bool x_to_move(Position position);
+Position with_mark(Position position, int cell);  // the side to move's mark on `cell`
+bool has_line(const Variant& variant, Position position);
+// A position from "X.O/..." rows, '.' for an empty cell.
+Position position_from(const Variant& variant, const std::string& rows);
 
 }  // namespace ttt::test
