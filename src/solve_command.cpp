@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "console.hpp"
 #include "solver.hpp"
 
 namespace ttt {
@@ -26,6 +28,29 @@ using Clock = std::chrono::steady_clock;
 std::atomic<bool> interrupted{false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 extern "C" void on_interrupt(int /*signal*/) { interrupted.store(true); }
+
+// Ctrl-C raises `interrupted` for as long as it lives; the handler before is put back
+// however the solve ends, a write error included.
+class InterruptWatch {
+ public:
+  InterruptWatch() : previous_(watch()) {}
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+  InterruptWatch(InterruptWatch&&) = delete;
+  InterruptWatch& operator=(InterruptWatch&&) = delete;
+  ~InterruptWatch() { static_cast<void>(std::signal(SIGINT, previous_)); }
+
+ private:
+  using Handler = void (*)(int);
+
+  // Lowers the flag, then lets Ctrl-C raise it; the handler it replaces.
+  static Handler watch() {
+    interrupted.store(false);
+    return std::signal(SIGINT, on_interrupt);
+  }
+
+  Handler previous_;
+};
 
 bool error_is_terminal() {
 #ifdef _WIN32
@@ -94,20 +119,18 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   if (!proof.outcome) {
     return kSolveInterrupted;
   }
+  // A failed write leaves its reason in errno; none left from the search must pass for it.
+  errno = 0;
   out << verdict(*proof.outcome) << '\n'
       << "Searched " << proof.positions << " positions in " << fixed(seconds_since(shown.start), 2)
-      << " seconds.\n"
-      << std::flush;
+      << " seconds.\n";
+  flush_output(out);
   return 0;
 }
 
 int run_solve(const Variant& variant) {
-  interrupted.store(false);
-  auto* const previous = std::signal(SIGINT, on_interrupt);
-  const int status =
-      solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
-  static_cast<void>(std::signal(SIGINT, previous));
-  return status;
+  const InterruptWatch watch;
+  return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
 }
 
 }  // namespace ttt

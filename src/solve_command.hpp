@@ -16,12 +16,13 @@ constexpr int kSolveInterrupted = 130;  // stopped by Ctrl-C, as a shell reports
 // play.", then "Searched N positions in T seconds.". With `show_progress`, rewrites one
 // line on `progress` about once a second with the positions searched and the time so far.
 // Raising `stop` ends the search: nothing goes to `out` and the status is
-// kSolveInterrupted; otherwise 0.
+// kSolveInterrupted; otherwise 0. Throws WriteError when `out` cannot be written.
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop);
 
 // solve_empty_board on standard output, with progress on standard error when it is a
-// terminal, and Ctrl-C (SIGINT) raising the stop flag.
+// terminal, and Ctrl-C (SIGINT) raising the stop flag. Throws WriteError when standard
+// output cannot be written, for the caller to report as every mode of the game does.
 int run_solve(const Variant& variant);
 
 }  // namespace ttt

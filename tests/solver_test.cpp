@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,6 +18,7 @@
 
 #include "board.hpp"
 #include "book.hpp"
+#include "console.hpp"
 #include "opponent.hpp"
 #include "solve_command.hpp"
 #include "solver.hpp"
@@ -371,6 +375,36 @@ TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
   std::ostringstream progress;
   EXPECT_EQ(solve_empty_board(Variant{5, 5, 4, false}, out, progress, true, &stop), 130);
   EXPECT_EQ(out.str(), "");
+}
+
+// A stream buffer that takes nothing, as a full disk does.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+// A verdict that cannot be written is an error for the caller to report, not a success.
+TEST(SolveCommand, ThrowsAWriteErrorWhenTheVerdictCannotBeWritten) {
+  struct Case {
+    const char* name;
+    bool bad_already;  // the stream failed before the solve, or fails at its first write
+  };
+  for (const Case& c : {Case{"FailsAtTheVerdict", false}, Case{"FailedBefore", true}}) {
+    SCOPED_TRACE(c.name);
+    FullDisk disk;
+    std::ostream out(&disk);
+    if (c.bad_already) {
+      out.setstate(std::ios::badbit);
+    }
+    std::ostringstream progress;
+    try {
+      static_cast<void>(solve_empty_board(Variant{3, 4, 3, false}, out, progress, false, nullptr));
+      ADD_FAILURE() << "the solve returned as if the verdict were written";
+    } catch (const WriteError& error) {
+      // Nothing told why, so the error is the device's.
+      EXPECT_STREQ(error.what(), WriteError(EIO).what());
+    }
+  }
 }
 
 // The opening book. Each entry's variant, its position as the least of its images, and a
