@@ -5,6 +5,8 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -406,6 +408,56 @@ TEST(SolveCommand, ThrowsAWriteErrorWhenTheVerdictCannotBeWritten) {
     }
   }
 }
+
+// The progress line: positions and seconds, the question and its numbers while a
+// proof-number search runs, and never wider than an 80-column terminal leaves room for.
+struct ProgressCase {
+  const char* name;
+  ProofProgress progress;
+  double seconds;
+  std::string line;
+};
+
+class ProgressLine : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressLine, TellsHowFarTheSearchHasGot) {
+  const ProgressCase& c = GetParam();
+  const std::string line = progress_line(c.progress, c.seconds);
+  EXPECT_EQ(line, c.line);
+  EXPECT_LE(line.size(), kProgressColumns);
+}
+
+constexpr std::uint64_t kMostPositions = std::numeric_limits<std::uint64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, ProgressLine,
+    testing::Values(
+        ProgressCase{
+            "AlphaBeta", {1234567, nullptr, 0, 0}, 12.4, "Searched 1234567 positions, 12 s"},
+        ProgressCase{"ProofNumbers",
+                     {1234567, "X wins", 3, 41},
+                     12.4,
+                     "Searched 1234567 positions, 12 s; X wins? proof 3, disproof 41"},
+        ProgressCase{"AlphaBetaAtTheMost",
+                     {kMostPositions, nullptr, 0, 0},
+                     86399.6,
+                     "Searched 18446744073709551615 positions, 86400 s"},
+        ProgressCase{"ShortensNumbersWhenTooWide",
+                     {kMostPositions, "O wins", 999'999'999, 999'999},
+                     3600,
+                     "Searched 18.4E positions, 3600 s; O wins? proof 1.00G, disproof 999999"},
+        ProgressCase{"ShortensToThreeDigits",
+                     {12'345'678, "X wins", 123'456'789'012, 4'567'890'123'456'789'012},
+                     5,
+                     "Searched 12.3M positions, 5 s; X wins? proof 123G, disproof 4.57E"},
+        ProgressCase{"CutsALongQuestion",
+                     {42, "X wins before the board fills up, whichever cell O takes next", 7, 9},
+                     1,
+                     "Searched 42 positions, 1 s; X wins before the board fills up, whichever "
+                     "cell O "}),
+    [](const testing::TestParamInfo<ProgressCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // The opening book. Each entry's variant, its position as the least of its images, and a
 // move onto an empty cell with a proven score.
