@@ -162,14 +162,16 @@ bool wait_for_line() {
   return !ended;
 }
 
-void flush_output() {
-  std::cout.flush();
-  if (!std::cout) {
+void flush_output(std::ostream& out) {
+  out.flush();
+  if (!out) {
     // The stream keeps no reason of its own; the write that failed, in this flush or in
     // the output just before it, left it in errno.
     throw WriteError(errno != 0 ? errno : EIO);
   }
 }
+
+void flush_output() { flush_output(std::cout); }
 
 NumberRead read_number(std::istream& in) {
   if (in.tie() != nullptr) {

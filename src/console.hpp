@@ -36,8 +36,11 @@ class ReadError : public std::runtime_error {
   explicit ReadError(int error_number);
 };
 
-// Flushes standard output, so that what was written is seen at once. Throws WriteError
-// when it cannot be written.
+// Flushes `out`, so that what was written is seen at once. Throws WriteError when it
+// cannot be written.
+void flush_output(std::ostream& out);
+
+// flush_output on standard output.
 void flush_output();
 
 enum class ReadStatus {

@@ -6,14 +6,18 @@
 #include <unistd.h>
 #endif
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
 
+#include "console.hpp"
 #include "solver.hpp"
 
 namespace ttt {
@@ -26,6 +30,29 @@ using Clock = std::chrono::steady_clock;
 std::atomic<bool> interrupted{false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 extern "C" void on_interrupt(int /*signal*/) { interrupted.store(true); }
+
+// Ctrl-C raises `interrupted` for as long as it lives; the handler before is put back
+// however the solve ends, a write error included.
+class InterruptWatch {
+ public:
+  InterruptWatch() : previous_(watch()) {}
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+  InterruptWatch(InterruptWatch&&) = delete;
+  InterruptWatch& operator=(InterruptWatch&&) = delete;
+  ~InterruptWatch() { static_cast<void>(std::signal(SIGINT, previous_)); }
+
+ private:
+  using Handler = void (*)(int);
+
+  // Lowers the flag, then lets Ctrl-C raise it; the handler it replaces.
+  static Handler watch() {
+    interrupted.store(false);
+    return std::signal(SIGINT, on_interrupt);
+  }
+
+  Handler previous_;
+};
 
 bool error_is_terminal() {
 #ifdef _WIN32
@@ -45,6 +72,45 @@ std::string fixed(double value, int decimals) {
   text.precision(decimals);
   text << value;
   return text.str();
+}
+
+using Count = std::string (*)(std::uint64_t);
+
+std::string exact(std::uint64_t count) { return std::to_string(count); }
+
+// `count` in at most six characters: exact below a million, beyond it three significant
+// digits and a suffix (1234567 is 1.23M, 18446744073709551615 is 18.4E).
+std::string shortened(std::uint64_t count) {
+  constexpr std::uint64_t kMillion = 1'000'000;
+  if (count < kMillion) {
+    return exact(count);
+  }
+  constexpr std::array<char, 5> kSuffixes{'M', 'G', 'T', 'P', 'E'};
+  constexpr double kStep = 1000.0;
+  // The largest value that three digits still show without rounding up to kStep.
+  constexpr double kLargestShown = 999.5;
+  double value = static_cast<double>(count) / static_cast<double>(kMillion);
+  std::size_t suffix = 0;
+  while (value >= kLargestShown && suffix + 1 < kSuffixes.size()) {
+    value /= kStep;
+    ++suffix;
+  }
+  // Below these, two and one decimals still round to no more than three digits.
+  constexpr double kTwoDecimalsBelow = 9.995;
+  constexpr double kOneDecimalBelow = 99.95;
+  const int decimals = value < kTwoDecimalsBelow ? 2 : value < kOneDecimalBelow ? 1 : 0;
+  return fixed(value, decimals) + kSuffixes.at(suffix);
+}
+
+// The progress line with its numbers written by `count`.
+std::string progress_text(const ProofProgress& progress, double seconds, Count count) {
+  std::string text =
+      "Searched " + count(progress.positions) + " positions, " + fixed(seconds, 0) + " s";
+  if (progress.question != nullptr) {
+    text += std::string("; ") + progress.question + "? proof " + count(progress.proof) +
+            ", disproof " + count(progress.disproof);
+  }
+  return text;
 }
 
 const char* verdict(Outcome outcome) {
@@ -68,8 +134,7 @@ struct Progress {
 
 void show(const ProofProgress& now, void* context) {
   auto& progress = *static_cast<Progress*>(context);
-  const std::string line = "Searched " + std::to_string(now.positions) + " positions, " +
-                           fixed(seconds_since(progress.start), 0) + " s";
+  const std::string line = progress_line(now, seconds_since(progress.start));
   const std::size_t blank = progress.width > line.size() ? progress.width - line.size() : 0;
   *progress.stream << '\r' << line << std::string(blank, ' ') << std::flush;
   progress.width = line.size();
@@ -83,6 +148,17 @@ void clear(const Progress& progress) {
 
 }  // namespace
 
+std::string progress_line(const ProofProgress& progress, double seconds) {
+  std::string text = progress_text(progress, seconds, exact);
+  if (text.size() > kProgressColumns) {
+    text = progress_text(progress, seconds, shortened);
+  }
+  if (text.size() > kProgressColumns) {
+    text.resize(kProgressColumns);
+  }
+  return text;
+}
+
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop) {
   Progress shown{&progress, Clock::now()};
@@ -94,20 +170,18 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   if (!proof.outcome) {
     return kSolveInterrupted;
   }
+  // A failed write leaves its reason in errno; none left from the search must pass for it.
+  errno = 0;
   out << verdict(*proof.outcome) << '\n'
       << "Searched " << proof.positions << " positions in " << fixed(seconds_since(shown.start), 2)
-      << " seconds.\n"
-      << std::flush;
+      << " seconds.\n";
+  flush_output(out);
   return 0;
 }
 
 int run_solve(const Variant& variant) {
-  interrupted.store(false);
-  auto* const previous = std::signal(SIGINT, on_interrupt);
-  const int status =
-      solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
-  static_cast<void>(std::signal(SIGINT, previous));
-  return status;
+  const InterruptWatch watch;
+  return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
 }
 
 }  // namespace ttt

@@ -3,25 +3,38 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <iosfwd>
+#include <string>
 
+#include "solver.hpp"
 #include "variant.hpp"
 
 namespace ttt {
 
 constexpr int kSolveInterrupted = 130;  // stopped by Ctrl-C, as a shell reports SIGINT
 
+// The widest the progress line gets, so that it stays on one line of an 80-column terminal.
+constexpr std::size_t kProgressColumns = 79;
+
+// The progress line for a search that has got as far as `progress` in `seconds`:
+// "Searched N positions, T s", and while the search answers a question, also
+// "; X wins? proof P, disproof D". Numbers that would make it wider than kProgressColumns
+// are shortened (12.3M), and whatever is still too wide is cut off.
+std::string progress_line(const ProofProgress& progress, double seconds);
+
 // Searches the empty board of `variant` (never a stored answer) and writes the verdict to
 // `out`: "X wins with perfect play.", "O wins with perfect play." or "Draw with perfect
 // play.", then "Searched N positions in T seconds.". With `show_progress`, rewrites one
 // line on `progress` about once a second with the positions searched and the time so far.
 // Raising `stop` ends the search: nothing goes to `out` and the status is
-// kSolveInterrupted; otherwise 0.
+// kSolveInterrupted; otherwise 0. Throws WriteError when `out` cannot be written.
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop);
 
 // solve_empty_board on standard output, with progress on standard error when it is a
-// terminal, and Ctrl-C (SIGINT) raising the stop flag.
+// terminal, and Ctrl-C (SIGINT) raising the stop flag. Throws WriteError when standard
+// output cannot be written, for the caller to report as every mode of the game does.
 int run_solve(const Variant& variant);
 
 }  // namespace ttt

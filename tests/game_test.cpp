@@ -476,7 +476,12 @@ INSTANTIATE_TEST_SUITE_P(
         WriteErrorCase{"FullDisk", ">/dev/full", {}, "No space left on device"},
         WriteErrorCase{
             "FullDiskInAMatch", ">/dev/full", {"--games=3", "--coach"}, "No space left on device"},
-        WriteErrorCase{"HelpToAFullDisk", ">/dev/full", {"--help"}, "No space left on device"}),
+        WriteErrorCase{"HelpToAFullDisk", ">/dev/full", {"--help"}, "No space left on device"},
+        WriteErrorCase{"SolveClosed", ">&-", {"--solve"}, "Bad file descriptor"},
+        WriteErrorCase{"SolveToAFullDisk",
+                       ">/dev/full",
+                       {"--solve", "--size=3x4", "--line=3"},
+                       "No space left on device"}),
     test::CaseName());
 
 // Other boards in the line mode: one cell a column, numbers from 1 to the side asked for.

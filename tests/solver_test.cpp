@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,6 +20,7 @@
 
 #include "board.hpp"
 #include "book.hpp"
+#include "console.hpp"
 #include "opponent.hpp"
 #include "solve_command.hpp"
 #include "solver.hpp"
@@ -346,6 +352,86 @@ TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
   EXPECT_EQ(solve_empty_board(Variant{5, 5, 4, false}, out, progress, true, &stop), 130);
   EXPECT_EQ(out.str(), "");
 }
+
+// A stream buffer that takes nothing, as a full disk does.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+// A verdict that cannot be written is an error for the caller to report, not a success.
+TEST(SolveCommand, ThrowsAWriteErrorWhenTheVerdictCannotBeWritten) {
+  struct Case {
+    const char* name;
+    bool bad_already;  // the stream failed before the solve, or fails at its first write
+  };
+  for (const Case& c : {Case{"FailsAtTheVerdict", false}, Case{"FailedBefore", true}}) {
+    SCOPED_TRACE(c.name);
+    FullDisk disk;
+    std::ostream out(&disk);
+    if (c.bad_already) {
+      out.setstate(std::ios::badbit);
+    }
+    std::ostringstream progress;
+    try {
+      static_cast<void>(solve_empty_board(Variant{3, 4, 3, false}, out, progress, false, nullptr));
+      ADD_FAILURE() << "the solve returned as if the verdict were written";
+    } catch (const WriteError& error) {
+      // Nothing told why, so the error is the device's.
+      EXPECT_STREQ(error.what(), WriteError(EIO).what());
+    }
+  }
+}
+
+// The progress line: positions and seconds, the question and its numbers while a
+// proof-number search runs, and never wider than an 80-column terminal leaves room for.
+struct ProgressCase {
+  const char* name;
+  ProofProgress progress;
+  double seconds;
+  std::string line;
+};
+
+class ProgressLine : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressLine, TellsHowFarTheSearchHasGot) {
+  const ProgressCase& c = GetParam();
+  const std::string line = progress_line(c.progress, c.seconds);
+  EXPECT_EQ(line, c.line);
+  EXPECT_LE(line.size(), kProgressColumns);
+}
+
+constexpr std::uint64_t kMostPositions = std::numeric_limits<std::uint64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, ProgressLine,
+    testing::Values(
+        ProgressCase{
+            "AlphaBeta", {1234567, nullptr, 0, 0}, 12.4, "Searched 1234567 positions, 12 s"},
+        ProgressCase{"ProofNumbers",
+                     {1234567, "X wins", 3, 41},
+                     12.4,
+                     "Searched 1234567 positions, 12 s; X wins? proof 3, disproof 41"},
+        ProgressCase{"AlphaBetaAtTheMost",
+                     {kMostPositions, nullptr, 0, 0},
+                     86399.6,
+                     "Searched 18446744073709551615 positions, 86400 s"},
+        ProgressCase{"ShortensNumbersWhenTooWide",
+                     {kMostPositions, "O wins", 999'999'999, 999'999},
+                     3600,
+                     "Searched 18.4E positions, 3600 s; O wins? proof 1.00G, disproof 999999"},
+        ProgressCase{"ShortensToThreeDigits",
+                     {12'345'678, "X wins", 123'456'789'012, 4'567'890'123'456'789'012},
+                     5,
+                     "Searched 12.3M positions, 5 s; X wins? proof 123G, disproof 4.57E"},
+        ProgressCase{"CutsALongQuestion",
+                     {42, "X wins before the board fills up, whichever cell O takes next", 7, 9},
+                     1,
+                     "Searched 42 positions, 1 s; X wins before the board fills up, whichever "
+                     "cell O "}),
+    [](const testing::TestParamInfo<ProgressCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // The opening book. Each entry's variant, its position as the least of its images, and a
 // move onto an empty cell with a proven score.
