@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
         break;
     }
     if (line.settings.solve) {
-      return ttt::run_solve(line.settings.variant);
+      return ttt::run_solve(line.settings.variant, line.settings.solve_seconds);
     }
     if (line.settings.full_screen) {
       return ttt::play_full_screen(line.settings);

@@ -489,6 +489,9 @@ CommandLine parse_command_line(int argc, char** argv) {
   if (auto wrong = conflict(line.settings, given)) {
     return error(std::move(*wrong));
   }
+  if (line.settings.solve && first_given(given, {kThink})) {
+    line.settings.solve_seconds = line.settings.think_seconds;
+  }
   return line;
 }
 

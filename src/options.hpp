@@ -28,6 +28,7 @@ struct Settings {
   bool vary = false;                // pick at random among equally good cells, at every level
   double think_seconds = 2.0;       // the search's time for one move on the largest boards
   bool solve = false;               // prove the value of the empty board instead of playing
+  std::optional<double> solve_seconds;  // --think with --solve: how long the proof may take
 };
 
 enum class Action {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -146,6 +147,14 @@ void clear(const Progress& progress) {
   }
 }
 
+// Seconds as given: 3, 0.5, 12.25, without trailing zeros.
+std::string shortest(double seconds) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << seconds;
+  return text.str();
+}
+
 }  // namespace
 
 std::string progress_line(const ProofProgress& progress, double seconds) {
@@ -160,28 +169,42 @@ std::string progress_line(const ProofProgress& progress, double seconds) {
 }
 
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
-                      bool show_progress, const std::atomic<bool>* stop) {
+                      bool show_progress, const std::atomic<bool>* stop,
+                      std::optional<double> seconds) {
   Progress shown{&progress, Clock::now()};
   Solver solver(variant);
   Budget budget;
   budget.stop = stop;
+  if (seconds) {
+    budget.deadline =
+        shown.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
+  }
   const Proof proof = solver.solve(Position{}, budget, show_progress ? show : nullptr, &shown);
   clear(shown);
-  if (!proof.outcome) {
-    return kSolveInterrupted;
-  }
+  const std::string took = std::to_string(proof.positions) + " positions in " +
+                           fixed(seconds_since(shown.start), 2) + " seconds.\n";
   // A failed write leaves its reason in errno; none left from the search must pass for it.
   errno = 0;
-  out << verdict(*proof.outcome) << '\n'
-      << "Searched " << proof.positions << " positions in " << fixed(seconds_since(shown.start), 2)
-      << " seconds.\n";
+  const bool out_of_time = !proof.outcome && (stop == nullptr || !stop->load());
+  if (proof.outcome) {
+    out << verdict(*proof.outcome) << '\n' << "Searched " << took;
+  } else if (out_of_time) {
+    out << "No proof within " << shortest(*seconds) << " seconds: searched " << proof.positions
+        << " positions.\n";
+  } else {
+    out << "Stopped after searching " << took;
+  }
   flush_output(out);
-  return 0;
+  if (proof.outcome) {
+    return 0;
+  }
+  return out_of_time ? kSolveOutOfTime : kSolveInterrupted;
 }
 
-int run_solve(const Variant& variant) {
+int run_solve(const Variant& variant, std::optional<double> seconds) {
   const InterruptWatch watch;
-  return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted);
+  return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted,
+                           seconds);
 }
 
 }  // namespace ttt

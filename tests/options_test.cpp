@@ -56,6 +56,7 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.vary, c.settings.vary);
     EXPECT_EQ(line.settings.think_seconds, c.settings.think_seconds);
     EXPECT_EQ(line.settings.solve, c.settings.solve);
+    EXPECT_EQ(line.settings.solve_seconds, c.settings.solve_seconds);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -411,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.solve = true;
                     s.variant = Variant{4, 4, 4, true};
                     s.think_seconds = 3;
+                    s.solve_seconds = 3;  // how long the proof may take
                   }),
                   ""},
         ParseCase{"HostSetsTheBoard",

@@ -345,12 +345,27 @@ TEST(SolveCommand, WritesTheVerdictAndTheSearch) {
   }
 }
 
+// --think with --solve: the time the proof may take. A board far from proved in it stops
+// with the work done and status 1; one proved in time is answered as ever.
+TEST(SolveCommand, GivesUpWhenItsTimeRunsOut) {
+  std::ostringstream out;
+  std::ostringstream progress;
+  EXPECT_EQ(solve_empty_board(Variant{8, 8, 5, false}, out, progress, false, nullptr, 0.2), 1);
+  EXPECT_TRUE(test::matches(out.str(), "No proof within 0.2 seconds: searched # positions.\n"))
+      << out.str();
+  out.str("");
+  EXPECT_EQ(solve_empty_board(Variant{4, 4, 4, false}, out, progress, false, nullptr, 60), 0);
+  EXPECT_TRUE(test::matches(out.str(), "Draw with perfect play.\nSearched # positions in #.# seconds.\n"))
+      << out.str();
+}
+
 TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
   const std::atomic<bool> stop{true};
   std::ostringstream out;
   std::ostringstream progress;
   EXPECT_EQ(solve_empty_board(Variant{5, 5, 4, false}, out, progress, true, &stop), 130);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(test::matches(out.str(), "Stopped after searching # positions in #.# seconds.\n"))
+      << out.str();
 }
 
 // A stream buffer that takes nothing, as a full disk does.

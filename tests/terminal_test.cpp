@@ -322,10 +322,12 @@ class TerminalSolve : public Terminal {
 TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
   std::string first;
   ASSERT_TRUE(wait_for_progress("", first));
-  EXPECT_TRUE(test::matches(first, "Searched # positions, # s")) << first;
+  // What the proof search asks, and how near it is to yes and to no.
+  constexpr const char* kLine = "Searched # positions, # s; X wins? proof #, disproof #";
+  EXPECT_TRUE(test::matches(first, kLine)) << first;
   std::string second;
   ASSERT_TRUE(wait_for_progress(first, second)) << "the line is rewritten as the search goes on";
-  EXPECT_TRUE(test::matches(second, "Searched # positions, # s")) << second;
+  EXPECT_TRUE(test::matches(second, kLine)) << second;
   EXPECT_EQ(progress_in(screen()).size(), 1U);
 
   press({"C-c"});
@@ -335,6 +337,17 @@ TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
     EXPECT_EQ(line.find("with perfect play"), std::string::npos) << line;
   }
   EXPECT_EQ(progress_in(after), Lines{}) << "the progress line is wiped";
+  EXPECT_EQ(std::ranges::count_if(
+                after,
+                [](std::string line) {
+                  // The terminal's own echo of the key may follow, where the cursor stood.
+                  if (line.ends_with("^C")) {
+                    line.resize(line.find_last_not_of(" ^C") + 1);
+                  }
+                  return test::matches(line, "Stopped after searching # positions in #.# seconds.");
+                }),
+            1)
+      << testing::PrintToString(after);
 }
 
 }  // namespace
