@@ -17,10 +17,10 @@ bool x_to_move(Position position) { return std::popcount(position.x) == std::pop
 // of characters at every move.
 class BoardEngine final : public Engine {
  public:
-  int best_move(Position position, const Budget& /*budget*/) override {
+  Pick best_move(Position position, const Budget& /*budget*/) override {
     Board board = board_of(position);
     const auto [own, other] = marks(position);
-    return find_best_move(board, own, other);
+    return {find_best_move(board, own, other), false, std::nullopt};
   }
 
   BoardScores cell_scores(Position position, Level level, const Budget& /*budget*/) override {
@@ -70,8 +70,13 @@ class SolverEngine final : public Engine {
  public:
   explicit SolverEngine(const Variant& variant) : variant_(variant), solver_(variant) {}
 
-  int best_move(Position position, const Budget& budget) override {
-    return move_of(variant_, solver_.best_move(position, budget).cell);
+  Pick best_move(Position position, const Budget& budget) override {
+    const Choice choice = solver_.best_move(position, budget);
+    Pick pick{move_of(variant_, choice.cell), !searched_to_the_end(variant_), std::nullopt};
+    if (pick.bounded && choice.proven) {
+      pick.value = choice.score;
+    }
+    return pick;
   }
 
   BoardScores cell_scores(Position position, Level level, const Budget& budget) override {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "budget.hpp"
 #include "level.hpp"
@@ -22,6 +23,15 @@ struct AfterMove {
   bool full;
 };
 
+// The perfect level's move, and what is known of it. On the boards that are not searched
+// to the end (`bounded`), the search proves what it can within its time: the move's value
+// for the side to move when it proved it (above 0 a win, 0 a draw, below 0 a loss).
+struct Pick {
+  int move = kNoMove;
+  bool bounded = false;
+  std::optional<int> value;
+};
+
 class Engine {
  public:
   Engine() = default;
@@ -33,7 +43,7 @@ class Engine {
 
   // The perfect level's move for the side to move in `position`, a position whose game is
   // not over; kNoMove when there is none.
-  virtual int best_move(Position position, const Budget& budget) = 0;
+  virtual Pick best_move(Position position, const Budget& budget) = 0;
 
   // Every cell's score for the side to move: at the perfect level exact where the search
   // proved it within `budget` (kUnproven elsewhere), at the easier levels looking as far

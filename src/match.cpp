@@ -104,9 +104,9 @@ int Match::computer_move() {
   return move;
 }
 
-int Match::hint() const {
+Pick Match::hint() const {
   if (game_over()) {
-    return kNoMove;
+    return {};
   }
   return engine_->best_move(position_, budget());
 }
@@ -195,7 +195,7 @@ std::optional<Verdict> Match::coach_verdict(int row, int column) const {
 int Match::chosen_move() {
   const Level level = setup_.level;
   if (level == Level::perfect && !setup_.vary) {
-    return engine_->best_move(position_, budget());
+    return engine_->best_move(position_, budget()).move;
   }
   const int cells = setup_.variant.cells();
   const BoardScores scores = engine_->cell_scores(position_, level, budget());
@@ -204,7 +204,7 @@ int Match::chosen_move() {
   const bool proven_win = std::ranges::any_of(scores.begin(), scores.begin() + cells,
                                               [](int score) { return score > 0; });
   if (!every_cell_proven && !proven_win) {
-    return engine_->best_move(position_, budget());
+    return engine_->best_move(position_, budget()).move;
   }
   return move_of(setup_.variant, draw_best(scores, cells, random_));
 }

@@ -115,8 +115,9 @@ class Match {
   int computer_move();
 
   // The cell the perfect level picks for the side to move, as a move code, within the
-  // think time; kNoMove when the game is over. The board is not changed.
-  [[nodiscard]] int hint() const;
+  // think time, with what its search proved of it; kNoMove when the game is over. The
+  // board is not changed.
+  [[nodiscard]] Pick hint() const;
 
   // Takes moves back to the previous turn of a player at this keyboard: against the
   // computer its reply and the move before it, with two players the last move. Against

@@ -105,10 +105,10 @@ void undo(Match& match, View& view, const Peer* peer) {
 
 // Puts the cursor on the cell the perfect level picks, and names it.
 void show_hint(const Match& match, View& view) {
-  const int move = match.hint();
-  view.row = move_row(move);
-  view.column = move_column(move);
-  view.message = "Hint: " + cell_name(view.row, view.column) + ".";
+  const Pick hint = match.hint();
+  view.row = move_row(hint.move);
+  view.column = move_column(hint.move);
+  view.message = "Hint: " + cell_name(view.row, view.column) + hint_proof(hint) + ".";
 }
 
 // Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the

@@ -240,6 +240,64 @@ std::optional<Choice> Solver::proved_choice(const Budget& budget) {
   return cell == kNoCell ? std::nullopt : std::optional<Choice>{{cell, 0, true}};
 }
 
+// Normal play beyond the boards searched to the end: each open cell's value by proofs
+// after the move (whether the mover then wins, else whether the other side does), in
+// rounds that give every cell a slice of the budget, each round's slice twice the last;
+// the table keeps what a cell's earlier slices proved. Cells left unproved keep kUnproven.
+void Solver::proved_scores(BoardScores& scores, const Budget& budget) {
+  const int mover = search_->side();
+  const int other = 1 - mover;
+  enum class Asked { mover_wins, other_wins, answered };
+  std::array<Asked, kMaxCells> asked{};
+  const Cells open = search_->empty();
+  const Cells completes = search_->own_lines() & open;
+  for (Cells rest = open; rest != 0; rest &= rest - 1) {
+    const int cell = lowest(rest);
+    const bool done = ((completes >> cell) & 1) != 0;
+    asked[cell] = done ? Asked::answered : Asked::mover_wins;
+    if (done) {
+      scores[cell] = kWinScore;
+    }
+  }
+  const auto stopped = [&] {
+    return (budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
+           (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline);
+  };
+  auto slice = std::chrono::milliseconds(10);
+  bool unanswered = true;
+  while (unanswered && !stopped()) {
+    unanswered = false;
+    for (Cells rest = open; rest != 0 && !stopped(); rest &= rest - 1) {
+      const int cell = lowest(rest);
+      if (asked[cell] == Asked::answered) {
+        continue;
+      }
+      Budget part = budget;
+      const auto end = std::chrono::steady_clock::now() + slice;
+      part.deadline = budget.deadline ? std::min(*budget.deadline, end) : end;
+      search_->begin({part});
+      search_->play(cell);
+      if (asked[cell] == Asked::mover_wins) {
+        const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
+        if (wins) {
+          asked[cell] = *wins ? Asked::answered : Asked::other_wins;
+          scores[cell] = *wins ? kProvenWin : kUnproven;
+        }
+      }
+      if (asked[cell] == Asked::other_wins) {
+        const std::optional<bool> loses = prover_->prove(other, kWinQuestion[other]);
+        if (loses) {
+          asked[cell] = Asked::answered;
+          scores[cell] = *loses ? -kProvenWin : 0;
+        }
+      }
+      search_->undo(cell);
+      unanswered = unanswered || asked[cell] != Asked::answered;
+    }
+    slice *= 2;
+  }
+}
+
 Solver::Solver(const Variant& variant, bool use_table)
     : variant_(variant),
       use_table_(use_table),
@@ -274,6 +332,10 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
       }
       scores[cell] = cell_score(scoring, score, marks, ((completes >> cell) & 1) != 0);
     }
+    return scores;
+  }
+  if (!variant_.misere) {
+    proved_scores(scores, budget);
     return scores;
   }
   // Deeper and deeper: a cell's score counts once its search proves it.

@@ -93,6 +93,7 @@ class Solver {
  private:
   std::optional<Outcome> proved_outcome(Position position);
   std::optional<Choice> proved_choice(const Budget& budget);
+  void proved_scores(BoardScores& scores, const Budget& budget);
 
   Variant variant_;
   bool use_table_;

@@ -137,4 +137,17 @@ std::string short_coach_line(const Verdict& verdict) {
          words_for(verdict.cost).instead + '.';
 }
 
+std::string hint_proof(const Pick& hint) {
+  if (!hint.bounded) {
+    return "";
+  }
+  if (!hint.value) {
+    return ", not proved";
+  }
+  if (*hint.value > 0) {
+    return ", a proved win";
+  }
+  return *hint.value == 0 ? ", a proved draw" : ", every move loses";
+}
+
 }  // namespace ttt

@@ -41,6 +41,11 @@ std::string score_line(const Match& match);
 // A cell as the players name it, (row, column) counted from 0: "row R, column C".
 std::string cell_name(int row, int column);
 
+// What a hint adds to its cell's name on the boards whose search is bounded by time:
+// ", a proved win", ", a proved draw", ", every move loses" or ", not proved"; nothing
+// elsewhere, where every move is exact.
+std::string hint_proof(const Pick& hint);
+
 // The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
 // line that starts "Coach: " and names the better cell as "row R, column C".
 std::string coach_line(const Verdict& verdict, const std::string& mover);

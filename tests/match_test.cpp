@@ -250,12 +250,12 @@ TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
   settings.level = Level::easy;
   Match match(settings, 0);
   play(match, {0, 10, 1});  // O must block at row 1, column 3
-  EXPECT_EQ(match.hint(), move_code(0, 2));
+  EXPECT_EQ(match.hint().move, move_code(0, 2));
   EXPECT_EQ(test::text_of(match), "X X ~ / O ~ ~ / ~ ~ ~");
   play(match, {11});  // X now wins at row 1, column 3
-  EXPECT_EQ(match.hint(), move_code(0, 2));
+  EXPECT_EQ(match.hint().move, move_code(0, 2));
   play(match, {2});
-  EXPECT_EQ(match.hint(), kNoMove);
+  EXPECT_EQ(match.hint().move, kNoMove);
 }
 
 TEST(Coach, JudgesMovesAtTheKeyboardOnlyAndOnlyWhenOn) {

@@ -25,7 +25,7 @@ int choose_move(const Board& board, char own, Level level, std::mt19937_64& rand
   EXPECT_EQ(std::popcount(position.x) == std::popcount(position.o), own == kPlayer);
   const std::unique_ptr<Engine> engine = make_engine(Variant{});
   if (level == Level::perfect) {
-    return engine->best_move(position, {});
+    return engine->best_move(position, {}).move;
   }
   return move_of(Variant{}, draw_best(engine->cell_scores(position, level, {}), kCells, random));
 }

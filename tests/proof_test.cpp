@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
+#include <utility>
 #include <optional>
 #include <random>
 #include <string>
@@ -87,6 +89,45 @@ TEST(ProofSearch, ProvesTheFirstPlayersWins) {
     Solver solver(variant);
     EXPECT_EQ(solver.solve({}, {}).outcome, Outcome::x_wins)
         << variant.rows << "x" << variant.columns << " " << variant.line;
+  }
+}
+
+// Beyond 25 cells the computer plays what the proof search proves within its time: a win
+// kept from the empty 6x5 board with four in a row, a draw kept on 6x6 with five; and
+// every cell's score of a position half played agrees with the plain alpha-beta.
+TEST(ProofSearch, ThePerfectLevelPlaysProvedMovesOnLargeBoards) {
+  Budget budget;
+  budget.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (const auto& [variant, outcome] : {std::pair{Variant{6, 5, 4, false}, Outcome::x_wins},
+                                         std::pair{Variant{6, 6, 5, false}, Outcome::draw}}) {
+    Solver solver(variant);
+    const Choice choice = solver.best_move({}, budget);
+    ASSERT_TRUE(choice.proven);
+    EXPECT_EQ(choice.score > 0, outcome == Outcome::x_wins);
+    Solver judge(variant);
+    EXPECT_EQ(judge.solve(with_mark({}, choice.cell), {}).outcome, outcome);
+  }
+  const Variant variant{6, 5, 4, false};
+  std::mt19937 random(3);
+  for (int game = 0; game < 4; ++game) {
+    const Position position = random_position(variant, 14, random);
+    Solver solver(variant);
+    const BoardScores scores = solver.cell_scores(position, budget);
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      if (((position.x | position.o) >> cell & 1) != 0) {
+        EXPECT_EQ(scores[cell], kNoScore);
+        continue;
+      }
+      const Position after = with_mark(position, cell);
+      const Outcome mover_wins = test::x_to_move(position) ? Outcome::x_wins : Outcome::o_wins;
+      const std::optional<Outcome> value =
+          has_line(variant, after) ? mover_wins : solved(variant, after, true);
+      ASSERT_TRUE(value.has_value());
+      const int expected = *value == Outcome::draw ? 0 : *value == mover_wins ? 1 : -1;
+      EXPECT_EQ((scores[cell] > 0) - (scores[cell] < 0), expected)
+          << "x " << position.x << " o " << position.o << " cell " << cell;
+      EXPECT_NE(scores[cell], kUnproven);
+    }
   }
 }
 

@@ -655,7 +655,7 @@ TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   settings.first = First::computer;
   Match match(settings, 0);
   match.computer_move();
-  const int hint = match.hint();
+  const int hint = match.hint().move;
   const std::string row = std::to_string(move_row(hint) + 1);
   const std::string column = std::to_string(move_column(hint) + 1);
   ASSERT_TRUE(wait_for_text("Hint: row " + row + ", column " + column + "."));

@@ -353,14 +353,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VariantHint, IsThePerfectMoveAndPlaysNothing) {
   Match board(two_players(k4x4), 0);
   set_up(board, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O");
-  EXPECT_EQ(board.hint(), move_code(0, 2));
+  EXPECT_EQ(board.hint().move, move_code(0, 2));
   EXPECT_EQ(board.history().size(), 8U);
 
   Match misere(two_players(k3x3Misere), 0);
   set_up(misere, "O ~ O / X X ~ / X ~ ~");
-  EXPECT_EQ(misere.hint(), move_code(2, 1));
+  EXPECT_EQ(misere.hint().move, move_code(2, 1));
   place_all(misere, {1});
-  EXPECT_EQ(misere.hint(), kNoMove) << "the game is over";
+  EXPECT_EQ(misere.hint().move, kNoMove) << "the game is over";
+}
+
+// Up to 25 cells every move is exact and the hint says nothing more; beyond, it says what
+// its search proved within the think time: a draw on the empty 6x6 board with five in a
+// row, a win once X holds an open three of four in a row on 6x5, nothing when the time
+// is too short to prove anything.
+TEST(VariantHint, SaysWhatItProvedOnTheLargerBoards) {
+  EXPECT_FALSE(Match(two_players({5, 5, 4, false}), 0).hint().bounded);
+
+  MatchSetup draw = two_players({6, 6, 5, false});
+  draw.think_seconds = 30;
+  const Pick drawn = Match(draw, 0).hint();
+  EXPECT_TRUE(drawn.bounded);
+  EXPECT_EQ(drawn.value, 0);
+
+  MatchSetup win = two_players({6, 5, 4, false});
+  win.think_seconds = 30;
+  Match won(win, 0);
+  set_up(won, "~ ~ ~ ~ ~ / ~ ~ ~ ~ ~ / ~ X X ~ ~ / ~ ~ ~ ~ ~ / ~ O ~ O ~ / ~ ~ ~ ~ ~");
+  const Pick winning = won.hint();
+  EXPECT_GT(winning.value.value_or(0), 0);
+  EXPECT_EQ(hint_proof(winning), ", a proved win");
+
+  MatchSetup hurried = two_players({8, 8, 5, false});
+  hurried.think_seconds = 0.1;
+  const Pick unproved = Match(hurried, 0).hint();
+  EXPECT_FALSE(unproved.value.has_value());
+  EXPECT_EQ(hint_proof(unproved), ", not proved");
+  EXPECT_GE(unproved.move, 0);
 }
 
 struct JudgeCase {
@@ -525,7 +554,7 @@ TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
       perfect.two_players = true;
       Match game(perfect, 0);
       set_up(game, where);
-      EXPECT_EQ(game.hint(), best_code) << where;
+      EXPECT_EQ(game.hint().move, best_code) << where;
       perfect.two_players = false;
       perfect.first = game.to_move() == kPlayer ? First::computer : First::human;
       Match against(perfect, 0);
