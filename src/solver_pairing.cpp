@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "solver_search.hpp"
+
 namespace ttt::search {
 
 namespace {
@@ -39,7 +41,7 @@ int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells use
   int tightest = kNoCell;
   int fewest = kMaxCells + 1;
   for (int index = 0; index < count; ++index) {
-    const int left = open[index] == 0 ? fewest : std::popcount(open[index] & ~used);
+    const int left = open[index] == 0 ? fewest : popcount(open[index] & ~used);
     if (left < fewest) {
       fewest = left;
       tightest = index;

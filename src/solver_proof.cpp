@@ -71,7 +71,7 @@ Prover::Node Prover::expand(int attacker) {
     return {mover_wins};
   }
   const Cells threats = lines.their_wins & open;
-  if (std::popcount(threats) >= 2) {
+  if (several(threats)) {
     return {other_wins};
   }
   const bool attacker_live = attacker_moves ? lines.own_live : lines.their_live;

@@ -22,19 +22,6 @@ std::uint64_t split_mix(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-// The marks in a set of cells. Where the processor's own instruction is not assumed (the
-// portable builds), std::popcount is a call into the run-time library: counting in the
-// word's bits is several times quicker, and the search counts at every position.
-int popcount(Cells cells) {
-#ifdef __POPCNT__
-  return std::popcount(cells);
-#else
-  cells -= (cells >> 1) & 0x5555555555555555ULL;
-  cells = (cells & 0x3333333333333333ULL) + ((cells >> 2) & 0x3333333333333333ULL);
-  cells = (cells + (cells >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return static_cast<int>((cells * 0x0101010101010101ULL) >> 56);
-#endif
-}
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
 // Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
@@ -199,6 +186,42 @@ Cells Search::open_cells(int side, int marks) const {
     }
   }
   return cells & ~taken;
+}
+
+Search::Fours Search::fours() const {
+  const int need = variant_.line;
+  const auto& own = count_[marks_ % 2];
+  const auto& their = count_[1 - marks_ % 2];
+  Fours found;
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const int mine = own[index];
+    const int theirs = their[index];
+    if (theirs == 0) {
+      if (mine == need - 1) {
+        found.own_wins |= lines_[index];
+      } else if (mine == need - 2) {
+        found.own_fours |= lines_[index];
+      }
+    } else if (mine == 0 && theirs == need - 1) {
+      found.their_wins |= lines_[index];
+    }
+  }
+  const Cells open = empty();
+  found.own_wins &= open;
+  found.their_wins &= open;
+  found.own_fours &= open;
+  return found;
+}
+
+Cells Search::wins_through(int cell, int side) const {
+  const int need = variant_.line;
+  Cells found = 0;
+  for (const int line : lines_through_[cell]) {
+    if (count_[side][line] == need - 1 && count_[1 - side][line] == 0) {
+      found |= lines_[line];
+    }
+  }
+  return found & empty();
 }
 
 int Search::win_score(Scoring scoring, int marks) {

@@ -25,6 +25,23 @@ constexpr int kGuessLimit = 800;     // the open lines' guess stays within +-(th
 constexpr int kInfinity = 30000;
 constexpr int kToTheEnd = kMaxCells;  // a depth that reaches the end of any game
 
+// The marks in a set of cells. Where the processor's own instruction is not assumed (the
+// portable builds), std::popcount is a call into the run-time library: counting in the
+// word's bits is several times quicker, and the search counts at every position.
+inline int popcount(Cells cells) {
+#ifdef __POPCNT__
+  return std::popcount(cells);
+#else
+  cells -= (cells >> 1) & 0x5555555555555555ULL;
+  cells = (cells & 0x3333333333333333ULL) + ((cells >> 2) & 0x3333333333333333ULL);
+  cells = (cells + (cells >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((cells * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// Whether `cells` holds more than one cell.
+constexpr bool several(Cells cells) { return (cells & (cells - 1)) != 0; }
+
 enum class Scoring { distance, value };
 
 // Whether `score` proves a win (above 0) or a loss (below): the guess never reaches it.
@@ -89,6 +106,16 @@ class Search {
   // The empty cells of the lines where `side` has exactly `marks` marks and the other
   // side none.
   [[nodiscard]] Cells open_cells(int side, int marks) const;
+  // The cells that complete a line of the side to move, of the other side, and those
+  // that make a line of the side to move one mark short (a four, in gomoku's terms).
+  struct Fours {
+    Cells own_wins = 0;
+    Cells their_wins = 0;
+    Cells own_fours = 0;
+  };
+  [[nodiscard]] Fours fours() const;
+  // The cells that complete a line of `side` through `cell`.
+  [[nodiscard]] Cells wins_through(int cell, int side) const;
   // Every cell of every line through `cell`.
   [[nodiscard]] Cells reach(int cell) const { return reach_[cell]; }
   // Whether the attacker's lines can all be paired (see paired_lines).

@@ -43,45 +43,41 @@ void Threats::remember_failure(std::uint64_t key) {
 // The attacker, to move, looks for a move that makes a four; the defender's reply is the
 // four's last cell; and so on until two fours at once, or a line made at once.
 bool Threats::fours(Cells& zone) {
-  const int need = search_.variant().line;
+  search_.count_position();
   const int attacker = search_.side();
-  const int defender = 1 - attacker;
-  const Cells own = search_.open_cells(attacker, need - 1);
-  if (own != 0) {
-    const int cell = lowest(own);
+  const Search::Fours lines = search_.fours();
+  if (lines.own_wins != 0) {
+    const int cell = lowest(lines.own_wins);
     zone |= Cells{1} << cell;
     first_ = cell;
     return true;
   }
-  const Cells theirs = search_.open_cells(defender, need - 1);
-  if (std::popcount(theirs) >= 2 || ++nodes_ > kMaxNodes) {
+  if (several(lines.their_wins) || ++nodes_ > kMaxNodes || search_.stopped()) {
     return false;
   }
   const std::uint64_t key = search_.canonical_key() ^ (attacker == 0 ? 0 : kSideKey);
   if (failed_before(key)) {
     return false;
   }
-  Cells moves = search_.open_cells(attacker, need - 2);
-  if (theirs != 0) {
-    moves &= theirs;  // the defender's four must be blocked, by a four of the attacker's
+  Cells moves = lines.own_fours;
+  if (lines.their_wins != 0) {
+    moves &= lines.their_wins;  // the defender's four must be blocked, by a four of the attacker's
   }
+  // Once the move is played the defender has no four left: it had at most one cell that
+  // completes a line, and the move took it.
   for (; moves != 0; moves &= moves - 1) {
     const int cell = lowest(moves);
     search_.play(cell);
-    const Cells made = search_.open_cells(attacker, need - 1);
-    bool won = false;
+    const Cells made = search_.wins_through(cell, attacker);
+    bool won = several(made);
     Cells found = 0;
-    if (search_.open_cells(defender, need - 1) == 0) {
-      if (std::popcount(made) >= 2) {
-        won = true;
-      } else {
-        const int reply = lowest(made);
-        search_.play(reply);
-        won = fours(found);
-        search_.undo(reply);
-        if (won) {
-          found |= search_.reach(reply);
-        }
+    if (!won) {
+      const int reply = lowest(made);
+      search_.play(reply);
+      won = fours(found);
+      search_.undo(reply);
+      if (won) {
+        found |= search_.reach(reply);
       }
     }
     if (won) {
