@@ -34,14 +34,14 @@ std::uint64_t Prover::key_of(std::uint64_t key, int attacker) const {
 
 void Prover::prefetch(std::uint64_t key) const { __builtin_prefetch(&table_[key & mask_]); }
 
-Prover::Numbers Prover::recall(std::uint64_t key) const {
+std::optional<Prover::Numbers> Prover::recall(std::uint64_t key) const {
   for (int probe = 0; probe < kProbe; ++probe) {
     const Entry& entry = table_[(key + probe) & mask_];
     if (entry.key == key && entry.work != 0) {
-      return {entry.proof, entry.disproof};
+      return Numbers{entry.proof, entry.disproof};
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work) {
@@ -124,8 +124,10 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   const auto seen = [&](Numbers numbers) {
     return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
   };
+  // A move not searched yet looks the less promising the later it comes in the order.
   for (int index = 0; index < count; ++index) {
-    children[index] = seen(recall(keys[index]));
+    const std::optional<Numbers> known = recall(keys[index]);
+    children[index] = known ? seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
   }
   while (true) {
     std::uint32_t phi = kInfinite;
@@ -171,7 +173,7 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
   }
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   while (!search_.stopped()) {
-    const Numbers root = recall(key);
+    const Numbers root = recall(key).value_or(Numbers{});
     search_.report(question, root.proof, root.disproof);
     if (root.proof == 0 || root.disproof == 0) {
       return root.proof == 0;
@@ -185,7 +187,7 @@ int Prover::proved_move(int attacker) {
   const bool attacker_moves = search_.side() == attacker;
   for (Cells rest = search_.empty(); rest != 0; rest &= rest - 1) {
     const int cell = lowest(rest);
-    const Numbers child = recall(key_of(search_.child_key(cell), attacker));
+    const Numbers child = recall(key_of(search_.child_key(cell), attacker)).value_or(Numbers{});
     if (attacker_moves ? child.proof == 0 : child.disproof == 0) {
       return cell;
     }

@@ -53,7 +53,7 @@ class Prover {
   Node expand(int attacker);
   Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit);
   void prefetch(std::uint64_t key) const;
-  [[nodiscard]] Numbers recall(std::uint64_t key) const;
+  [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const;
   void store(std::uint64_t key, Numbers numbers, std::uint64_t work);
   [[nodiscard]] std::uint64_t key_of(std::uint64_t key, int attacker) const;
 
