@@ -112,6 +112,7 @@ class Search {
     Cells their = 0;
   };
 
+  [[nodiscard]] int along(int cell) const;
   void rank_cells();
   [[nodiscard]] Threats threats(Cells empty) const;
   void play(int cell);
@@ -122,12 +123,15 @@ class Search {
 
   Variant variant_;
   std::vector<Cells> lines_;
-  Symmetries symmetries_;
-  int frames_;
+  int frames_ = 1;
   Cells full_;
-  // The bit of each cell's image under each symmetry, and the marks' images, kept as the
-  // search plays so that the canonical image costs a few comparisons.
+  // Each cell's image under each symmetry, numbered along the board (`along`) so that a
+  // board and its transpose key the table alike, as a number and as a bit, and the cell
+  // whose image a number is; and the marks' images, kept as the search plays so that the
+  // canonical image costs a few comparisons.
+  std::array<std::array<int, kMaxCells>, kMaxFrames> image_{};
   std::array<std::array<Cells, kMaxCells>, kMaxFrames> image_bit_{};
+  std::array<std::array<int, kMaxCells>, kMaxFrames> preimage_{};
   std::array<Cells, kMaxFrames> x_images_{};
   std::array<Cells, kMaxFrames> o_images_{};
   Cells x_ = 0;
@@ -145,13 +149,16 @@ class Search {
 Search::Search(const Variant& variant)
     : variant_(variant),
       lines_(lines_of(variant)),
-      symmetries_(variant),
-      frames_(symmetries_.count()),
       full_(variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1) {
   const int cells = variant.cells();
+  const Symmetries symmetries(variant);
+  frames_ = symmetries.count();
   for (int frame = 0; frame < frames_; ++frame) {
     for (int cell = 0; cell < cells; ++cell) {
-      image_bit_[frame][cell] = Cells{1} << symmetries_.cell_image(frame, cell);
+      const int image = along(symmetries.cell_image(frame, cell));
+      image_[frame][cell] = image;
+      image_bit_[frame][cell] = Cells{1} << image;
+      preimage_[frame][image] = cell;
     }
   }
   rank_cells();
@@ -162,9 +169,16 @@ Search::Search(const Variant& variant)
   }
 }
 
+// The cell's number when the board is read row by row, or column by column when it has
+// more rows than columns: the same number for a cell and its image in the transpose.
+int Search::along(int cell) const {
+  const int row = cell / variant_.columns;
+  const int column = cell % variant_.columns;
+  return variant_.rows <= variant_.columns ? cell : column * variant_.rows + row;
+}
+
 // Orders the cells by the lines through them, most first, then nearest the centre first;
-// among cells equal in both, along the board's longer side, so that a board and its
-// transpose search alike.
+// among cells equal in both, by `along`, so that a board and its transpose search alike.
 void Search::rank_cells() {
   const int rows = variant_.rows;
   const int columns = variant_.columns;
@@ -183,8 +197,7 @@ void Search::rank_cells() {
                                      [bit](Cells line) { return (line & bit) != 0; });
     const int down = 2 * row - (rows - 1);
     const int across = 2 * column - (columns - 1);
-    const int along = rows <= columns ? cell : column * rows + row;
-    ranks.push_back({static_cast<int>(lines), down * down + across * across, along, cell});
+    ranks.push_back({static_cast<int>(lines), down * down + across * across, along(cell), cell});
   }
   std::sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
     if (a.lines != b.lines) {
@@ -336,7 +349,7 @@ int Search::negamax(int alpha, int beta) {
       upper = known.upper;
       alpha = std::max(alpha, lower);
       beta = std::min(beta, upper);
-      first = symmetries_.cell_preimage(frame, move_of(slots[slot]));
+      first = preimage_[frame][move_of(slots[slot])];
       break;
     }
   }
@@ -366,7 +379,7 @@ int Search::negamax(int alpha, int beta) {
     remember(slots, key,
              Bounds{std::max(lower, best > alpha ? best : kLoss),
                     std::min(upper, best < beta ? best : kWin)},
-             symmetries_.cell_image(frame, best_cell), empties);
+             image_[frame][best_cell], empties);
   }
   return best;
 }
