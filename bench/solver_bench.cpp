@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "solver.hpp"
 #include "yardstick.hpp"
@@ -116,6 +117,27 @@ void proof_boards(benchmark::internal::Benchmark* bench) {
 }
 BENCHMARK(solve<true>)->Name("proof/solver")->Apply(proof_boards);
 BENCHMARK(solve_plainly)->Name("proof/yardstick")->Apply(proof_boards);
+
+// The larger boards with four in a row, and 7x7 with five, beyond the yardstick's reach:
+// the proof search alone.
+void larger_boards(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"rows", "columns", "line", "misere"});
+  for (const auto& [rows, columns] : std::array<std::pair<int, int>, 11>{{{4, 7},
+                                                                          {4, 8},
+                                                                          {8, 4},
+                                                                          {5, 7},
+                                                                          {5, 8},
+                                                                          {6, 6},
+                                                                          {6, 7},
+                                                                          {6, 8},
+                                                                          {7, 7},
+                                                                          {7, 8},
+                                                                          {8, 8}}}) {
+    bench->Args({rows, columns, 4, 0});
+  }
+  bench->Args({7, 7, 5, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+BENCHMARK(solve<true>)->Name("proof/solver_larger")->Apply(larger_boards);
 
 // Boards whose values are known.
 struct Known {

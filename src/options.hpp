@@ -22,12 +22,12 @@ struct Settings {
   std::optional<std::uint64_t> seed;  // none: a fresh seed for each run
   bool coach = false;
   bool full_screen = false;
-  std::optional<Endpoint> host;     // wait for an opponent over the network
-  std::optional<Endpoint> connect;  // join a host over the network
-  Variant variant;                  // the board, the line length, misère
-  bool vary = false;                // pick at random among equally good cells, at every level
-  double think_seconds = 2.0;       // the search's time for one move on the largest boards
-  bool solve = false;               // prove the value of the empty board instead of playing
+  std::optional<Endpoint> host;         // wait for an opponent over the network
+  std::optional<Endpoint> connect;      // join a host over the network
+  Variant variant;                      // the board, the line length, misère
+  bool vary = false;                    // pick at random among equally good cells, at every level
+  double think_seconds = 2.0;           // the search's time for one move on the largest boards
+  bool solve = false;                   // prove the value of the empty board instead of playing
   std::optional<double> solve_seconds;  // --think with --solve: how long the proof may take
 };
 

@@ -176,8 +176,8 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   Budget budget;
   budget.stop = stop;
   if (seconds) {
-    budget.deadline =
-        shown.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
+    budget.deadline = shown.start + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(*seconds));
   }
   const Proof proof = solver.solve(Position{}, budget, show_progress ? show : nullptr, &shown);
   clear(shown);

@@ -169,6 +169,12 @@ Choice deepening_move(Search& search) {
 
 const char* const kWinQuestion[] = {"X wins", "O wins"};  // NOLINT(*-avoid-c-arrays)
 
+// Whether `budget` is spent: its time up, or its stop flag raised.
+bool spent(const Budget& budget) {
+  return (budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
+         (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline);
+}
+
 // The first `1 / parts` of the time left in `budget`.
 Budget share(const Budget& budget, int parts) {
   Budget part = budget;
@@ -245,57 +251,53 @@ std::optional<Choice> Solver::proved_choice(const Budget& budget) {
 // rounds that give every cell a slice of the budget, each round's slice twice the last;
 // the table keeps what a cell's earlier slices proved. Cells left unproved keep kUnproven.
 void Solver::proved_scores(BoardScores& scores, const Budget& budget) {
-  const int mover = search_->side();
-  const int other = 1 - mover;
-  enum class Asked { mover_wins, other_wins, answered };
   std::array<Asked, kMaxCells> asked{};
   const Cells open = search_->empty();
   const Cells completes = search_->own_lines() & open;
   for (Cells rest = open; rest != 0; rest &= rest - 1) {
-    const int cell = lowest(rest);
-    const bool done = ((completes >> cell) & 1) != 0;
-    asked[cell] = done ? Asked::answered : Asked::mover_wins;
-    if (done) {
-      scores[cell] = kWinScore;
-    }
+    asked[lowest(rest)] = Asked::mover_wins;
   }
-  const auto stopped = [&] {
-    return (budget.stop != nullptr && budget.stop->load(std::memory_order_relaxed)) ||
-           (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline);
-  };
+  for (Cells rest = completes; rest != 0; rest &= rest - 1) {
+    asked[lowest(rest)] = Asked::answered;
+    scores[lowest(rest)] = kWinScore;
+  }
   auto slice = std::chrono::milliseconds(10);
-  bool unanswered = true;
-  while (unanswered && !stopped()) {
+  for (bool unanswered = true; unanswered && !spent(budget); slice *= 2) {
     unanswered = false;
-    for (Cells rest = open; rest != 0 && !stopped(); rest &= rest - 1) {
+    for (Cells rest = open & ~completes; rest != 0 && !spent(budget); rest &= rest - 1) {
       const int cell = lowest(rest);
-      if (asked[cell] == Asked::answered) {
-        continue;
+      if (asked[cell] != Asked::answered) {
+        Budget part = budget;
+        const auto end = std::chrono::steady_clock::now() + slice;
+        part.deadline = budget.deadline ? std::min(*budget.deadline, end) : end;
+        search_->begin({part});
+        asked[cell] = ask(cell, asked[cell], scores[cell]);
+        unanswered = unanswered || asked[cell] != Asked::answered;
       }
-      Budget part = budget;
-      const auto end = std::chrono::steady_clock::now() + slice;
-      part.deadline = budget.deadline ? std::min(*budget.deadline, end) : end;
-      search_->begin({part});
-      search_->play(cell);
-      if (asked[cell] == Asked::mover_wins) {
-        const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
-        if (wins) {
-          asked[cell] = *wins ? Asked::answered : Asked::other_wins;
-          scores[cell] = *wins ? kProvenWin : kUnproven;
-        }
-      }
-      if (asked[cell] == Asked::other_wins) {
-        const std::optional<bool> loses = prover_->prove(other, kWinQuestion[other]);
-        if (loses) {
-          asked[cell] = Asked::answered;
-          scores[cell] = *loses ? -kProvenWin : 0;
-        }
-      }
-      search_->undo(cell);
-      unanswered = unanswered || asked[cell] != Asked::answered;
     }
-    slice *= 2;
   }
+}
+
+// Asks on about `cell`, from where `asked` left off, within the search's limit: its
+// score once answered.
+Solver::Asked Solver::ask(int cell, Asked asked, int& score) {
+  const int mover = search_->side();
+  const int other = 1 - mover;
+  search_->play(cell);
+  if (asked == Asked::mover_wins) {
+    if (const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover])) {
+      asked = *wins ? Asked::answered : Asked::other_wins;
+      score = *wins ? kProvenWin : kUnproven;
+    }
+  }
+  if (asked == Asked::other_wins) {
+    if (const std::optional<bool> loses = prover_->prove(other, kWinQuestion[other])) {
+      asked = Asked::answered;
+      score = *loses ? -kProvenWin : 0;
+    }
+  }
+  search_->undo(cell);
+  return asked;
 }
 
 Solver::Solver(const Variant& variant, bool use_table)
@@ -398,8 +400,8 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
   return deepening_move(*search_);
 }
 
-Proof Solver::solve(Position position, const Budget& budget,
-                    ProgressReport progress, void* context) {
+Proof Solver::solve(Position position, const Budget& budget, ProgressReport progress,
+                    void* context) {
   const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
   const auto for_side = [&](int score) {
     if (score == 0) {

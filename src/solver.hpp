@@ -17,7 +17,7 @@ namespace ttt {
 namespace search {
 class Search;
 class Prover;
-}
+}  // namespace search
 
 // Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
 // in misère. Larger boards search within a time budget.
@@ -87,13 +87,16 @@ class Solver {
   // the search with how far it has got, when given. Normal play by proof numbers (whether
   // the side to move wins, then whether the other side does), misère by alpha-beta.
   // A position that already holds a line is proven without a search.
-  Proof solve(Position position, const Budget& budget,
-              ProgressReport progress = nullptr, void* context = nullptr);
+  Proof solve(Position position, const Budget& budget, ProgressReport progress = nullptr,
+              void* context = nullptr);
 
  private:
   std::optional<Outcome> proved_outcome(Position position);
   std::optional<Choice> proved_choice(const Budget& budget);
   void proved_scores(BoardScores& scores, const Budget& budget);
+  // How far the proofs of a cell's value have got.
+  enum class Asked : std::uint8_t { mover_wins, other_wins, answered };
+  Asked ask(int cell, Asked asked, int& score);
 
   Variant variant_;
   bool use_table_;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 2;
 constexpr std::uint64_t kAttackerKey = 0x2545f4914f6cdd1dULL;  // keeps the two questions apart
-constexpr int kProbe = 4;  // entries looked at for a key
+constexpr int kProbe = 4;                                      // entries looked at for a key
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
@@ -28,7 +28,7 @@ int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
 Prover::Prover(Search& search) : search_(search), threats_(search) {}
 
-std::uint64_t Prover::key_of(std::uint64_t key, int attacker) const {
+std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
   return key ^ (attacker == 0 ? 0 : kAttackerKey);
 }
 
@@ -163,13 +163,11 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
-  if (!table_) {
+  if (!pages_) {
     const int bits = table_bits(search_.variant().cells());
+    pages_.emplace(sizeof(Entry) << bits);
+    table_ = static_cast<Entry*>(pages_->data());
     mask_ = (std::uint64_t{1} << bits) - 1;
-    table_.reset(static_cast<Entry*>(std::calloc(mask_ + 1, sizeof(Entry))));  // NOLINT(*-no-malloc)
-    if (!table_) {
-      throw std::bad_alloc();
-    }
   }
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   while (!search_.stopped()) {

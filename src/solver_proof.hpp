@@ -9,11 +9,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "solver_search.hpp"
+#include "solver_table.hpp"
 #include "solver_threats.hpp"
 
 namespace ttt::search {
@@ -41,9 +41,6 @@ class Prover {
     std::uint32_t disproof = 0;
     std::uint64_t work = 0;  // positions searched below it: what the table keeps longest
   };
-  struct Free {
-    void operator()(Entry* entries) const { std::free(entries); }  // NOLINT(*-no-malloc)
-  };
   enum class Status { open, proved, disproved };
   struct Node {
     Status status = Status::open;
@@ -55,11 +52,12 @@ class Prover {
   void prefetch(std::uint64_t key) const;
   [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const;
   void store(std::uint64_t key, Numbers numbers, std::uint64_t work);
-  [[nodiscard]] std::uint64_t key_of(std::uint64_t key, int attacker) const;
+  [[nodiscard]] static std::uint64_t key_of(std::uint64_t key, int attacker);
 
   Search& search_;
   Threats threats_;
-  std::unique_ptr<Entry[], Free> table_;  // NOLINT(*-avoid-c-arrays)
+  std::optional<ZeroedPages> pages_;  // made at the first proof
+  Entry* table_ = nullptr;            // in pages_
   std::uint64_t mask_ = 0;
 };
 

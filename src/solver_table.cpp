@@ -10,15 +10,10 @@
 
 namespace ttt::search {
 
-// The buckets come zeroed from pages of zeros that cost nothing until the search first
-// writes them: a new solver starts at once.
 Table::Table(int bits)
-    : buckets_(zeroed(sizeof(Bucket) << bits), Free{sizeof(Bucket) << bits}),
-      mask_((std::uint64_t{1} << bits) - 1) {
-  if (!buckets_) {
-    throw std::bad_alloc();
-  }
-}
+    : pages_(sizeof(Bucket) << bits),
+      buckets_(static_cast<Bucket*>(pages_.data())),
+      mask_((std::uint64_t{1} << bits) - 1) {}
 
 const Table::Entry* Table::find(std::uint64_t key) const {
   const Bucket& bucket = buckets_[key & mask_];
@@ -43,25 +38,28 @@ void Table::store(const Entry& entry) {
 #ifdef __linux__
 // Lookups land anywhere in the table: in pages of 2 MB, where the system has them, they
 // miss the processor's page cache far less often than in pages of 4 kB.
-Table::Bucket* Table::zeroed(std::size_t bytes) {
+ZeroedPages::ZeroedPages(std::size_t bytes) : pages_(nullptr, Free{bytes}) {
   void* const pages =
       mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pages == MAP_FAILED) {
-    return nullptr;
+    throw std::bad_alloc();
   }
   madvise(pages, bytes, MADV_HUGEPAGE);  // a hint: without it the table still works
-  return static_cast<Bucket*>(pages);
+  pages_.reset(pages);
 }
 
-void Table::Free::operator()(Bucket* buckets) const { munmap(buckets, bytes); }
+void ZeroedPages::Free::operator()(void* pages) const { munmap(pages, bytes); }
 #else
-Table::Bucket* Table::zeroed(std::size_t bytes) {
-  // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by buckets_, freed by Free
-  return static_cast<Bucket*>(std::calloc(bytes, 1));
+ZeroedPages::ZeroedPages(std::size_t bytes) : pages_(nullptr, Free{bytes}) {
+  // NOLINTNEXTLINE(*-no-malloc,*-owning-memory): owned by pages_, freed by Free
+  pages_.reset(std::calloc(bytes, 1));
+  if (!pages_) {
+    throw std::bad_alloc();
+  }
 }
 
-void Table::Free::operator()(Bucket* buckets) const {
-  std::free(buckets);  // NOLINT(*-no-malloc,*-owning-memory)
+void ZeroedPages::Free::operator()(void* pages) const {
+  std::free(pages);  // NOLINT(*-no-malloc,*-owning-memory)
 }
 #endif
 

@@ -3,12 +3,29 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "variant.hpp"
 
 namespace ttt::search {
+
+// Memory for a table of positions, zeroed: it comes from pages of zeros that cost nothing
+// until the search first writes them, so that a new table is ready at once. Throws
+// std::bad_alloc when there is none.
+class ZeroedPages {
+ public:
+  explicit ZeroedPages(std::size_t bytes);
+  [[nodiscard]] void* data() const { return pages_.get(); }
+
+ private:
+  struct Free {
+    std::size_t bytes = 0;
+    void operator()(void* pages) const;
+  };
+  std::unique_ptr<void, Free> pages_;
+};
 
 // The table of positions: a fixed array of buckets of two entries. The first entry of a
 // bucket keeps the result of the deeper search, the second always takes the newest; a
@@ -32,12 +49,8 @@ class Table {
 
  private:
   using Bucket = std::array<Entry, 2>;
-  static Bucket* zeroed(std::size_t bytes);
-  struct Free {
-    std::size_t bytes = 0;
-    void operator()(Bucket* buckets) const;
-  };
-  std::unique_ptr<Bucket[], Free> buckets_;  // NOLINT(*-avoid-c-arrays)
+  ZeroedPages pages_;
+  Bucket* buckets_;  // in pages_
   std::uint64_t mask_;
 };
 

@@ -36,9 +36,7 @@ bool Threats::failed_before(std::uint64_t key) const {
   return failures_[key & (failures_.size() - 1)] == key;
 }
 
-void Threats::remember_failure(std::uint64_t key) {
-  failures_[key & (failures_.size() - 1)] = key;
-}
+void Threats::remember_failure(std::uint64_t key) { failures_[key & (failures_.size() - 1)] = key; }
 
 // The attacker, to move, looks for a move that makes a four; the defender's reply is the
 // four's last cell; and so on until two fours at once, or a line made at once.

@@ -29,7 +29,7 @@ class Threats {
 
  private:
   bool fours(Cells& zone);
-  bool failed_before(std::uint64_t key) const;
+  [[nodiscard]] bool failed_before(std::uint64_t key) const;
   void remember_failure(std::uint64_t key);
 
   static constexpr int kFailureBits = 16;

@@ -4,10 +4,10 @@
 
 #include <bit>
 #include <chrono>
-#include <utility>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver.hpp"
@@ -74,18 +74,16 @@ TEST_P(AgainstAlphaBeta, ProvesTheSameValue) {
       << "the sample holds a win";
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, AgainstAlphaBeta,
-                         testing::Values(Sample{{3, 4, 3, false}, 2, 40},
-                                         Sample{{4, 4, 3, false}, 5, 40},
-                                         Sample{{4, 4, 4, false}, 9, 60},
-                                         Sample{{4, 5, 4, false}, 6, 40},
-                                         Sample{{5, 5, 4, false}, 9, 30},
-                                         Sample{{6, 5, 4, false}, 14, 20}));
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AgainstAlphaBeta,
+    testing::Values(Sample{{3, 4, 3, false}, 2, 40}, Sample{{4, 4, 3, false}, 5, 40},
+                    Sample{{4, 4, 4, false}, 9, 60}, Sample{{4, 5, 4, false}, 6, 40},
+                    Sample{{5, 5, 4, false}, 9, 30}, Sample{{6, 5, 4, false}, 14, 20}));
 
 // Winning boards beyond what the alpha-beta proves in good time.
 TEST(ProofSearch, ProvesTheFirstPlayersWins) {
-  for (const Variant variant : {Variant{6, 5, 4, false}, Variant{5, 6, 4, false},
-                                Variant{4, 8, 3, false}}) {
+  for (const Variant variant :
+       {Variant{6, 5, 4, false}, Variant{5, 6, 4, false}, Variant{4, 8, 3, false}}) {
     Solver solver(variant);
     EXPECT_EQ(solver.solve({}, {}).outcome, Outcome::x_wins)
         << variant.rows << "x" << variant.columns << " " << variant.line;
@@ -153,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, ThreatCases,
     testing::Values(
         // Row 0 and column 3 meet at an empty cell: taking it makes two fours.
-        Fours{"TwoFoursAtOnce", {6, 6, 4, false}, "XX..../...X../...X../.....O/O.O.../.....O",
-              true},
+        Fours{
+            "TwoFoursAtOnce", {6, 6, 4, false}, "XX..../...X../...X../.....O/O.O.../.....O", true},
         // O's four must be blocked first, and the block makes no four: no win.
         Fours{"TheDefendersFourComesFirst",
               {6, 6, 4, false},
@@ -172,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
               "XX..../..OO../..OO../....../....../X....X",
               false},
         // Misère: a line loses, so fours are no threat.
-        Fours{"NotInMisere", {6, 6, 4, true}, "XX..../...X../...X../.....O/O.O.../.....O",
-              false}),
+        Fours{"NotInMisere", {6, 6, 4, true}, "XX..../...X../...X../.....O/O.O.../.....O", false}),
     [](const testing::TestParamInfo<Fours>& param) { return std::string(param.param.name); });
 
 // Where the side not to move threatens a win by fours, a defender's move outside the
@@ -198,8 +195,8 @@ TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
       const int cell = std::countr_zero(rest);
       search.play(cell);
       Cells ignored = 0;
-      EXPECT_TRUE(threats.wins(ignored)) << "x " << position.x << " o " << position.o
-                                         << " defender's move " << cell;
+      EXPECT_TRUE(threats.wins(ignored))
+          << "x " << position.x << " o " << position.o << " defender's move " << cell;
       search.undo(cell);
     }
   }

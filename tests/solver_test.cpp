@@ -355,7 +355,8 @@ TEST(SolveCommand, GivesUpWhenItsTimeRunsOut) {
       << out.str();
   out.str("");
   EXPECT_EQ(solve_empty_board(Variant{4, 4, 4, false}, out, progress, false, nullptr, 60), 0);
-  EXPECT_TRUE(test::matches(out.str(), "Draw with perfect play.\nSearched # positions in #.# seconds.\n"))
+  EXPECT_TRUE(
+      test::matches(out.str(), "Draw with perfect play.\nSearched # positions in #.# seconds.\n"))
       << out.str();
 }
 
