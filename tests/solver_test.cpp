@@ -160,6 +160,24 @@ TEST(Solver, AgreesWithTheDefaultGamesSearch) {
   }
 }
 
+// The value --solve proves for every reachable position of the small boards, one solver
+// keeping its tables from one position to the next, against the memoised plain search.
+TEST(Solver, ProvesEveryReachablePositionsValue) {
+  for (const Variant variant : {Variant{3, 3, 3, false}, Variant{3, 4, 3, false},
+                                Variant{4, 3, 3, false}, Variant{3, 3, 3, true}}) {
+    Solver solver(variant);
+    Exhaustive exhaustive(variant);
+    for (const Position position : reachable(variant)) {
+      const int score = exhaustive.score(position);
+      const Outcome mover_wins = x_to_move(position) ? Outcome::x_wins : Outcome::o_wins;
+      const Outcome other_wins = x_to_move(position) ? Outcome::o_wins : Outcome::x_wins;
+      const Outcome expected = score == 0 ? Outcome::draw : score > 0 ? mover_wins : other_wins;
+      ASSERT_EQ(solver.solve(position, {}).outcome, expected)
+          << "x " << position.x << " o " << position.o;
+    }
+  }
+}
+
 struct Known {
   Variant variant;
   Outcome outcome;
