@@ -145,6 +145,10 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
         second = child_delta;
       }
     }
+    if (depth_ == 0) {
+      const Numbers root = as_numbers(phi, delta);
+      search_.report(question_, root.proof, root.disproof);
+    }
     if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
       const Numbers numbers = as_numbers(phi, delta);
       store(key, numbers, search_.positions() - before);
@@ -157,7 +161,9 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
     const std::uint32_t child_delta_limit =
         std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
     search_.play(list[best]);
+    ++depth_;
     children[best] = seen(search(attacker, child_phi_limit, child_delta_limit));
+    --depth_;
     search_.undo(list[best]);
   }
 }
@@ -170,6 +176,8 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
     mask_ = (std::uint64_t{1} << bits) - 1;
   }
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
+  question_ = question;
+  depth_ = 0;
   while (!search_.stopped()) {
     const Numbers root = recall(key).value_or(Numbers{});
     search_.report(question, root.proof, root.disproof);

@@ -59,6 +59,8 @@ class Prover {
   std::optional<ZeroedPages> pages_;  // made at the first proof
   Entry* table_ = nullptr;            // in pages_
   std::uint64_t mask_ = 0;
+  const char* question_ = nullptr;  // for the progress report, with the root's numbers
+  int depth_ = 0;                   // of the position searched, below the root
 };
 
 }  // namespace ttt::search
