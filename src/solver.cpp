@@ -192,7 +192,7 @@ Budget share(const Budget& budget, int parts) {
 // never harms its side, so the first player cannot lose (it could play the second
 // player's winning strategy with a mark to spare).
 std::optional<Outcome> Solver::proved_outcome(Position position) {
-  const int mover = search_->side();
+  const int mover = search_->turn();
   const auto winner = [](int side) { return side == 0 ? Outcome::x_wins : Outcome::o_wins; };
   const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
   if (!wins) {
@@ -216,7 +216,7 @@ std::optional<Outcome> Solver::proved_outcome(Position position) {
 // that keeps the draw, within half the rest. None when neither is proved in time, or when
 // the position is lost.
 std::optional<Choice> Solver::proved_choice(const Budget& budget) {
-  const int mover = search_->side();
+  const int mover = search_->turn();
   const int other = 1 - mover;
   search_->begin({share(budget, 2)});
   const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
@@ -281,7 +281,7 @@ void Solver::proved_scores(BoardScores& scores, const Budget& budget) {
 // Asks on about `cell`, from where `asked` left off, within the search's limit: its
 // score once answered.
 Solver::Asked Solver::ask(int cell, Asked asked, int& score) {
-  const int mover = search_->side();
+  const int mover = search_->turn();
   const int other = 1 - mover;
   search_->play(cell);
   if (asked == Asked::mover_wins) {

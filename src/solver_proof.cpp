@@ -64,7 +64,7 @@ void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work) {
 Prover::Node Prover::expand(int attacker) {
   const Search::Scan lines = search_.scan();
   const Cells open = search_.empty();
-  const bool attacker_moves = search_.side() == attacker;
+  const bool attacker_moves = search_.turn() == attacker;
   const Status mover_wins = attacker_moves ? Status::proved : Status::disproved;
   const Status other_wins = attacker_moves ? Status::disproved : Status::proved;
   if ((lines.own_wins & open) != 0) {
@@ -87,7 +87,7 @@ Prover::Node Prover::expand(int attacker) {
   } else if (threats_.threatens(zone)) {
     // Only a move in the fours' zone, or one making a four of the defender's own, can
     // stop them.
-    moves &= zone | search_.open_cells(search_.side(), search_.variant().line - 2);
+    moves &= zone | search_.open_cells(search_.turn(), search_.variant().line - 2);
     if (moves == 0) {
       return {Status::proved};
     }
@@ -100,7 +100,7 @@ Prover::Node Prover::expand(int attacker) {
 Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
-  const bool attacker_moves = search_.side() == attacker;
+  const bool attacker_moves = search_.turn() == attacker;
   const std::uint64_t before = search_.positions();
   const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
     return attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
@@ -190,7 +190,7 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
 }
 
 int Prover::proved_move(int attacker) {
-  const bool attacker_moves = search_.side() == attacker;
+  const bool attacker_moves = search_.turn() == attacker;
   for (Cells rest = search_.empty(); rest != 0; rest &= rest - 1) {
     const int cell = lowest(rest);
     const Numbers child = recall(key_of(search_.child_key(cell), attacker)).value_or(Numbers{});

@@ -215,12 +215,12 @@ Search::Fours Search::fours() const {
 
 Cells Search::wins_through(int cell, int side) const {
   const int need = variant_.line;
-  Cells found = 0;
-  for (const int line : lines_through_[cell]) {
-    if (count_[side][line] == need - 1 && count_[1 - side][line] == 0) {
-      found |= lines_[line];
-    }
-  }
+  const Cells found = std::accumulate(lines_through_[cell].begin(), lines_through_[cell].end(),
+                                      Cells{0}, [&](Cells cells, int line) {
+                                        const bool win = count_[side][line] == need - 1 &&
+                                                         count_[1 - side][line] == 0;
+                                        return win ? cells | lines_[line] : cells;
+                                      });
   return found & empty();
 }
 

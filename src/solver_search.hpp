@@ -100,7 +100,7 @@ class Search {
 
   // What the proof search and the threat search read of the board. Sides: 0 is X, 1 is O.
   [[nodiscard]] Scan scan() const;
-  [[nodiscard]] int side() const { return marks_ % 2; }  // the side to move
+  [[nodiscard]] int turn() const { return marks_ % 2; }  // the side to move
   [[nodiscard]] Cells mover() const { return (marks_ % 2 == 0) ? x_ : o_; }
   [[nodiscard]] Cells other() const { return (marks_ % 2 == 0) ? o_ : x_; }
   // The empty cells of the lines where `side` has exactly `marks` marks and the other

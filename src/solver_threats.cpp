@@ -42,7 +42,7 @@ void Threats::remember_failure(std::uint64_t key) { failures_[key & (failures_.s
 // four's last cell; and so on until two fours at once, or a line made at once.
 bool Threats::fours(Cells& zone) {
   search_.count_position();
-  const int attacker = search_.side();
+  const int attacker = search_.turn();
   const Search::Fours lines = search_.fours();
   if (lines.own_wins != 0) {
     const int cell = lowest(lines.own_wins);

@@ -190,7 +190,7 @@ TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
       continue;
     }
     ++threatened;
-    const Cells defender_fours = search.open_cells(search.side(), variant.line - 2);
+    const Cells defender_fours = search.open_cells(search.turn(), variant.line - 2);
     for (Cells rest = search.empty() & ~zone & ~defender_fours; rest != 0; rest &= rest - 1) {
       const int cell = std::countr_zero(rest);
       search.play(cell);
