@@ -87,8 +87,7 @@ std::string status_text(const Match& match, const Settings& settings) {
   }
   const Variant& variant = match.variant();
   if (!variant.is_default()) {  // the rule, where it is not the usual one
-    text +=
-        "  " + std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
+    text += "  " + rule_text(variant);
   }
   if (match.games() > 1) {
     text += "  " + match_text(match, network);
