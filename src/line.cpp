@@ -127,14 +127,28 @@ void announce(const std::string& text) {
   line_break();
 }
 
+// True on the usual 3 x 3 board, drawn and worded as it always was; on any other the board
+// carries its numbers, and the rule is said.
+bool usual_board(const Match& match) {
+  return match.variant().rows == kSize && match.variant().columns == kSize;
+}
+
 // Draws the board of `match` on standard output, as it stands: an empty line, then its rows
-// with their separators, then a line break.
+// with their separators (and on the other boards the numbers), then a line break.
 void write_board(const Match& match) {
-  for (const std::string& line : board_lines(match)) {
+  for (const std::string& line :
+       usual_board(match) ? board_lines(match) : numbered_board_lines(match)) {
     line_break();
     std::cout << line;
   }
   line_break();
+}
+
+// Says the rule above the board, on any board but the usual one: "4 in a row wins.".
+void announce_rule(const Match& match) {
+  if (!usual_board(match)) {
+    announce(rule_text(match.variant()) + '.');
+  }
 }
 
 // What is said when the input ends in the middle of a game.
@@ -164,6 +178,7 @@ bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
   if (!heading.empty()) {
     announce(heading);
   }
+  announce_rule(match);
   write_board(match);
   std::optional<std::string> advice;  // the coach's word on the last human move
   while (!match.game_over()) {
@@ -188,6 +203,10 @@ bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
     if (!heading.empty() && seat == Seat::computer && match.history().size() == 1 &&
         output_is_terminal()) {
       announce(heading);
+    }
+    // So does the rule, whichever side opened.
+    if (seat != Seat::human && match.history().size() == 1 && output_is_terminal()) {
+      announce_rule(match);
     }
     write_board(match);
     // The coach speaks below the last drawing before the next heading or the end, so

@@ -23,8 +23,9 @@ constexpr const char* kTitle = "Tic-tac-toe";
 
 // How a cell stands out: under the cursor (reverse video), on the winning line (bold on a
 // colour of its own, or underlined without colours), the other side's last move (its mark
-// underlined), or not at all.
-enum class Look { plain, cursor, winning, last_move };
+// underlined), both the cursor and the last move (reversed, the mark still underlined), or
+// not at all.
+enum class Look { plain, cursor, winning, last_move, cursor_on_last_move };
 
 // The attributes of a cell's mark, of its other lines, and of the line that carries the mark.
 struct CellAttributes {
@@ -77,14 +78,15 @@ CellAttributes cell_attributes(char mark, Look look, bool colour) {
   if (colour && mark != kEmpty) {
     attributes.mark |= COLOR_PAIR(mark == kPlayer ? kXColours : kOColours);
   }
-  if (look == Look::cursor) {
+  if (look == Look::cursor || look == Look::cursor_on_last_move) {
     attributes.fill = attributes.middle_fill = A_REVERSE;
   } else if (look == Look::winning && colour) {
     attributes.fill = attributes.middle_fill = A_BOLD | COLOR_PAIR(kWinningColours);
     attributes.mark = A_BOLD | COLOR_PAIR(kWinningColours);
   } else if (look == Look::winning) {
     attributes.middle_fill = A_BOLD | A_UNDERLINE;
-  } else if (look == Look::last_move) {
+  }
+  if (look == Look::last_move || look == Look::cursor_on_last_move) {
     attributes.mark |= A_UNDERLINE;
   }
   return attributes;
@@ -120,20 +122,19 @@ void draw_numbers(const Layout& layout) {
 }
 
 // The look of the cell (row, column). While a game goes on the cursor is shown, and the
-// other side's last move `last`; once it is over the cursor is hidden and the winning line
-// stands out.
+// other side's last move `last`, on the same cell too; once it is over the cursor is hidden
+// and the winning line stands out.
 Look look_of(const Match& match, const View& view, const std::optional<std::pair<int, int>>& last,
              int row, int column) {
   if (match.game_over() && match.winning(row, column)) {
     return Look::winning;
   }
-  if (!match.game_over() && row == view.row && column == view.column) {
-    return Look::cursor;
+  const bool cursor = !match.game_over() && row == view.row && column == view.column;
+  const bool last_move = last && *last == std::pair{row, column};
+  if (cursor) {
+    return last_move ? Look::cursor_on_last_move : Look::cursor;
   }
-  if (last && *last == std::pair{row, column}) {
-    return Look::last_move;
-  }
-  return Look::plain;
+  return last_move ? Look::last_move : Look::plain;
 }
 
 // The cells, their numbers and the frame.

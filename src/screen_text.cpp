@@ -1,5 +1,7 @@
 #include "screen_text.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,29 @@ namespace ttt::screen {
 
 namespace {
 
-constexpr const char* kLegend =
-    "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit";
-constexpr const char* kShortLegend = "hjkl Enter 1-9 u ? q";
-// On the other boards a digit takes the cursor to its column: "1-N column", N the last.
-constexpr const char* kColumnsLegend =
-    "arrows/hjkl move  1-{N} column  Enter/Space/click place  u undo  ? hint  q quit";
-constexpr const char* kShortColumnsLegend = "hjkl 1-{N} Enter u ? q";
+// The legends while a game goes on, each from the longest form to the shortest, for the
+// width there is. On the 3 x 3 boards a digit places a mark; on the others it takes the
+// cursor to its column, "1-N column" with N the last. The undo key's part goes where
+// "{U}" is, and is left out where undo is refused.
+constexpr std::array<const char*, 3> kPlacingLegends{
+    "arrows/hjkl move  Enter/Space/1-9/click place{U}  ? hint  q quit", "hjkl Enter 1-9{U} ? q",
+    "hjkl 1-9{U} ? q"};
+constexpr std::array<const char*, 3> kColumnsLegends{
+    "arrows/hjkl move  1-{N} column  Enter/Space/click place{U}  ? hint  q quit",
+    "hjkl 1-{N} Enter{U} ? q", "hjkl Enter{U} ? q"};
+constexpr const char* kUndoMark = "{U}";
+constexpr const char* kUndo = "  u undo";  // in the longest form; the others name the key alone
+constexpr const char* kUndoKey = " u";
 constexpr const char* kColumnsMark = "{N}";
+
+// `text` with its first `mark`, if any, replaced by `by`.
+std::string filled(std::string text, const std::string& mark, const std::string& by) {
+  const std::size_t at = text.find(mark);
+  if (at != std::string::npos) {
+    text.replace(at, mark.size(), by);
+  }
+  return text;
+}
 
 bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
@@ -62,18 +79,18 @@ std::string match_text(const Match& match, bool network) {
          std::to_string(score.second) + ", draws " + std::to_string(score.draws);
 }
 
-// The legend while a game goes on: the usual one on the 3 x 3 boards, elsewhere the one
-// that says a digit goes to its column; the keys alone when that does not fit in `room`.
-std::string playing_legend(const Variant& variant, int room) {
-  if (digits_place(variant)) {
-    return room >= static_cast<int>(std::string(kLegend).size()) ? kLegend : kShortLegend;
+// The legend while a game goes on: the longest form that fits in `room`, or the shortest;
+// `undo` when undo works in this game.
+std::string playing_legend(const Variant& variant, bool undo, int room) {
+  const auto& forms = digits_place(variant) ? kPlacingLegends : kColumnsLegends;
+  std::string legend;
+  for (std::size_t form = 0; form < forms.size(); ++form) {
+    legend = filled(filled(forms[form], kColumnsMark, std::to_string(variant.columns)), kUndoMark,
+                    undo ? (form == 0 ? kUndo : kUndoKey) : "");
+    if (static_cast<int>(legend.size()) <= room) {
+      break;
+    }
   }
-  std::string legend = kColumnsLegend;
-  if (room < static_cast<int>(legend.size()) - 2) {  // "{N}" becomes one digit
-    legend = kShortColumnsLegend;
-  }
-  legend.replace(legend.find(kColumnsMark), std::string(kColumnsMark).size(),
-                 std::to_string(variant.columns));
   return legend;
 }
 
@@ -87,8 +104,7 @@ std::string status_text(const Match& match, const Settings& settings) {
   }
   const Variant& variant = match.variant();
   if (!variant.is_default()) {  // the rule, where it is not the usual one
-    text +=
-        "  " + std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
+    text += "  " + rule_text(variant);
   }
   if (match.games() > 1) {
     text += "  " + match_text(match, network);
@@ -123,7 +139,7 @@ std::vector<std::vector<std::string>> text_blocks(const Match& match, const Sett
 
 std::string legend_text(const Match& match, const Settings& settings, int room) {
   if (!match.game_over()) {
-    return playing_legend(match.variant(), room);
+    return playing_legend(match.variant(), !networked(settings), room);
   }
   std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
   if (can_take_back(match, settings)) {

@@ -25,7 +25,9 @@ std::string coach_text(const Match& match);
 std::vector<std::vector<std::string>> text_blocks(const Match& match, const Settings& settings,
                                                   const std::string& message, int width, int room);
 
-// The keys that work at this point, for the bottom line, in `room` columns.
+// The keys that work at this point (undo not over a network, where it is refused), for the
+// bottom line: the longest wording that fits in `room` columns, down to one that fits the
+// smallest window.
 std::string legend_text(const Match& match, const Settings& settings, int room);
 
 // What is shown below the status once a game is over.

@@ -10,6 +10,9 @@ namespace ttt {
 namespace {
 
 constexpr const char* kCellRule = "---";  // below each cell, with a '+' between two
+// Left of a rule, and of the column numbers: as wide as a row's number (one digit, the
+// sides being 8 at most) and the blank after it.
+constexpr const char* kNumberMargin = "  ";
 
 // The words for each cost: what the move did, and what the better cell would have done.
 struct CostWords {
@@ -76,6 +79,24 @@ std::vector<std::string> board_lines(const Match& match) {
     }
   }
   return lines;
+}
+
+std::vector<std::string> numbered_board_lines(const Match& match) {
+  std::string numbers = kNumberMargin;
+  for (int column = 0; column < match.variant().columns; ++column) {
+    numbers += (column == 0 ? " " : "   ") + std::to_string(column + 1);  // over each mark
+  }
+  std::vector<std::string> lines{numbers};
+  int row = 0;
+  for (const std::string& line : board_lines(match)) {
+    const bool rule = line.starts_with(kCellRule);
+    lines.push_back((rule ? kNumberMargin : std::to_string(++row) + ' ') + line);
+  }
+  return lines;
+}
+
+std::string rule_text(const Variant& variant) {
+  return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }
 
 std::string mover_name(const Match& match, char mark) {

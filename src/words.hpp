@@ -27,6 +27,14 @@ bool over_network(const Match& match);
 // a rule ("---+---+---") between two rows.
 std::vector<std::string> board_lines(const Match& match);
 
+// The same board with the numbers of its rows down the left and of its columns across the
+// top, for the boards whose numbers go past 3: "   1   2   3   4" above rows such as
+// "1  X | O | ~ | ~ ", the rules between them set in to match.
+std::vector<std::string> numbered_board_lines(const Match& match);
+
+// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
+std::string rule_text(const Variant& variant);
+
 // The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
 // players.
 std::string mover_name(const Match& match, char mark);

@@ -40,7 +40,8 @@ const std::string kEnded = "\nInput ended. Game abandoned.\n";
 
 // The board as the game draws it, from its empty first line to its closing line break:
 // "X ~ O / ~ X ~" gives the rows from the top, the cells of each from the left, on a board
-// of any shape.
+// of any shape. Any board but 3x3 has its column numbers above it and its row numbers on
+// the left.
 std::string drawing(const std::string& board_text) {
   std::vector<std::vector<std::string>> rows(1);
   std::istringstream words(board_text);
@@ -51,10 +52,18 @@ std::string drawing(const std::string& board_text) {
       rows.back().push_back(word);
     }
   }
+  const bool numbered = rows.size() != 3 || rows[0].size() != 3;
   std::string text;
+  if (numbered) {
+    text += "\n  ";
+    for (std::size_t column = 0; column < rows[0].size(); ++column) {
+      text += (column == 0 ? " " : "   ") + std::to_string(column + 1);
+    }
+  }
   for (std::size_t row = 0; row < rows.size(); ++row) {
     text += '\n';
-    std::string rule;
+    text += numbered ? std::to_string(row + 1) + " " : "";
+    std::string rule = numbered ? "  " : "";
     for (std::size_t column = 0; column < rows[row].size(); ++column) {
       const bool last = column + 1 == rows[row].size();
       text += " " + rows[row][column] + " " + (last ? "" : "|");
@@ -64,6 +73,9 @@ std::string drawing(const std::string& board_text) {
   }
   return text;
 }
+
+// What the game says above the first board of a game on any board but 3x3: its rule.
+std::string rule_said(const std::string& rule) { return "\n" + rule + "\n"; }
 
 // The empty board of `rows` x `columns` cells, drawn.
 std::string empty_drawing(int rows, int columns) {
@@ -92,6 +104,30 @@ TEST(Drawing, MatchesTheScreenLayout) {
             "\n"
             "Please enter position of your move.\n"
             "Enter row:   ");
+}
+
+TEST(Drawing, NumbersTheOtherBoards) {
+  // And once against a board of another shape, its numbers and rule written out in full.
+  const test::Run run = test::run_game({"--size=4x5"}, "");
+  EXPECT_EQ(run.out,
+            "This is TIC TAC TOE game.\n"
+            "\n"
+            "4 in a row wins.\n"
+            "\n"
+            "   1   2   3   4   5\n"
+            "1  ~ | ~ | ~ | ~ | ~ \n"
+            "  ---+---+---+---+---\n"
+            "2  ~ | ~ | ~ | ~ | ~ \n"
+            "  ---+---+---+---+---\n"
+            "3  ~ | ~ | ~ | ~ | ~ \n"
+            "  ---+---+---+---+---\n"
+            "4  ~ | ~ | ~ | ~ | ~ \n"
+            "\n"
+            "Please enter position of your move.\n"
+            "Enter row:   \n"
+            "Input ended. Game abandoned.\n");
+  EXPECT_EQ(run.out,
+            kBanner + rule_said("4 in a row wins.") + empty_drawing(4, 5) + kHeading + kEnded);
 }
 
 struct GameCase {
@@ -497,8 +533,9 @@ TEST(OtherBoard, PlaysFourByFourAgainstTheComputer) {
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  const std::string opening = kBanner + empty_drawing(4, 4) + kHeading + wrong_from(4) + kHeading +
-                              kColumn + wrong_from(4) + kColumn + wrong_from(4) + kColumn +
+  const std::string opening = kBanner + rule_said("4 in a row wins.") + empty_drawing(4, 4) +
+                              kHeading + wrong_from(4) + kHeading + kColumn + wrong_from(4) +
+                              kColumn + wrong_from(4) + kColumn +
                               drawing("X ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~ / ~ ~ ~ ~");
   EXPECT_TRUE(run.out.starts_with(opening)) << run.out;
   EXPECT_TRUE(run.out.ends_with("\nComputer won.\n") || run.out.ends_with("\nDRAW\n")) << run.out;
@@ -506,11 +543,13 @@ TEST(OtherBoard, PlaysFourByFourAgainstTheComputer) {
   std::istringstream lines(run.out);
   int rules = 0;
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("---")) {
-      EXPECT_EQ(line, "---+---+---+---");
+    if (line.starts_with("  ---")) {
+      EXPECT_EQ(line, "  ---+---+---+---");
       ++rules;
     } else if (line.find('|') != std::string::npos) {
-      EXPECT_TRUE(is_row_of_four(line)) << line;
+      EXPECT_TRUE(line.size() > 2 && line[0] >= '1' && line[0] <= '4' && line[1] == ' ' &&
+                  is_row_of_four(line.substr(2)))
+          << line;
     }
   }
   EXPECT_EQ(rules % 3, 0);
@@ -526,6 +565,7 @@ struct RangeCase {
   int columns;
   std::string wrong_row;
   std::string wrong_column;
+  std::string rule;  // said above the board
 };
 
 class WrongNumber : public testing::TestWithParam<RangeCase> {};
@@ -535,7 +575,7 @@ TEST_P(WrongNumber, NamesTheRangeOfWhatIsAsked) {
   const std::string row_out = std::to_string(c.rows + 1);
   const std::string column_out = std::to_string(c.columns + 1);
   const test::Run run = test::run_game(c.args, row_out + "\n1\n" + column_out + "\n0\n");
-  EXPECT_EQ(run.out, kBanner + empty_drawing(c.rows, c.columns) + kHeading + c.wrong_row +
+  EXPECT_EQ(run.out, kBanner + c.rule + empty_drawing(c.rows, c.columns) + kHeading + c.wrong_row +
                          kHeading + kColumn + c.wrong_column + kColumn + c.wrong_column + kColumn +
                          kEnded);
   EXPECT_EQ(run.exit_code, 1);
@@ -544,11 +584,79 @@ TEST_P(WrongNumber, NamesTheRangeOfWhatIsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, WrongNumber,
-    testing::Values(RangeCase{"ThreeByFive", {"--size=3x5"}, 3, 5, wrong_from(3), wrong_from(5)},
-                    RangeCase{"FourByFive", {"--size=4x5"}, 4, 5, wrong_from(4), wrong_from(5)},
-                    RangeCase{"SixByThree", {"--size=6x3"}, 6, 3, wrong_from(6), wrong_from(3)},
-                    RangeCase{"EightByEight", {"--size=8"}, 8, 8, wrong_from(8), wrong_from(8)},
-                    RangeCase{"Misere", {"--size=3", "--misere"}, 3, 3, kWrong, kWrong}),
+    testing::Values(RangeCase{"ThreeByFive",
+                              {"--size=3x5"},
+                              3,
+                              5,
+                              wrong_from(3),
+                              wrong_from(5),
+                              rule_said("3 in a row wins.")},
+                    RangeCase{"FourByFive",
+                              {"--size=4x5"},
+                              4,
+                              5,
+                              wrong_from(4),
+                              wrong_from(5),
+                              rule_said("4 in a row wins.")},
+                    RangeCase{"SixByThree",
+                              {"--size=6x3"},
+                              6,
+                              3,
+                              wrong_from(6),
+                              wrong_from(3),
+                              rule_said("3 in a row wins.")},
+                    RangeCase{"EightByEight",
+                              {"--size=8"},
+                              8,
+                              8,
+                              wrong_from(8),
+                              wrong_from(8),
+                              rule_said("5 in a row wins.")},
+                    RangeCase{"Misere", {"--size=3", "--misere"}, 3, 3, kWrong, kWrong, ""}),
+    test::CaseName());
+
+// The rule is said once, above the first board of the game, on any board but 3x3; the
+// boards that follow keep their numbers. The 3x3 boards, misère or not, say nothing more.
+struct RuleCase {
+  const char* name;
+  std::vector<std::string> args;
+  int rows;
+  int columns;
+  std::string rule;  // said above the first board, or nothing
+};
+
+class RuleOfTheGame : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleOfTheGame, IsSaidOnceAboveTheFirstBoard) {
+  const RuleCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  args.emplace_back("--two-players");
+  const test::Run run = test::run_game(args, "1 1\n2 2\n");
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string said = c.rule.empty() ? "" : rule_said(c.rule);
+  EXPECT_TRUE(run.out.starts_with(kBanner + said + empty_drawing(c.rows, c.columns) +
+                                  "\nPlayer X, please enter position of your move.\n"))
+      << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '|') / (c.columns - 1),
+            3 * c.rows)  // three boards
+      << run.out;
+  const std::size_t first = run.out.find(" in a row ");
+  EXPECT_EQ(first == std::string::npos, c.rule.empty()) << run.out;
+  if (first != std::string::npos) {
+    EXPECT_EQ(run.out.find(" in a row ", first + 1), std::string::npos) << run.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, RuleOfTheGame,
+    testing::Values(
+        RuleCase{"FourByFour", {"--size=4"}, 4, 4, "4 in a row wins."},
+        RuleCase{
+            "MisereFourByFour", {"--size=4", "--line=3", "--misere"}, 4, 4, "3 in a row loses."},
+        RuleCase{"ThreeBySeven", {"--size=3x7", "--line=5"}, 3, 7, "5 in a row wins."},
+        RuleCase{"EightByThree", {"--size=8x3"}, 8, 3, "3 in a row wins."},
+        RuleCase{"MisereThreeByThree", {"--size=3", "--misere"}, 3, 3, ""},
+        RuleCase{"ThreeByThreeSpelledOut", {"--size=3x3", "--line=3"}, 3, 3, ""}),
     test::CaseName());
 
 // In misère the side that completes a line loses: X's row wins for O.

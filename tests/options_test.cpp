@@ -719,6 +719,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--first=a\nb"},
                 2,
                 "tictactoe: invalid value 'a\\nb' for --first: expected human or computer"},
+        RunCase{"RightToLeftOverride",
+                {"--size=\u202e5"},
+                2,
+                "tictactoe: invalid value '\\u202e5' for --size: expected N or ROWSxCOLUMNS, "
+                "each side 3 to 8"},
         RunCase{"BadSize",
                 {"--size=4x"},
                 2,

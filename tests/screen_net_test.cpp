@@ -165,7 +165,8 @@ TEST_F(NetworkTerminal, FullScreenGuestPlaysTheHostsBoard) {
       << guest_screen;
   EXPECT_NE(guest_screen.find("1-5 column"), std::string::npos) << guest_screen;
   press({"5", "Enter"});  // the cursor starts on the second row
-  EXPECT_TRUE(host.wait_for(" X | ~ | ~ | ~ | ~ \n---+---+---+---+---\n ~ | ~ | ~ | ~ | O \n"))
+  EXPECT_TRUE(
+      host.wait_for("1  X | ~ | ~ | ~ | ~ \n  ---+---+---+---+---\n2  ~ | ~ | ~ | ~ | O \n"))
       << host.out();
   press({"q"});  // leaves the match unfinished
   EXPECT_EQ(exit_status(), kInputEnded) << screen();

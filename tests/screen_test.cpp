@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -881,6 +882,120 @@ INSTANTIATE_TEST_SUITE_P(Colour, FullScreenColour,
                                          ColourCase{"WithAnEmptyNoColor", "NO_COLOR= ", true},
                                          ColourCase{"NotWithNoColor", "NO_COLOR=1 ", false}),
                          test::CaseName());
+
+// The cells, as "row,column" pairs from 1, that hold a mark in `board` (as board_of reads
+// a board of any shape).
+std::vector<std::string> marked_cells(const std::string& board) {
+  std::vector<std::string> cells;
+  std::istringstream words(board);
+  int row = 0;
+  int column = 0;
+  for (std::string word; words >> word;) {
+    if (word == "/") {
+      ++row;
+      column = 0;
+      continue;
+    }
+    ++column;
+    if (word[0] != kEmpty) {
+      cells.push_back(std::to_string(row + 1) + "," + std::to_string(column));
+    }
+  }
+  return cells;
+}
+
+struct LastMoveCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* environment;
+};
+
+class FullScreenLastMove : public FullScreen, public testing::WithParamInterface<LastMoveCase> {};
+
+// The cursor on the computer's opening leaves it underlined: the cell is reversed and its
+// mark still underlined; off it again, the cell is underlined alone.
+TEST_P(FullScreenLastMove, StaysUnderlinedUnderTheCursor) {
+  const LastMoveCase& c = GetParam();
+  std::string options;
+  for (const std::string& option : c.options) {
+    options += " " + option;
+  }
+  start(options, c.environment);
+  const std::string opening = board_after(c.options, {});
+  ASSERT_TRUE(wait_for_board(opening));
+  const std::vector<std::string> opened = marked_cells(opening);
+  ASSERT_EQ(opened.size(), 1U) << opening;
+  const std::vector<std::string> cursor = looks_of(screen(true)).reversed();
+  ASSERT_EQ(cursor.size(), 1U);
+  const std::string& start_cell = cursor[0];
+  // Arrows from the cursor's cell to the opening's.
+  const auto row_of = [](const std::string& cell) { return cell[0] - '0'; };
+  const auto column_of = [](const std::string& cell) { return cell[2] - '0'; };
+  std::vector<std::string> keys;
+  for (int down = row_of(start_cell); down != row_of(opened[0]);) {
+    keys.emplace_back(down < row_of(opened[0]) ? "Down" : "Up");
+    down += down < row_of(opened[0]) ? 1 : -1;
+  }
+  for (int across = column_of(start_cell); across != column_of(opened[0]);) {
+    keys.emplace_back(across < column_of(opened[0]) ? "Right" : "Left");
+    across += across < column_of(opened[0]) ? 1 : -1;
+  }
+  if (!keys.empty()) {  // none where the computer opened on the cursor's cell
+    press(keys);
+  }
+  ASSERT_TRUE(wait_for_cursor(opened[0]));
+  EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), opened);
+  const std::map<std::string, std::string> back{
+      {"Down", "Up"}, {"Up", "Down"}, {"Right", "Left"}, {"Left", "Right"}};
+  press({keys.empty() ? (row_of(opened[0]) > 1 ? "Up" : "Down") : back.at(keys.back())});
+  ASSERT_TRUE(wait_until(
+      "the cursor off the opening",
+      [&](const Lines& lines) {
+        const std::vector<std::string> reversed = looks_of(lines).reversed();
+        return reversed.size() == 1 && reversed[0] != opened[0];
+      },
+      test::Capture::visible_with_escapes));
+  EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FullScreenLastMove,
+    testing::Values(LastMoveCase{"ThreeByThree", {"--first=computer"}, ""},
+                    LastMoveCase{"WithoutColours", {"--first=computer"}, "NO_COLOR=1 "},
+                    LastMoveCase{"FourByFive", {"--first=computer", "--size=4x5"}, ""}),
+    test::CaseName());
+
+struct SmallestCase {
+  const char* name;
+  const char* options;
+  int columns;  // the window
+  int lines;
+  const char* legend;
+};
+
+class FullScreenSmallest : public FullScreen, public testing::WithParamInterface<SmallestCase> {};
+
+// In the smallest window a board fits, the legend still ends with the hint and the way
+// out.
+TEST_P(FullScreenSmallest, KeepsTheWholeLegend) {
+  const SmallestCase& c = GetParam();
+  start(c.options);
+  ASSERT_TRUE(wait_until("the board", [](const Lines& lines) { return !board_of(lines).empty(); }));
+  tmux({"resize-window", "-t", "game", "-x", std::to_string(c.columns), "-y",
+        std::to_string(c.lines)});
+  ASSERT_TRUE(wait_until("the legend in the bottom line", [&](const Lines& lines) {
+    return static_cast<int>(lines.size()) == c.lines && lines.back() == c.legend;
+  }));
+  EXPECT_NE(board_of(seen()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FullScreenSmallest,
+    testing::Values(SmallestCase{"ThreeByThree", "", 16, 12, "hjkl 1-9 u ? q"},
+                    SmallestCase{"TwoPlayers", "--two-players", 16, 12, "hjkl 1-9 u ? q"},
+                    SmallestCase{"FourRowsOfThree", "--size=4x3", 16, 14, "hjkl Enter u ? q"},
+                    SmallestCase{"FourByFour", "--size=4", 20, 14, "hjkl 1-4 Enter u ? q"}),
+    test::CaseName());
 
 struct LeavingCase {
   const char* name;

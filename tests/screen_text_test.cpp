@@ -1,0 +1,89 @@
+// The full screen's legend of keys: the form that fits the window, the keys that work.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match.hpp"
+#include "options.hpp"
+#include "screen_layout.hpp"
+#include "screen_text.hpp"
+#include "support.hpp"
+
+namespace ttt::screen {
+namespace {
+
+// The settings of a game on `rows` x `columns` cells; over a network when `network`.
+Settings settings_for(int rows, int columns, bool network) {
+  Settings settings;
+  settings.variant = Variant{rows, columns, default_line(rows, columns), false};
+  if (network) {
+    settings.host = Endpoint{"", 0};
+  }
+  return settings;
+}
+
+// The legend of a game of `settings` just begun, in `room` columns.
+std::string legend_at_start(const Settings& settings, int room) {
+  const Match match(settings, 1);
+  return legend_text(match, settings, room);
+}
+
+struct LegendCase {
+  const char* name;
+  int rows;
+  int columns;
+  bool network;
+  int room;
+  std::string legend;
+};
+
+class PlayingLegend : public testing::TestWithParam<LegendCase> {};
+
+TEST_P(PlayingLegend, IsTheLongestFormThatFits) {
+  const LegendCase& c = GetParam();
+  EXPECT_EQ(legend_at_start(settings_for(c.rows, c.columns, c.network), c.room), c.legend);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PlayingLegend,
+    testing::Values(
+        LegendCase{"WideJustFits", 3, 3, false, 69,
+                   "arrows/hjkl move  Enter/Space/1-9/click place  u undo  ? hint  q quit"},
+        LegendCase{"Short", 3, 3, false, 68, "hjkl Enter 1-9 u ? q"},
+        LegendCase{"ShortJustFits", 3, 3, false, 20, "hjkl Enter 1-9 u ? q"},
+        LegendCase{"SmallestWindow", 3, 3, false, 16, "hjkl 1-9 u ? q"},
+        LegendCase{"WideNetwork", 3, 3, true, 78,
+                   "arrows/hjkl move  Enter/Space/1-9/click place  ? hint  q quit"},
+        LegendCase{"ShortNetwork", 3, 3, true, 18, "hjkl Enter 1-9 ? q"},
+        LegendCase{"SmallestNetwork", 3, 3, true, 16, "hjkl 1-9 ? q"},
+        LegendCase{"WideColumns", 8, 8, false, 78,
+                   "arrows/hjkl move  1-8 column  Enter/Space/click place  u undo  ? hint  q quit"},
+        LegendCase{"ShortColumns", 4, 4, false, 20, "hjkl 1-4 Enter u ? q"},
+        LegendCase{"NarrowestColumns", 4, 3, false, 16, "hjkl Enter u ? q"},
+        LegendCase{"WideColumnsNetwork", 4, 5, true, 78,
+                   "arrows/hjkl move  1-5 column  Enter/Space/click place  ? hint  q quit"},
+        LegendCase{"NarrowestColumnsNetwork", 6, 3, true, 16, "hjkl Enter ? q"}),
+    test::CaseName());
+
+// In the smallest window of every shape, with undo and without, the legend fits whole and
+// still names the hint and the way out; it offers undo exactly where undo works.
+TEST(PlayingLegend, FitsTheSmallestWindowOfEveryShape) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      for (const bool network : {false, true}) {
+        const Settings settings = settings_for(rows, columns, network);
+        const int room = smallest_columns(settings.variant);  // no margin in so narrow a window
+        const std::string legend = legend_at_start(settings, room);
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns) +
+                     (network ? " over a network" : "") + ": " + legend);
+        EXPECT_LE(static_cast<int>(legend.size()), room);
+        EXPECT_TRUE(legend.ends_with(" ? q"));
+        EXPECT_EQ(legend.find(" u ") != std::string::npos, !network);
+        EXPECT_TRUE(legend.starts_with("hjkl "));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ttt::screen
