@@ -12,7 +12,7 @@ namespace ttt::search {
 namespace {
 
 constexpr std::uint64_t kDistanceKey = 0x9e3779b97f4a7c15ULL;  // keeps the two scorings apart
-constexpr std::uint64_t kCheckEvery = 1023;  // positions between looks at the clock and flag
+constexpr std::uint64_t kCheckEvery = 255;  // positions between looks at the clock and flag
 constexpr auto kReportEvery = std::chrono::seconds(1);
 
 std::uint64_t split_mix(std::uint64_t& state) {
