@@ -36,8 +36,10 @@ if [ "$contents" != "LICENSE README.md tictactoe.exe " ]; then
 fi
 echo "ok: $(basename "$zip") holds the game, the README and the licence"
 
+# Windows hands a program its arguments in the system's code page, where a right-to-left
+# override is not a character: it arrives as '?', so that case has nothing to escape there.
 TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
-  --gtest_filter='Inputs/PipedGame.*:CommandLines/*:ComputerFirst.*:Matches/*:Match.*:TwoPlayers.*:Coach.*:Seed.*'
+  --gtest_filter='Inputs/PipedGame.*:CommandLines/*:ComputerFirst.*:Matches/*:Match.*:TwoPlayers.*:Coach.*:Seed.*-*/RightToLeftOverride'
 
 # Network play: the Windows build against hostile peers and against the Linux build.
 TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
