@@ -251,12 +251,9 @@ std::optional<Choice> Solver::proved_choice(const Budget& budget) {
 // rounds that give every cell a slice of the budget, each round's slice twice the last;
 // the table keeps what a cell's earlier slices proved. Cells left unproved keep kUnproven.
 void Solver::proved_scores(BoardScores& scores, const Budget& budget) {
-  std::array<Asked, kMaxCells> asked{};
+  std::array<Asked, kMaxCells> asked{};  // every cell first asks whether the mover wins
   const Cells open = search_->empty();
   const Cells completes = search_->own_lines() & open;
-  for (Cells rest = open; rest != 0; rest &= rest - 1) {
-    asked[lowest(rest)] = Asked::mover_wins;
-  }
   for (Cells rest = completes; rest != 0; rest &= rest - 1) {
     asked[lowest(rest)] = Asked::answered;
     scores[lowest(rest)] = kWinScore;

@@ -18,30 +18,10 @@
 namespace ttt {
 namespace {
 
-using test::all_cells;
 using test::has_line;
 using test::position_from;
+using test::random_position;
 using test::with_mark;
-
-// A position reached by `marks` random moves from the empty board, none of them making a
-// line; the same for the same seed.
-Position random_position(const Variant& variant, int marks, std::mt19937& random) {
-  Position position;
-  for (int move = 0; move < marks; ++move) {
-    std::vector<int> cells;
-    for (int cell = 0; cell < variant.cells(); ++cell) {
-      const bool open = ((position.x | position.o) >> cell & 1) == 0;
-      if (open && !has_line(variant, with_mark(position, cell))) {
-        cells.push_back(cell);
-      }
-    }
-    if (cells.empty()) {
-      break;
-    }
-    position = with_mark(position, cells[random() % cells.size()]);
-  }
-  return position;
-}
 
 std::optional<Outcome> solved(const Variant& variant, Position position, bool plain) {
   Solver solver(variant, !plain);

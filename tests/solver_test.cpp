@@ -240,17 +240,7 @@ TEST(Solver, KeepsTheValueOnLargerBoards) {
     Solver judge(variant);
     std::mt19937 random(7);
     for (int game = 0; game < 4; ++game) {
-      Position position;
-      for (int move = 0; move < 6; ++move) {
-        const Cells open = all_cells(variant) & ~(position.x | position.o);
-        std::vector<int> cells;
-        for (int cell = 0; cell < variant.cells(); ++cell) {
-          if ((open >> cell & 1) != 0 && !has_line(variant, with_mark(position, cell))) {
-            cells.push_back(cell);
-          }
-        }
-        position = with_mark(position, cells[random() % cells.size()]);
-      }
+      const Position position = test::random_position(variant, 6, random);
       const Choice choice = solver.best_move(position, {});
       ASSERT_GE(choice.cell, 0);
       ASSERT_EQ((position.x | position.o) >> choice.cell & 1, 0U);

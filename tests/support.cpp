@@ -140,6 +140,24 @@ bool has_line(const Variant& variant, Position position) {
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0;
 }
 
+Position random_position(const Variant& variant, int marks, std::mt19937& random) {
+  Position position;
+  for (int move = 0; move < marks; ++move) {
+    std::vector<int> cells;
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      const bool open = ((position.x | position.o) >> cell & 1) == 0;
+      if (open && !has_line(variant, with_mark(position, cell))) {
+        cells.push_back(cell);
+      }
+    }
+    if (cells.empty()) {
+      break;
+    }
+    position = with_mark(position, cells[random() % cells.size()]);
+  }
+  return position;
+}
+
 Position position_from(const Variant& variant, const std::string& rows) {
   Position position;
   int cell = 0;

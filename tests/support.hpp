@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ Cells all_cells(const Variant& variant);
 bool x_to_move(Position position);
 Position with_mark(Position position, int cell);  // the side to move's mark on `cell`
 bool has_line(const Variant& variant, Position position);
+// A position reached by `marks` random moves from the empty board, none of them making a
+// line (fewer when no such move is left); the same for the same generator.
+Position random_position(const Variant& variant, int marks, std::mt19937& random);
 // A position from "X.O/..." rows, '.' for an empty cell.
 Position position_from(const Variant& variant, const std::string& rows);
 
