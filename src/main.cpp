@@ -9,6 +9,9 @@
 #include "line.hpp"
 #include "network_error.hpp"
 #include "options.hpp"
+#include "replay.hpp"
+#include "resume.hpp"
+#include "review.hpp"
 #include "screen.hpp"
 #include "solve_command.hpp"
 #include "usage.hpp"
@@ -44,13 +47,23 @@ int main(int argc, char* argv[]) {
       case ttt::Action::play:
         break;
     }
-    if (line.settings.solve) {
-      return ttt::run_solve(line.settings.variant, line.settings.solve_seconds);
+    ttt::Settings settings = line.settings;
+    if (settings.solve) {
+      return ttt::run_solve(settings.variant, settings.solve_seconds);
     }
-    if (line.settings.full_screen) {
-      return ttt::play_full_screen(line.settings);
+    if (settings.replay) {
+      return settings.full_screen ? ttt::replay_full_screen(settings) : ttt::replay_games(settings);
     }
-    return ttt::play(line.settings);
+    if (settings.review) {
+      return ttt::review_games(settings);
+    }
+    if (settings.resume && !ttt::take_up_record(settings)) {
+      return ttt::kWrongCommandLine;
+    }
+    if (settings.full_screen) {
+      return ttt::play_full_screen(settings);
+    }
+    return ttt::play(settings);
   } catch (const ttt::WriteError& error) {
     return fail(error.what(), ttt::kCannotWrite);
   } catch (const ttt::NetworkError& error) {

@@ -56,6 +56,7 @@ struct MatchSetup {
   bool coach = false;
   bool vary = false;           // pick at random among the cells the level scores best
   double think_seconds = 2.0;  // the search's time for one move, where the board needs it
+  std::vector<int> opening;    // moves already made in game 1, as move codes (--resume)
 };
 
 // The match that the command line asks for.

@@ -40,9 +40,12 @@ enum LongOnly : int {
   kMisere,
   kThink,
   kSolve,
+  kReplay,
+  kReview,
+  kResume,
 };
 
-const std::array<option, 18> kOptions{{
+const std::array<option, 21> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -60,6 +63,9 @@ const std::array<option, 18> kOptions{{
     {"misere", no_argument, nullptr, kMisere},
     {"think", required_argument, nullptr, kThink},
     {"solve", no_argument, nullptr, kSolve},
+    {"replay", required_argument, nullptr, kReplay},
+    {"review", required_argument, nullptr, kReview},
+    {"resume", required_argument, nullptr, kResume},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -254,6 +260,16 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
         return std::nullopt;
       }
       return bad_value(value, option_value, "seconds from 0.1 to 60");
+    case kReplay:
+    case kReview:
+    case kResume:
+      if (value.empty()) {
+        return bad_value(value, option_value, "the name of a record file");
+      }
+      (option_value == kReplay   ? settings.replay
+       : option_value == kReview ? settings.review
+                                 : settings.resume) = std::string(value);
+      return std::nullopt;
     default:
       return std::nullopt;
   }
@@ -300,7 +316,7 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
 }
 
 // The long options that the command line gave, by their value less kFirst.
-using Given = std::bitset<kSolve - kFirst + 1>;
+using Given = std::bitset<kResume - kFirst + 1>;
 
 // The first of `options` that was given, if any.
 std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
@@ -310,8 +326,40 @@ std::optional<int> first_given(const Given& given, std::initializer_list<int> op
   return found != options.end() ? std::optional<int>(*found) : std::nullopt;
 }
 
+// What is wrong with a record option beside options that it has no use for; nothing when
+// all is well. --replay takes --full-screen alone, --review --think alone; --resume plays
+// on one game of the record's board with anyone in the seats, not over the network.
+std::optional<std::string> record_conflict(const Given& given) {
+  for (const int shown : {kReplay, kReview}) {
+    if (!given.test(static_cast<std::size_t>(shown - kFirst))) {
+      continue;
+    }
+    const int kept = shown == kReplay ? kFullScreen : kThink;
+    for (int other = kFirst; other < kFirst + static_cast<int>(given.size()); ++other) {
+      if (other != shown && other != kept && given.test(static_cast<std::size_t>(other - kFirst))) {
+        return name_of(shown) + " cannot be used with " + name_of(other) +
+               ": it plays no game, it " +
+               (shown == kReplay ? "shows the record's games" : "judges the record's moves");
+      }
+    }
+  }
+  if (first_given(given, {kResume})) {
+    if (const auto other = first_given(given, {kSize, kLine, kMisere})) {
+      return "--resume cannot be used with " + name_of(*other) + ": the record sets the board";
+    }
+    if (const auto other = first_given(given, {kGames, kSolve, kHost, kConnect})) {
+      return "--resume cannot be used with " + name_of(*other) +
+             ": it plays on one game of the record, at this keyboard";
+    }
+  }
+  return std::nullopt;
+}
+
 // What is wrong with options that cannot be used together; nothing when all is well.
 std::optional<std::string> conflict(const Settings& settings, const Given& given) {
+  if (auto wrong = record_conflict(given)) {
+    return wrong;
+  }
   if (settings.solve) {
     if (const auto other = first_given(given, {kGames, kFirst, kTwoPlayers, kLevel, kSeed, kVary,
                                                kCoach, kFullScreen, kHost, kConnect})) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "endpoint.hpp"
 #include "level.hpp"
@@ -29,6 +30,13 @@ struct Settings {
   double think_seconds = 2.0;           // the search's time for one move on the largest boards
   bool solve = false;                   // prove the value of the empty board instead of playing
   std::optional<double> solve_seconds;  // --think with --solve: how long the proof may take
+  // The game records read instead of playing from the empty board: the file whose games
+  // --replay shows move by move, whose moves --review judges, or whose last game --resume
+  // plays on.
+  std::optional<std::string> replay;
+  std::optional<std::string> review;
+  std::optional<std::string> resume;
+  std::vector<int> opening;  // the moves already made in the first game, from --resume's file
 };
 
 enum class Action {

@@ -171,7 +171,8 @@ void draw_text(const Layout& layout, const Match& match, const Settings& setting
       put_text(y++, layout.text_left, line, block == 0 ? A_BOLD : A_NORMAL);  // the status bold
     }
   }
-  put_text(layout.legend_line, layout.text_left, legend_text(match, settings, width));
+  put_text(layout.legend_line, layout.text_left,
+           view.legend.empty() ? legend_text(match, settings, width) : view.legend);
 }
 
 }  // namespace

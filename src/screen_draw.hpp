@@ -16,6 +16,7 @@ struct View {
   int row = 0;  // the cursor
   int column = 0;
   std::string message;  // a word on the last key, the hint, or what a key does next
+  std::string legend;   // when not empty, the bottom line in place of the keys of play
 };
 
 // The layout of a board of `variant`'s shape in the window as it is now.

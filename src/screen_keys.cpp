@@ -108,6 +108,49 @@ Key key_command(const Event& event, const Layout& layout, const Variant& variant
                             : character_command(event.character, variant);
 }
 
+Step replay_step(const Event& event) {
+  if (event.function_key) {
+    constexpr std::array<std::pair<wint_t, Step>, 10> kFunctionKeys{
+        {{KEY_LEFT, Step::back},
+         {KEY_BACKSPACE, Step::back},
+         {KEY_RIGHT, Step::forward},
+         {KEY_ENTER, Step::forward},
+         {KEY_HOME, Step::first},
+         {KEY_END, Step::last},
+         {KEY_UP, Step::previous_game},
+         {KEY_PPAGE, Step::previous_game},
+         {KEY_DOWN, Step::next_game},
+         {KEY_NPAGE, Step::next_game}}};
+    for (const auto& [key, step] : kFunctionKeys) {
+      if (event.character == key) {
+        return step;
+      }
+    }
+    if (event.character == KEY_MOUSE) {
+      MEVENT mouse{};
+      static_cast<void>(getmouse(&mouse));  // taken off the queue, and passed over
+      return Step::ignored;
+    }
+    return event.character == KEY_RESIZE ? Step::ignored : Step::none;
+  }
+  constexpr std::array<std::pair<wint_t, Step>, 10> kCharacters{{{L'h', Step::back},
+                                                                 {L'l', Step::forward},
+                                                                 {L' ', Step::forward},
+                                                                 {L'\r', Step::forward},
+                                                                 {L'\n', Step::forward},
+                                                                 {L'g', Step::first},
+                                                                 {L'G', Step::last},
+                                                                 {L'k', Step::previous_game},
+                                                                 {L'j', Step::next_game},
+                                                                 {L'q', Step::leave}}};
+  for (const auto& [character, step] : kCharacters) {
+    if (event.character == character) {
+      return step;
+    }
+  }
+  return event.character == kEscape ? Step::ignored : Step::none;
+}
+
 bool digits_place(const Variant& variant) {
   return variant.rows == kSize && variant.columns == kSize;
 }

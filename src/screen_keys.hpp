@@ -53,6 +53,14 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
 // mouse button is read from curses.
 Key key_command(const Event& event, const Layout& layout, const Variant& variant);
 
+// What a key asks for while the games of a record are shown.
+enum class Step { none, back, forward, first, last, previous_game, next_game, leave, ignored };
+
+// What the key `event` asks for while a record is shown: the arrows left and right (h, l,
+// Space, Enter) step back and forth, Home and End (g, G) jump to the game's first and last
+// move, up and down (k, j, Page Up, Page Down) go to the previous and the next game, q leaves.
+Step replay_step(const Event& event);
+
 // True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
 // takes the cursor to its column.
 bool digits_place(const Variant& variant);

@@ -3,6 +3,7 @@
 
 #include "exit_status.hpp"
 #include "options.hpp"
+#include "replay.hpp"
 #include "screen.hpp"
 #include "usage.hpp"
 
@@ -13,5 +14,7 @@ int play_full_screen(const Settings& /*settings*/) {
             << try_help_text() << std::flush;
   return kWrongCommandLine;
 }
+
+int replay_full_screen(const Settings& settings) { return play_full_screen(settings); }
 
 }  // namespace ttt

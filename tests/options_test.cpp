@@ -57,6 +57,9 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.think_seconds, c.settings.think_seconds);
     EXPECT_EQ(line.settings.solve, c.settings.solve);
     EXPECT_EQ(line.settings.solve_seconds, c.settings.solve_seconds);
+    EXPECT_EQ(line.settings.replay, c.settings.replay);
+    EXPECT_EQ(line.settings.review, c.settings.review);
+    EXPECT_EQ(line.settings.resume, c.settings.resume);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -319,6 +322,126 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--s' is ambiguous; possibilities: '--seed' '--size' '--solve'"},
         ParseCase{
             "UnknownWithAValue", {"--sizes=3"}, kError, {}, "unrecognized option '--sizes=3'"}),
+    test::CaseName());
+
+// The record options: each names a file; --replay goes with --full-screen alone, --review
+// with --think alone, and --resume with whatever chooses the seats, never with what would
+// set another board or a match.
+INSTANTIATE_TEST_SUITE_P(
+    Records, ParseCommandLine,
+    testing::Values(
+        ParseCase{"Replay",
+                  {"--replay=games.sgf"},
+                  kPlay,
+                  with([](Settings& s) { s.replay = "games.sgf"; }),
+                  ""},
+        ParseCase{"ReplayFullScreen",
+                  {"--replay", "a b.sgf", "--full-screen"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.replay = "a b.sgf";
+                    s.full_screen = true;
+                  }),
+                  ""},
+        ParseCase{"ReviewWithThink",
+                  {"--review=games.sgf", "--think=0.5"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.review = "games.sgf";
+                    s.think_seconds = 0.5;
+                  }),
+                  ""},
+        ParseCase{"ResumeAgainstTheComputer",
+                  {"--resume=games.sgf", "--first=computer", "--level=easy", "--coach", "--seed=3",
+                   "--full-screen"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.resume = "games.sgf";
+                    s.first = First::computer;
+                    s.level = Level::easy;
+                    s.coach = true;
+                    s.seed = 3;
+                    s.full_screen = true;
+                  }),
+                  ""},
+        ParseCase{"ResumeTwoPlayers",
+                  {"--resume=g.sgf", "--two-players"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.resume = "g.sgf";
+                    s.two_players = true;
+                  }),
+                  ""},
+        ParseCase{"ReplayEmpty",
+                  {"--replay="},
+                  kError,
+                  {},
+                  "invalid value '' for --replay: expected the name of a record file"},
+        ParseCase{"ReviewMissing", {"--review"}, kError, {}, "option '--review' requires a value"},
+        ParseCase{"ReplayWithLevel",
+                  {"--replay=g.sgf", "--level=easy"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --level: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ReplayWithThink",
+                  {"--think=3", "--replay=g.sgf"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --think: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ReplayWithHost",
+                  {"--replay=g.sgf", "--host"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --host: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ReviewWithFullScreen",
+                  {"--review=g.sgf", "--full-screen"},
+                  kError,
+                  {},
+                  "--review cannot be used with --full-screen: it plays no game, it judges the "
+                  "record's moves"},
+        ParseCase{"ReplayWithReview",
+                  {"--review=g.sgf", "--replay=g.sgf"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --review: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ReviewWithResume",
+                  {"--review=g.sgf", "--resume=g.sgf"},
+                  kError,
+                  {},
+                  "--review cannot be used with --resume: it plays no game, it judges the "
+                  "record's moves"},
+        ParseCase{"ReviewWithSolve",
+                  {"--review=g.sgf", "--solve"},
+                  kError,
+                  {},
+                  "--review cannot be used with --solve: it plays no game, it judges the "
+                  "record's moves"},
+        ParseCase{"ResumeWithSize",
+                  {"--resume=g.sgf", "--size=4"},
+                  kError,
+                  {},
+                  "--resume cannot be used with --size: the record sets the board"},
+        ParseCase{"ResumeWithMisere",
+                  {"--resume=g.sgf", "--misere"},
+                  kError,
+                  {},
+                  "--resume cannot be used with --misere: the record sets the board"},
+        ParseCase{"ResumeWithGames",
+                  {"--resume=g.sgf", "--games=3"},
+                  kError,
+                  {},
+                  "--resume cannot be used with --games: it plays on one game of the record, at "
+                  "this keyboard"},
+        ParseCase{"ResumeWithConnect",
+                  {"--resume=g.sgf", "--connect=localhost"},
+                  kError,
+                  {},
+                  "--resume cannot be used with --connect: it plays on one game of the record, "
+                  "at this keyboard"}),
     test::CaseName());
 
 // Options that can have no effect where they are given are refused, as --level is with two

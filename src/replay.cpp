@@ -1,0 +1,164 @@
+#include "replay.hpp"
+
+#include <iostream>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+#include "escape.hpp"
+#include "exit_status.hpp"
+#include "record_read.hpp"
+#include "scores.hpp"
+#include "words.hpp"
+
+namespace ttt {
+
+namespace {
+
+constexpr const char* kNextMovePrompt = "Press Enter for the next move.";
+constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
+
+// Every line break goes out at once, as in the game's own transcript.
+void line_break() {
+  std::cout << '\n';
+  flush_output();
+}
+
+// The board of `match` as the line mode draws it: numbered on any board but the usual one.
+void write_board(const Match& match) {
+  const bool usual = match.variant().rows == kSize && match.variant().columns == kSize;
+  for (const std::string& line : usual ? board_lines(match) : numbered_board_lines(match)) {
+    line_break();
+    std::cout << line;
+  }
+  line_break();
+}
+
+// The lines that open game `number` of `count`: its title and its board's rule.
+void write_title(const GameRecord& game, int number, int count) {
+  line_break();
+  std::cout << game_title(game, number, count);
+  line_break();
+  std::cout << board_text(game.variant);
+  line_break();
+}
+
+// Waits for the Enter key: false when the input ends first.
+bool enter_pressed() {
+  using Traits = std::char_traits<char>;
+  std::streambuf* buffer = std::cin.rdbuf();
+  for (auto next = buffer->sbumpc(); !Traits::eq_int_type(next, Traits::eof());
+       next = buffer->sbumpc()) {
+    if (Traits::eq_int_type(next, Traits::to_int_type('\n'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
+  RecordReading reading = read_record_file(path);
+  if (reading.fault) {
+    std::cerr << "tictactoe: " << fault_line(path, *reading.fault) << '\n' << std::flush;
+    return std::nullopt;
+  }
+  return std::move(reading.games);
+}
+
+std::string game_title(const GameRecord& game, int number, int count) {
+  std::string title = "Game " + std::to_string(number) + " of " + std::to_string(count);
+  if (game.name && !game.name->empty()) {
+    title += " (" + shown(*game.name) + ")";
+  }
+  if (!game.date.empty()) {
+    title += ", " + shown(game.date);
+  }
+  if (game.black.empty() && game.white.empty()) {
+    return title + ".";
+  }
+  const auto named = [](const std::string& name) { return name.empty() ? "?" : shown(name); };
+  return title + ": X " + named(game.black) + ", O " + named(game.white) + ".";
+}
+
+std::string board_text(const Variant& variant) {
+  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
+         rule_text(variant) + ".";
+}
+
+std::string move_text(int number, int move) {
+  return "Move " + std::to_string(number) + ": " + (number % 2 == 1 ? "X" : "O") + ", " +
+         cell_name(move_row(move), move_column(move));
+}
+
+std::string recorded_result(const GameRecord& game) {
+  if (game.result == "B+") {
+    return "X won.";
+  }
+  if (game.result == "W+") {
+    return "O won.";
+  }
+  if (game.result == "0") {
+    return "Draw.";
+  }
+  return game.result == "Void" ? "Abandoned." : "No result recorded.";
+}
+
+Match replayed(const GameRecord& game, std::size_t moves) {
+  MatchSetup setup;
+  setup.two_players = true;
+  setup.variant = game.variant;
+  setup.opening.assign(game.moves.begin(), game.moves.begin() + static_cast<std::ptrdiff_t>(moves));
+  return Match(setup, 0);
+}
+
+int replay_games(const Settings& settings) {
+  const std::optional<std::vector<GameRecord>> games = load_games(*settings.replay);
+  if (!games) {
+    return kWrongCommandLine;
+  }
+  const bool terminal = output_is_terminal();
+  const int count = static_cast<int>(games->size());
+  for (int number = 1; number <= count; ++number) {
+    const GameRecord& game = (*games)[static_cast<std::size_t>(number - 1)];
+    Match match = replayed(game, 0);
+    for (std::size_t made = 0; made <= game.moves.size(); ++made) {
+      if (made > 0) {
+        const int move = game.moves[made - 1];
+        match.place(move_row(move), move_column(move));
+      }
+      // At a terminal each move is shown on a screen of its own, under its game's title.
+      if (terminal || made == 0) {
+        clear_screen();
+        write_title(game, number, count);
+      }
+      if (made > 0) {
+        line_break();
+        std::cout << move_text(static_cast<int>(made), game.moves[made - 1]) << '.';
+        line_break();
+      }
+      write_board(match);
+      const bool last_move = made == game.moves.size();
+      if (last_move) {
+        line_break();
+        std::cout << "Result: " << recorded_result(game);
+        line_break();
+      }
+      if (terminal && !(last_move && number == count)) {
+        line_break();
+        std::cout << (last_move ? kNextGamePrompt : kNextMovePrompt);
+        flush_output();
+        if (!enter_pressed()) {
+          line_break();
+          return kInputEnded;
+        }
+      }
+    }
+  }
+  return kPlayedToTheEnd;
+}
+
+}  // namespace ttt

@@ -1,0 +1,24 @@
+// Going over the moves of a record as the coach would have: each move that changed the
+// game's value, proved by the perfect level's search within the think time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options.hpp"
+#include "record.hpp"
+
+namespace ttt {
+
+// What the review says of `game`, one line a move that changed its value ("Move 7: X, row 1,
+// column 3 turned a draw into a loss; row 2, column 2 would have drawn."), one for each move
+// whose value the search could not prove within `think_seconds`, and a closing line when
+// no mistake was found: "No mistakes." or, when some moves were not proved, "No mistakes
+// proved.".
+std::vector<std::string> review_lines(const GameRecord& game, double think_seconds);
+
+// Reviews each game of the record that settings.review names on standard output, under its
+// title. Returns the exit status.
+int review_games(const Settings& settings);
+
+}  // namespace ttt

@@ -1,0 +1,328 @@
+// Reading game records: what other tools write is read as the game it is, and each broken
+// record is refused with the game's number and what is wrong; random damage never crashes
+// or hangs the reader.
+#include "record_read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scores.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+// A finished 3x3 game as the game writes it: X wins down the left column.
+constexpr const char* kWon =
+    "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:1.4.0]SZ[3]RU[3 in a row]PB[Player]"
+    "PW[Computer (perfect)]DT[2026-12-15]RE[B+];B[aa];W[bb];B[ab];W[cc];B[ac])";
+
+struct GoodCase {
+  const char* name;
+  std::string text;
+  Variant variant;
+  std::vector<int> moves;  // of the last game
+  std::size_t games = 1;
+};
+
+class GoodRecord : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodRecord, ReadsTheGame) {
+  const RecordReading reading = read_records(GetParam().text);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  ASSERT_EQ(reading.games.size(), GetParam().games);
+  EXPECT_EQ(reading.games.back().variant, GetParam().variant);
+  EXPECT_EQ(reading.games.back().moves, GetParam().moves);
+}
+
+constexpr Variant kUsual{};
+constexpr Variant kSeven{7, 7, 5, false};
+constexpr Variant kFourByThree{3, 4, 3, false};  // rows, columns: SZ[4:3]
+constexpr Variant kMisereFour{4, 4, 3, true};
+
+const std::vector<int> kWonMoves{move_code(0, 0), move_code(1, 1), move_code(1, 0), move_code(2, 2),
+                                 move_code(2, 0)};
+
+INSTANTIATE_TEST_SUITE_P(
+    AsOtherToolsWriteThem, GoodRecord,
+    testing::Values(
+        GoodCase{"AsTheGameWritesIt", kWon, kUsual, kWonMoves},
+        GoodCase{"SpacesAndLineBreaksBetweenTokens",
+                 " \n( ;GM [4]\r\n SZ[3] ;B [aa]\n;W[bb] \t;B[ab];W[cc];B[ac]\n)\n", kUsual,
+                 kWonMoves},
+        GoodCase{"CommentsAndUnknownProperties",
+                 "(;GM[4]SZ[3]C[Good luck]XY[a][b]EV[Club night];B[aa]C[opens (the corner)]"
+                 "TR[bb];W[bb]BL[12.5];B[ab];W[cc];B[ac]C[done])",
+                 kUsual, kWonMoves},
+        GoodCase{"EscapedBracketsAndBackslashes",
+                 "(;GM[4]SZ[3]PB[A \\] B]PW[back\\\\slash]C[a \\\\\\] b];B[aa];W[bb];B[ab];W[cc];"
+                 "B[ac])",
+                 kUsual, kWonMoves},
+        GoodCase{"VariationsTakeTheFirstChild",
+                 "(;GM[4]SZ[3];B[aa](;W[bb];B[ab](;W[cc];B[ac])(;W[ac]))(;W[cc];B[bb]))", kUsual,
+                 kWonMoves},
+        GoodCase{"DeepVariationsPassedOver",
+                 "(;GM[4]SZ[3];B[aa](;W[bb])(" + std::string(2000, '(') + ";W[cc]" +
+                     std::string(2000, ')') + "))",
+                 kUsual,
+                 {move_code(0, 0), move_code(1, 1)}},
+        GoodCase{"SevenBySevenWithItsDefaultLine",
+                 "(;FF[4]GM[4]SZ[7];B[dd];W[ee];B[gg])",
+                 kSeven,
+                 {move_code(3, 3), move_code(4, 4), move_code(6, 6)}},
+        GoodCase{"ColumnsThenRows",
+                 "(;GM[4]SZ[4:3]RU[3 in a row];B[da];W[ac])",
+                 kFourByThree,
+                 {move_code(0, 3), move_code(2, 0)}},
+        GoodCase{
+            "Misere", "(;GM[4]SZ[4]RU[3 in a row loses];B[bb])", kMisereFour, {move_code(1, 1)}},
+        GoodCase{"NoMovesYet", "(;GM[4]SZ[3]RE[Void])", kUsual, {}},
+        GoodCase{
+            "SoftLineBreakInAName", "(;GM[4]SZ[3]PB[Ann\\\nLee];B[cc])", kUsual, {move_code(2, 2)}},
+        GoodCase{
+            "ByteOrderMarkFirst", "\xef\xbb\xbf(;GM[4]SZ[3];B[bb])", kUsual, {move_code(1, 1)}},
+        GoodCase{"SeveralGames",
+                 std::string(kWon) + "\n(;GM[4]SZ[3]GN[Game 2 of 2];B[bb])\n",
+                 kUsual,
+                 {move_code(1, 1)},
+                 2}),
+    test::CaseName());
+
+TEST(RecordRead, KeepsTheGamesInformation) {
+  const RecordReading reading = read_records(
+      "(;GM[4]SZ[3]PB[Ann \\] \nLee]PW[Computer (easy)]DT[2026-12-15]GN[Game 2 of 5]RE[W+R])");
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  const GameRecord& game = reading.games.front();
+  EXPECT_EQ(game.black, "Ann ]  Lee");  // simple text: a line break is a space
+  EXPECT_EQ(game.white, "Computer (easy)");
+  EXPECT_EQ(game.date, "2026-12-15");
+  EXPECT_EQ(game.name, "Game 2 of 5");
+  EXPECT_EQ(game.result, "W+");
+}
+
+TEST(RecordRead, NamesEachResult) {
+  for (const auto& [written, kept] :
+       {std::pair{"B+", "B+"}, std::pair{"W+3", "W+"}, std::pair{"0", "0"}, std::pair{"Draw", "0"},
+        std::pair{"Void", "Void"}, std::pair{"?", ""}}) {
+    const RecordReading reading = read_records(std::string("(;GM[4]SZ[3]RE[") + written + "])");
+    ASSERT_FALSE(reading.fault) << written;
+    EXPECT_EQ(reading.games.front().result, kept) << written;
+  }
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string text;
+  int game;
+  const char* what;
+};
+
+class BrokenRecord : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenRecord, IsRefusedWithTheGameAndWhatIsWrong) {
+  const RecordReading reading = read_records(GetParam().text);
+  ASSERT_TRUE(reading.fault);
+  EXPECT_TRUE(reading.games.empty());
+  EXPECT_EQ(reading.fault->game, GetParam().game);
+  EXPECT_EQ(reading.fault->what, GetParam().what);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, BrokenRecord,
+    testing::Values(
+        BrokenCase{"Empty", " \n", 0, "holds no game"},
+        BrokenCase{"Binary", "(;GM[4]\x01\x02", 0, "not a text file: byte 8 is \\x01"},
+        BrokenCase{"NulByte", std::string("(;GM[4]SZ[3]\0)", 14), 0,
+                   "not a text file: byte 13 is \\x00"},
+        BrokenCase{"TooLarge", std::string(kMaxRecordBytes + 1, ' '), 0,
+                   "larger than 1024 KiB: not a record"},
+        BrokenCase{"NotSgf", "hello", 1,
+                   "expected '(' to open a game tree at line 1, column 1, found 'h'"},
+        BrokenCase{"NoNode", "()", 1, "expected ';' to open a node at line 1, column 2, found ')'"},
+        BrokenCase{"Unclosed", "(;GM[4]SZ[3];B[aa]", 1,
+                   "expected ')' to close a game tree at line 1, column 19, found the end of the "
+                   "file"},
+        BrokenCase{"ValueNeverClosed", "(;GM[4]SZ[3]C[oops\\])", 1,
+                   "a value opened at line 1, column 14 is never closed"},
+        BrokenCase{"VariationNeverClosed", "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]", 1,
+                   "a variation opened at line 1, column 27 is never closed"},
+        BrokenCase{"SmallLetterInAName", "(;GM[4]SZ[3]Pb[x])", 1,
+                   "a property name with a small letter at line 1, column 14: 'Pb'"},
+        BrokenCase{"NameWithoutValue", "(;GM[4]SZ;B[aa])", 1,
+                   "expected '[' to open a value of SZ at line 1, column 10, found ';'"},
+        BrokenCase{"AnotherGame", "(;GM[1]SZ[19];B[pd])", 1,
+                   "GM[1] is another game: tic-tac-toe records are GM[4]"},
+        BrokenCase{"NoGameKind", "(;SZ[3];B[aa])", 1, "no GM[4]: not a record of tic-tac-toe"},
+        BrokenCase{"NoSize", "(;GM[4];B[aa])", 1, "no SZ: the board's size is not given"},
+        BrokenCase{"BoardTooLarge", "(;GM[4]SZ[15])", 1, "SZ[15]: the board's sides are 3 to 8"},
+        BrokenCase{"BoardTooSmall", "(;GM[4]SZ[3:2])", 1, "SZ[3:2]: the board's sides are 3 to 8"},
+        BrokenCase{"SizeNotANumber", "(;GM[4]SZ[three])", 1,
+                   "SZ[three] is not a size: N or COLUMNS:ROWS"},
+        BrokenCase{"FormatFive", "(;FF[5]GM[4]SZ[3])", 1, "FF[5]: only FF[1] to FF[4] are read"},
+        BrokenCase{"UnknownRule", "(;GM[4]SZ[3]RU[Japanese])", 1,
+                   "RU[Japanese] is not a rule: 'K in a row' or 'K in a row loses'"},
+        BrokenCase{"LineLongerThanTheBoard", "(;GM[4]SZ[4:3]RU[5 in a row])", 1,
+                   "RU[5 in a row]: the line is 3 to 4 on this board"},
+        BrokenCase{"UnknownResult", "(;GM[4]SZ[3]RE[X won])", 1,
+                   "RE[X won] is not a result: B+, W+, 0, Draw, Void or ?"},
+        BrokenCase{"PropertyTwiceInANode", "(;GM[4]SZ[3]SZ[3])", 1, "SZ given twice in one node"},
+        BrokenCase{"NameTwiceOnTheMainLine", "(;GM[4]SZ[3]PB[a];B[aa]PB[b])", 1, "PB given twice"},
+        BrokenCase{"SizeInALaterNode", "(;GM[4]SZ[3];SZ[4])", 1, "SZ outside the first node"},
+        BrokenCase{"SetUpMarks", "(;GM[4]SZ[3]AB[aa])", 1,
+                   "AB: marks set up on the board are not read, only moves"},
+        BrokenCase{"TwoSizes", "(;GM[4]SZ[3][4])", 1, "SZ has 2 values, not one"},
+        BrokenCase{"BothMovesInANode", "(;GM[4]SZ[3];B[aa]W[bb])", 1, "B and W in one node"},
+        BrokenCase{"OffTheBoard", "(;GM[4]SZ[3];B[ad])", 1, "move 1: B[ad] is off the 3x3 board"},
+        BrokenCase{"OffTheColumns", "(;GM[4]SZ[4:3];B[ec])", 1,
+                   "move 1: B[ec] is off the 3x4 board"},
+        BrokenCase{"TakenCell", "(;GM[4]SZ[3];B[aa];W[aa])", 1, "move 2: W[aa] is on a taken cell"},
+        BrokenCase{"WhiteFirst", "(;GM[4]SZ[3];W[aa])", 1, "move 1: W[aa], but B (X) is to move"},
+        BrokenCase{"BlackTwice", "(;GM[4]SZ[3];B[aa];B[bb])", 1,
+                   "move 2: B[bb], but W (O) is to move"},
+        BrokenCase{"Pass", "(;GM[4]SZ[3];B[])", 1, "move 1: B[] passes, and this game has no pass"},
+        BrokenCase{"NotACell", "(;GM[4]SZ[3];B[A1])", 1,
+                   "move 1: B[A1] is not a cell: a column and a row letter"},
+        BrokenCase{"AfterTheWin",
+                   std::string(kWon).substr(0, std::string(kWon).size() - 1) + ";W[ba])", 1,
+                   "move 6: W[ba] comes after the game's end"},
+        BrokenCase{"AfterTheFullBoard",
+                   "(;GM[4]SZ[3];B[aa];W[ba];B[ca];W[bb];B[ab];W[ac];B[cb];W[cc];B[bc];W[])", 1,
+                   "move 10: W[] comes after the game's end"},
+        BrokenCase{"SecondGameBroken", std::string(kWon) + "(;GM[4]SZ[9])", 2,
+                   "SZ[9]: the board's sides are 3 to 8"},
+        BrokenCase{"TextAfterTheGames", std::string(kWon) + "\nthe end", 2,
+                   "expected '(' to open a game tree at line 2, column 1, found 't'"},
+        BrokenCase{"LongValueCut", "(;GM[4]SZ[3];B[" + std::string(40, 'a') + "])", 1,
+                   "move 1: B[aaaaaaaaaaaaaaaaaaaaaaaa...] is not a cell: a column and a row "
+                   "letter"},
+        BrokenCase{"ControlByte", "(;GM[4]SZ[3]RE[\x1b[31m])", 0,
+                   "not a text file: byte 16 is \\e"}),
+    test::CaseName());
+
+TEST(RecordRead, TellsWhetherTheGameIsOver) {
+  const auto last_game = [](const std::string& text) {
+    const RecordReading reading = read_records(text);
+    EXPECT_FALSE(reading.fault) << text;
+    return reading.games.empty() ? GameRecord{} : reading.games.back();
+  };
+  EXPECT_TRUE(finished(last_game(kWon)));
+  EXPECT_TRUE(finished(
+      last_game("(;GM[4]SZ[3];B[aa];W[ba];B[ca];W[bb];B[ab];W[ac];B[cb];W[cc];B[bc])")));  // full
+  EXPECT_TRUE(
+      finished(last_game("(;GM[4]SZ[4]RU[3 in a row loses];B[aa];W[dd];B[ab];W[dc];B[ac])")));
+  EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3];B[aa];W[bb];B[ab])")));
+  EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3])")));
+}
+
+TEST(RecordRead, NamesTheFileAndTheGameOnOneLine) {
+  EXPECT_EQ(fault_line("games.sgf", {2, "SZ given twice in one node"}),
+            "games.sgf: game 2: SZ given twice in one node");
+  EXPECT_EQ(fault_line("a\nb\xe2\x80\xae.sgf", {0, "holds no game"}),
+            "a\\nb\\u202e.sgf: holds no game");
+}
+
+TEST(RecordRead, ReadsAFileAndRefusesWhatCannotBeRead) {
+  const std::string path = testing::TempDir() + "record_read_test.sgf";
+  { std::ofstream(path, std::ios::binary) << kWon << '\n'; }
+  const RecordReading reading = read_record_file(path);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  EXPECT_EQ(reading.games.front().moves, kWonMoves);
+  std::remove(path.c_str());
+
+  const RecordReading missing = read_record_file(path);
+  ASSERT_TRUE(missing.fault);
+  EXPECT_EQ(missing.fault->game, 0);
+  EXPECT_EQ(missing.fault->what, "cannot be read: No such file or directory");
+
+  const RecordReading folder = read_record_file(testing::TempDir());
+  ASSERT_TRUE(folder.fault);
+  EXPECT_TRUE(folder.fault->what.starts_with("cannot be read: ")) << folder.fault->what;
+}
+
+// What every game read must be, whatever the text: moves on empty cells of its board, and
+// none after a line or a full board.
+void expect_sound(const RecordReading& reading) {
+  if (reading.fault) {
+    EXPECT_TRUE(reading.games.empty());
+    EXPECT_FALSE(reading.fault->what.empty());
+    EXPECT_EQ(reading.fault->what.find('\n'), std::string::npos) << reading.fault->what;
+    return;
+  }
+  for (const GameRecord& game : reading.games) {
+    const Variant& variant = game.variant;
+    ASSERT_GE(variant.rows, kMinSide);
+    ASSERT_LE(variant.rows, kMaxSide);
+    ASSERT_GE(variant.columns, kMinSide);
+    ASSERT_LE(variant.columns, kMaxSide);
+    Cells taken = 0;
+    for (std::size_t index = 0; index < game.moves.size(); ++index) {
+      const int move = game.moves[index];
+      ASSERT_LT(move_row(move), variant.rows);
+      ASSERT_LT(move_column(move), variant.columns);
+      const Cells cell = cell_of(variant, move_row(move), move_column(move));
+      ASSERT_EQ(taken & cell, 0U);
+      taken |= cell;
+      GameRecord before = game;
+      before.moves.resize(index);
+      ASSERT_FALSE(finished(before)) << "a move after the end";
+    }
+  }
+}
+
+// Random damage to good records: bytes changed, dropped, doubled and swapped among the
+// characters that mean most to SGF. Each damaged text is read to the end, never crashing
+// (under the sanitize preset: no bad memory access either) and never hanging; whatever
+// is read is sound. Deterministic: the same texts every run.
+TEST(RecordRead, SurvivesRandomDamage) {
+  const std::vector<std::string> seeds{
+      kWon, "(;GM[4]SZ[4:3]RU[3 in a row loses]C[a \\] b];B[da](;W[ac];B[bb])(;W[bb]))",
+      "(;GM[4]SZ[8];B[hh];W[aa];B[dd])\n(;GM[4]SZ[3]RE[Void])"};
+  constexpr std::string_view kAlphabet = "()[];\\:BWGMSZRU abcdhi0123489\n+";
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seeds[random() % seeds.size()];
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int change = 0; change < changes && !text.empty(); ++change) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 4) {
+        case 0:
+          text[at] = kAlphabet[random() % kAlphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 3);
+          break;
+        case 2:
+          text.insert(at, text.substr(at, 1 + random() % 8));
+          break;
+        default:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+      }
+    }
+    expect_sound(read_records(text));
+    if (HasFatalFailure()) {
+      FAIL() << "on " << testing::PrintToString(text);
+    }
+  }
+}
+
+// Every cut of a good record, as a write cut short would leave it: refused or read whole.
+TEST(RecordRead, RefusesEveryCutShortRecord) {
+  const std::string text = std::string(kWon) + "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]))";
+  for (std::size_t length = 0; length < text.size(); ++length) {
+    const RecordReading reading = read_records(text.substr(0, length));
+    expect_sound(reading);
+    if (!reading.fault) {
+      EXPECT_EQ(reading.games.size(), 1U) << length;  // the first game, and nothing after it
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ttt
