@@ -210,8 +210,9 @@ class ReplayTerminal : public test::TmuxTest {
  protected:
   ReplayTerminal() : TmuxTest("tictactoe-replay") {}
 
-  void start(const std::string& options) {
-    std::ofstream(directory() + "/games.sgf") << kLost;
+  // Starts the game with `options` and then a record of `record`'s text.
+  void start(const std::string& options, const std::string& record = kLost) {
+    std::ofstream(directory() + "/games.sgf") << record;
     start_script(
         test::game_command(" " + options + " " + test::shell_quoted(directory() + "/games.sgf")) +
         "; echo \"" + kExitReport + "$?\"; read line");
@@ -259,6 +260,18 @@ TEST_F(ReplayTerminal, StepsWithTheKeysOnTheFullScreen) {
   ASSERT_TRUE(wait_for_text("No such key."));
   press({"q"});
   EXPECT_EQ(exit_status(), 0);
+}
+
+// --resume on the full screen: the record's marks on the board, the game played on from them.
+TEST_F(ReplayTerminal, ResumesOnTheFullScreen) {
+  start("--full-screen --resume", "(;GM[4]SZ[3];B[aa];W[bb])");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  const Lines board = seen();
+  const int top = find_line(board, "   1 |  X  |");
+  ASSERT_GE(top, 0) << "X on row 1, column 1";
+  EXPECT_GE(find_line(board, "   2 |     |  O  |"), 0) << "O on the centre";
+  press({"q"});
+  EXPECT_EQ(exit_status(), 1);  // left before the game's end
 }
 
 }  // namespace
