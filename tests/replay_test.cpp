@@ -75,6 +75,16 @@ TEST(Replay, WritesEveryMoveToAPipe) {
             "Result: Abandoned.\n");
 }
 
+TEST(Replay, EscapesWhatANameCouldHideOrReorder) {
+  const RecordFile file(
+      "(;GM[4]SZ[3]PB[Eve\xe2\x80\xae"
+      "tsriF]PW[Tab\there]DT[2026\\\n-12])");
+  const test::Run run = test::run_game({"--replay=" + file.path()}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("\nGame 1 of 1, 2026-12: X Eve\\u202etsriF, O Tab\\there.\n"))
+      << run.out;
+}
+
 TEST(Replay, ShowsEachGameOnItsOwnBoard) {
   const RecordFile file(std::string(kLost) + "(;GM[4]SZ[4:3]RU[3 in a row loses];B[da])");
   const test::Run run = test::run_game({"--replay", file.path()}, "");
