@@ -330,16 +330,18 @@ std::optional<int> first_given(const Given& given, std::initializer_list<int> op
 // all is well. --replay takes --full-screen alone, --review --think alone; --resume plays
 // on one game of the record's board with anyone in the seats, not over the network.
 std::optional<std::string> record_conflict(const Given& given) {
-  for (const int shown : {kReplay, kReview}) {
-    if (!given.test(static_cast<std::size_t>(shown - kFirst))) {
+  for (const int record_option : {kReplay, kReview}) {
+    if (!given.test(static_cast<std::size_t>(record_option - kFirst))) {
       continue;
     }
-    const int kept = shown == kReplay ? kFullScreen : kThink;
+    const int kept = record_option == kReplay ? kFullScreen : kThink;
     for (int other = kFirst; other < kFirst + static_cast<int>(given.size()); ++other) {
-      if (other != shown && other != kept && given.test(static_cast<std::size_t>(other - kFirst))) {
-        return name_of(shown) + " cannot be used with " + name_of(other) +
+      if (other != record_option && other != kept &&
+          given.test(static_cast<std::size_t>(other - kFirst))) {
+        return name_of(record_option) + " cannot be used with " + name_of(other) +
                ": it plays no game, it " +
-               (shown == kReplay ? "shows the record's games" : "judges the record's moves");
+               (record_option == kReplay ? "shows the record's games"
+                                         : "judges the record's moves");
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -249,15 +250,16 @@ const std::string& single(const Property& property) {
 
 // A whole number of at most two digits, within [low, high].
 std::optional<int> small_number(std::string_view text, int low, int high) {
-  if (text.empty() || text.size() > 2 ||
-      !std::ranges::all_of(text, [](char each) { return each >= '0' && each <= '9'; })) {
+  int number = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.size() > 2 || text.front() < '0' || text.front() > '9') {
     return std::nullopt;
   }
-  int number = 0;
-  for (const char digit : text) {
-    number = number * 10 + (digit - '0');
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc{} || stop != end || number < low || number > high) {
+    return std::nullopt;
   }
-  return number >= low && number <= high ? std::optional<int>(number) : std::nullopt;
+  return number;
 }
 
 // Simple text: a line break is a space.

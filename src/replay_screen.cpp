@@ -139,8 +139,8 @@ int replay_full_screen(const Settings& settings) {
   if (!games) {
     return kWrongCommandLine;
   }
-  Settings shown = settings;
-  shown.two_players = true;           // the status names the sides by their marks
+  Settings drawn = settings;
+  drawn.two_players = true;           // the status names the sides by their marks
   const screen::TerminalModes modes;  // put back last, once ncurses has given the terminal back
   const screen::SignalGuard signals;
   const screen::Session session;
@@ -151,7 +151,7 @@ int replay_full_screen(const Settings& settings) {
   screen::Remote remote;
   bool known_key = true;
   for (;;) {
-    screen::draw(place.match(), shown, place.view(known_key), session.colour());
+    screen::draw(place.match(), drawn, place.view(known_key), session.colour());
     const screen::Event event = screen::next_event(place.match(), remote, signals);
     if (event.kind != screen::Event::Kind::key) {
       const int signal = screen::caught_signal();
