@@ -1,6 +1,7 @@
 // The built game on records: --replay through a pipe and at a terminal, in lines and on the
 // full screen; --review's words; --resume playing on; and a broken record refused in one line.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -270,6 +271,35 @@ TEST_F(ReplayTerminal, StepsWithTheKeysOnTheFullScreen) {
   ASSERT_TRUE(wait_for_text("No such key."));
   press({"q"});
   EXPECT_EQ(exit_status(), 0);
+}
+
+// Up and down change games; a step past a game's last move goes on to the next game.
+TEST_F(ReplayTerminal, GoesFromGameToGameOnTheFullScreen) {
+  start("--full-screen --replay", std::string(kLost) + kDrawn);
+  ASSERT_TRUE(wait_for_text("Game 1 of 2, 2026-12-15"));
+  EXPECT_GE(find_line(seen(), "Up/Down game"), 0) << "the legend names the keys for games";
+  press({"Down"});
+  ASSERT_TRUE(wait_for_text("Game 2 of 2.  Before the first move, of 9."));
+  press({"Up"});
+  ASSERT_TRUE(wait_for_text("Before the first move, of 6."));
+  press({"End"});
+  ASSERT_TRUE(wait_for_text("Move 6: O, row 3, column 3 (of 6)."));
+  press({"Right"});
+  ASSERT_TRUE(wait_for_text("Game 2 of 2.  Before the first move, of 9."));
+  press({"Left"});
+  ASSERT_TRUE(wait_for_text("Move 6: O, row 3, column 3 (of 6)."));
+  EXPECT_GE(find_line(seen(), "Game 1 of 2"), 0);
+  press({"q"});
+  EXPECT_EQ(exit_status(), 0);
+}
+
+// A signal ends the replay as it ends a game: the terminal given back, status 128 + N.
+TEST_F(ReplayTerminal, EndsOnASignalWithItsStatus) {
+  start("--full-screen --replay");
+  ASSERT_TRUE(wait_for_text("Before the first move"));
+  ASSERT_EQ(kill(game_pid(), SIGTERM), 0);
+  EXPECT_EQ(exit_status(), 128 + SIGTERM);
+  EXPECT_EQ(format("#{alternate_on}"), "0");
 }
 
 // --resume on the full screen: the record's marks on the board, the game played on from them.
