@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -509,13 +509,13 @@ RecordReading read_record_file(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
   if (!file) {
-    reading.fault = RecordFault{0, std::string("cannot be read: ") + std::strerror(errno)};
+    reading.fault = RecordFault{0, "cannot be read: " + std::generic_category().message(errno)};
     return reading;
   }
   std::string text(kMaxRecordBytes + 1, '\0');  // one byte more tells a file too large
   const std::size_t length = std::fread(text.data(), 1, text.size(), file.get());
   if (std::ferror(file.get()) != 0) {
-    reading.fault = RecordFault{0, std::string("cannot be read: ") + std::strerror(errno)};
+    reading.fault = RecordFault{0, "cannot be read: " + std::generic_category().message(errno)};
     return reading;
   }
   text.resize(length);

@@ -58,6 +58,42 @@ bool enter_pressed() {
   return false;
 }
 
+// Shows game `number` of `count` move by move; at a terminal each move on a screen of its
+// own, under the game's title, after Enter. False when the input ends first.
+bool replay_game(const GameRecord& game, int number, int count) {
+  const bool terminal = output_is_terminal();
+  Match match = replayed(game, 0);
+  for (std::size_t made = 0; made <= game.moves.size(); ++made) {
+    if (terminal || made == 0) {
+      clear_screen();
+      write_title(game, number, count);
+    }
+    if (made > 0) {
+      const int move = game.moves[made - 1];
+      match.place(move_row(move), move_column(move));
+      line_break();
+      std::cout << move_text(static_cast<int>(made), move) << '.';
+      line_break();
+    }
+    write_board(match);
+    const bool last_move = made == game.moves.size();
+    if (last_move) {
+      line_break();
+      std::cout << "Result: " << recorded_result(game);
+      line_break();
+    }
+    if (terminal && !(last_move && number == count)) {
+      line_break();
+      std::cout << (last_move ? kNextGamePrompt : kNextMovePrompt);
+      flush_output();
+      if (!enter_pressed()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
@@ -112,7 +148,7 @@ Match replayed(const GameRecord& game, std::size_t moves) {
   setup.two_players = true;
   setup.variant = game.variant;
   setup.opening.assign(game.moves.begin(), game.moves.begin() + static_cast<std::ptrdiff_t>(moves));
-  return Match(setup, 0);
+  return {setup, 0};
 }
 
 int replay_games(const Settings& settings) {
@@ -120,42 +156,11 @@ int replay_games(const Settings& settings) {
   if (!games) {
     return kWrongCommandLine;
   }
-  const bool terminal = output_is_terminal();
   const int count = static_cast<int>(games->size());
   for (int number = 1; number <= count; ++number) {
-    const GameRecord& game = (*games)[static_cast<std::size_t>(number - 1)];
-    Match match = replayed(game, 0);
-    for (std::size_t made = 0; made <= game.moves.size(); ++made) {
-      if (made > 0) {
-        const int move = game.moves[made - 1];
-        match.place(move_row(move), move_column(move));
-      }
-      // At a terminal each move is shown on a screen of its own, under its game's title.
-      if (terminal || made == 0) {
-        clear_screen();
-        write_title(game, number, count);
-      }
-      if (made > 0) {
-        line_break();
-        std::cout << move_text(static_cast<int>(made), game.moves[made - 1]) << '.';
-        line_break();
-      }
-      write_board(match);
-      const bool last_move = made == game.moves.size();
-      if (last_move) {
-        line_break();
-        std::cout << "Result: " << recorded_result(game);
-        line_break();
-      }
-      if (terminal && !(last_move && number == count)) {
-        line_break();
-        std::cout << (last_move ? kNextGamePrompt : kNextMovePrompt);
-        flush_output();
-        if (!enter_pressed()) {
-          line_break();
-          return kInputEnded;
-        }
-      }
+    if (!replay_game((*games)[static_cast<std::size_t>(number - 1)], number, count)) {
+      line_break();
+      return kInputEnded;
     }
   }
   return kPlayedToTheEnd;
