@@ -153,9 +153,12 @@ int replay_full_screen(const Settings& settings) {
   for (;;) {
     screen::draw(place.match(), drawn, place.view(known_key), session.colour());
     const screen::Event event = screen::next_event(place.match(), remote, signals);
-    if (event.kind != screen::Event::Kind::key) {
+    if (event.kind == screen::Event::Kind::ended) {
       const int signal = screen::caught_signal();
       return signal != 0 ? kSignalStatusBase + signal : kInputEnded;
+    }
+    if (event.kind != screen::Event::Kind::key) {
+      continue;  // no opponent, and no time limit to wait with: nothing else comes
     }
     const Step step = screen::replay_step(event);
     known_key = step != Step::none;
