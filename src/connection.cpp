@@ -332,8 +332,16 @@ std::optional<Message> Connection::arrived_message() {
 Clock::time_point Connection::keep_alive() {
   const Clock::time_point now = Clock::now();
   // Silence is judged by whole lines: bytes that never make one do not keep a peer alive.
+  // A line that arrived while this side was busy elsewhere counts: what is waiting is read
+  // before the peer is judged.
   if (now - last_heard_ >= timeouts_.silence) {
-    throw Fault("has sent no line for " + seconds_text(timeouts_.silence));
+    if (wait(-1, now) == Ready::socket) {
+      fill();
+    }
+    if (received_.find('\n') == std::string::npos) {
+      throw Fault("has sent no line for " + seconds_text(timeouts_.silence));
+    }
+    last_heard_ = now;
   }
   if (now - last_sent_ >= timeouts_.heartbeat) {
     send(alive_line());

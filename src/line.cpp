@@ -169,7 +169,7 @@ void send_last_move(const Match& match, Peer* peer) {
 // network the search runs on a thread of its own while the opponent is kept: heartbeats go
 // out, and what the opponent sends is read and checked.
 void judge_last_move(Match& match, Peer* peer) {
-  if (peer == nullptr) {
+  if (peer == nullptr || !match.coaching() || match.variant().is_default()) {
     match.advise(match.judgement());
     return;
   }

@@ -158,6 +158,17 @@ bool Match::undo() {
   return false;
 }
 
+void Match::withdraw() {
+  if (history_.empty()) {
+    return;
+  }
+  take_result_back();
+  const int move = history_.back();
+  put(move_row(move), move_column(move), kEmpty);
+  history_.pop_back();
+  advice_.reset();
+}
+
 void Match::take_result_back() {
   if (winner_ != kNoMark) {
     --(seat(winner_) == Seat::human ? score_.first : score_.second);

@@ -138,6 +138,12 @@ class Match {
   [[nodiscard]] std::optional<Verdict> judgement(const std::atomic<bool>* stop = nullptr) const;
   // Keeps `verdict` as the coach's word on the last move: what advice() says.
   void advise(const std::optional<Verdict>& verdict) { advice_ = verdict; }
+  // True when the coach judges the moves made at this keyboard.
+  [[nodiscard]] bool coaching() const { return setup_.coach; }
+
+  // Takes the last move back, whoever made it and whatever the game: a move made here that
+  // never reached the opponent, since the game ended before it was sent.
+  void withdraw();
 
   // Takes moves back to the previous turn of a player at this keyboard: against the
   // computer its reply and the move before it, with two players the last move. Against

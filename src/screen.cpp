@@ -106,6 +106,7 @@ constexpr std::chrono::milliseconds kGlance{50};
 // What a key that would change the game gets while the computer thinks, or the hint or
 // the coach does.
 constexpr const char* kComputerBusy = "Wait for the computer's move.";
+constexpr const char* kThinking = "Thinking...";
 constexpr const char* kStillThinking = "Still thinking.";
 
 // Draws the screen as it stands.
@@ -217,12 +218,18 @@ bool place_at_cursor(Play& play) {
   switch (match.place(view.row, view.column, judge_later ? Coaching::later : Coaching::now)) {
     case Placed::placed:
       if (judge_later) {
+        view.message = kThinking;
         draw(play);
         std::optional<Verdict> verdict;
         const auto judging = [&match, &verdict](const std::atomic<bool>& stop) {
           verdict = match.judgement(&stop);
         };
-        if (!search_live(play, judging, kStillThinking)) {
+        const bool judged = search_live(play, judging, kStillThinking);
+        view.message.clear();
+        if (!judged) {
+          if (play.remote.peer != nullptr) {
+            match.withdraw();  // never sent: the opponent's board has no such move
+          }
           return false;
         }
         match.advise(verdict);
@@ -249,7 +256,7 @@ bool show_hint(Play& play) {
   if (match.variant().is_default()) {
     hint = match.hint();
   } else {
-    play.view.message = "Thinking...";
+    play.view.message = kThinking;
     draw(play);
     const auto search = [&match, &hint](const std::atomic<bool>& stop) {
       hint = match.hint(&stop);

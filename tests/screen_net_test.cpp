@@ -230,12 +230,37 @@ TEST_F(NetworkTerminal, HostWaitsForEnterBeforeTheNextGame) {
                          "---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
             std::string::npos)
       << shown();
-  EXPECT_EQ(shown().find("You won."), std::string::npos) << shown();
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const test::Run joined = guest.finish();
   EXPECT_EQ(joined.exit_code, kNetworkFailed);
   EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+}
+
+// The guest at the terminal opens the second game: it starts on a cleared screen, its
+// heading above the empty board, the first game's result gone.
+TEST_F(NetworkTerminal, TheNextGameStartsOnAClearedScreen) {
+  test::Game host({"--host=127.0.0.1:0", "--games=2"}, {}, Build::own);
+  const std::uint16_t port = host.announced_port();
+  start("--connect=127.0.0.1:" + std::to_string(port));
+  host.move(1, 1, 1);
+  move("X ~ ~ / ~ ~ ~ / ~ ~ ~", 2, 1);
+  host.move(2, 1, 2);
+  move("X X ~ / O ~ ~ / ~ ~ ~", 2, 2);
+  host.move(3, 1, 3);
+  ASSERT_TRUE(wait_for("Press Enter for the next game."));
+  EXPECT_NE(shown().find("Opponent won."), std::string::npos) << shown();
+  press({"Enter"});
+  ASSERT_TRUE(wait_for("Enter row:"));
+  EXPECT_NE(shown().find("Game 2 of 2.\nYou play X and move first.\n\n ~ | ~ | ~\n"),
+            std::string::npos)
+      << shown();
+  EXPECT_EQ(shown().find("Opponent won."), std::string::npos) << shown();
+  press({"C-d"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const test::Run hosted = host.finish();
+  EXPECT_EQ(hosted.exit_code, kNetworkFailed);
+  EXPECT_EQ(hosted.err, "tictactoe: the opponent left the game\n");
 }
 
 // The end of the input at the pause ends the match, and the opponent is told.

@@ -1263,6 +1263,33 @@ TEST_F(FullScreenHost, TheCoachsLongSearchKeepsTheConnection) {
   EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
 }
 
+// Leaving while the coach judges a move over the network: the move was never sent, and
+// the summary leaves it out, as the opponent's board does.
+TEST_F(FullScreenHost, LeavingWhileTheCoachJudgesLeavesTheUnsentMoveOut) {
+  start_match("--coach --size=8 --think=60");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_text("Thinking..."));
+  press({"q"});
+  EXPECT_EQ(exit_status(), 1);
+  ASSERT_TRUE(wait_for_text("icanon"));
+  const Lines lines = capture(test::Capture::with_history);
+  ASSERT_GE(find_line(lines, "Game abandoned."), 0);
+  long marks = 0;
+  long rows = 0;
+  for (const std::string& line : lines) {
+    if (line.find(" | ") != std::string::npos) {
+      ++rows;
+      marks += std::count(line.begin(), line.end(), kPlayer);
+    }
+  }
+  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(marks, 0);
+  const test::Run joined = guest().finish();
+  EXPECT_EQ(joined.exit_code, kNetworkFailed) << joined.out;
+  EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+}
+
 // However the game ends while the host waits for the opponent's move, the terminal is
 // given back as it was found, and then the reason is said.
 TEST_P(FullScreenHostEnding, GivesTheTerminalBack) {
