@@ -16,6 +16,46 @@
 
 namespace ttt::screen {
 
+#ifdef _WIN32
+
+// While it lives: Ctrl-C, Ctrl-Break and the console's closing no longer end the program at
+// once but are noted by a console control handler, as the ending signals are elsewhere,
+// and wake the wait for a key. The handler goes with it.
+class SignalGuard {
+ public:
+  SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+  SignalGuard(SignalGuard&&) = delete;
+  SignalGuard& operator=(SignalGuard&&) = delete;
+  ~SignalGuard();
+};
+
+// What ended the game since the last SignalGuard began, numbered as the signal that ends
+// it elsewhere (Ctrl-C 2, as SIGINT; Ctrl-Break 21, as SIGBREAK; the console closed 1, as
+// SIGHUP), or 0.
+int caught_signal();
+
+// The stand-in descriptor that the network layer's waits watch beside the connection:
+// they end once the console holds input records or an ending has been noted.
+class Wakeups {
+ public:
+  explicit Wakeups(const SignalGuard& signals);
+  Wakeups(const Wakeups&) = delete;
+  Wakeups& operator=(const Wakeups&) = delete;
+  Wakeups(Wakeups&&) = delete;
+  Wakeups& operator=(Wakeups&&) = delete;
+  ~Wakeups();
+
+  // The descriptor to wait on.
+  [[nodiscard]] int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+#else
+
 // The signals that end the game, and those that ncurses handles itself (a new window
 // size, a suspend): all are held back except while the game waits for a key.
 constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP};
@@ -94,6 +134,8 @@ class Wakeups {
   int either_;
 };
 
+#endif
+
 // The opponent over a network while the match goes on, and what is watched beside it.
 struct Remote {
   Peer* peer = nullptr;  // none without a network, and none once the match is over
@@ -110,7 +152,9 @@ struct Woken {
 
 // Waits once, with no key ready, for the next key, signal or move. Waits in ppoll (or poll
 // and the self-pipe) with the held signals let through (beside the connection, in the
-// network layer's wait): no processor time is used meanwhile.
+// network layer's wait): no processor time is used meanwhile. On Windows it waits on the
+// console's input and on the noted ending together (beside the connection, in the network
+// layer's short steps).
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals);
 
 }  // namespace ttt::screen
