@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -264,15 +265,6 @@ class RecordReader {
 // layer's waits look at beside the connection.
 bool console_ready() { return noted_ending.load() != 0 || RecordReader::instance().waiting(); }
 
-// True when the opponent may send a move now: on its turn, or between games before its
-// first move of the next one has come.
-bool opponent_may_move(const Match& match, const Remote& remote) {
-  if (match.game_over()) {
-    return !match.match_over() && !remote.early;
-  }
-  return match.seat(match.to_move()) == Seat::remote;
-}
-
 std::string vt_refusal() {
   return "--full-screen needs a console that takes VT sequences (Windows 10 or later)";
 }
@@ -384,7 +376,8 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
 
 // The keys.
 
-Event next_event(const Match& match, Remote& remote, const SignalGuard& signals) {
+Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
+                 std::optional<std::chrono::milliseconds> patience) {
   for (;;) {
     if (caught_signal() != 0) {
       return Event{};
@@ -401,12 +394,15 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
       }
       continue;
     }
-    const Woken woken = wait_beside_keys(match, remote, signals);
+    const Woken woken = wait_beside_keys(match, remote, signals, patience);
     if (woken.move) {
       return Event{.kind = Event::Kind::move, .cell = *woken.move, .record = {}};
     }
     if (woken.input_ended) {
       return Event{};
+    }
+    if (patience && caught_signal() == 0) {
+      return Event{.kind = Event::Kind::idle, .cell = {}, .record = {}};
     }
   }
 }
@@ -437,19 +433,15 @@ Wakeups::Wakeups(const SignalGuard& /*signals*/) : descriptor_(checked_input(con
 
 Wakeups::~Wakeups() { checked_input(nullptr); }
 
-Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& /*signals*/) {
+Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& /*signals*/,
+                       std::optional<std::chrono::milliseconds> patience) {
   if (remote.peer != nullptr) {
-    std::optional<std::pair<int, int>> move;
-    if (opponent_may_move(match, remote)) {
-      move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
-    } else {
-      remote.peer->wait_for_input(remote.wakeups->descriptor());
-    }
-    return Woken{.move = move};
+    return Woken{.move = wait_on_opponent(match, remote, patience)};
   }
   const std::array<HANDLE, 2> handles{RecordReader::instance().ready(), ending_noted};
   const DWORD count = ending_noted != nullptr ? 2 : 1;
-  const DWORD woke = WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+  const DWORD milliseconds = patience ? static_cast<DWORD>(patience->count()) : INFINITE;
+  const DWORD woke = WaitForMultipleObjects(count, handles.data(), FALSE, milliseconds);
   return Woken{.move = std::nullopt, .input_ended = woke == WAIT_FAILED};
 }
 
