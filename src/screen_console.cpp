@@ -343,6 +343,15 @@ Session::Session() {
 
 Session::~Session() {
   if (started_) {
+    // Left blank first: a console that shows its buffers on a terminal of its own (Wine's)
+    // may leave what the terminal showed last under the normal screen's text.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(screen.buffer, &info) != 0) {
+      const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+      DWORD written = 0;
+      FillConsoleOutputAttribute(screen.buffer, screen.plain, cells, COORD{0, 0}, &written);
+      FillConsoleOutputCharacterW(screen.buffer, L' ', cells, COORD{0, 0}, &written);
+    }
     SetConsoleActiveScreenBuffer(output_handle());
     CloseHandle(screen.buffer);
     screen = Screen{};
