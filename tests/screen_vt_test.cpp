@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,40 @@ TEST(VtFrame, AsksForALargerWindow) {
             "\x1b[2;1H\x1b[K"
             "\x1b[3;1H\x1b[K");
 }
+
+struct AttributesCase {
+  const char* name;
+  Style style;
+  std::uint16_t plain;  // the console's own colours
+  std::uint16_t attributes;
+};
+
+class ConsoleAttributes : public testing::TestWithParam<AttributesCase> {};
+
+TEST_P(ConsoleAttributes, ShowEachLookWithTheConsolesColours) {
+  const AttributesCase& c = GetParam();
+  EXPECT_EQ(console_attributes(c.style, c.plain), c.attributes);
+}
+
+// The console's colours: 0x07 grey on black, 0x1E yellow on blue; 0x08 bright, 0x8000
+// underlined.
+INSTANTIATE_TEST_SUITE_P(
+    Looks, ConsoleAttributes,
+    testing::Values(AttributesCase{"Plain", Style{}, 0x07, 0x07},
+                    AttributesCase{"PlainKeepsTheConsolesColours", Style{}, 0x1E, 0x1E},
+                    AttributesCase{"Bold", Style{.bold = true}, 0x07, 0x0F},
+                    AttributesCase{"Underlined", Style{.underline = true}, 0x07, 0x8007},
+                    AttributesCase{"ReverseSwapsTheColours", Style{.reverse = true}, 0x1E, 0xE1},
+                    AttributesCase{"XRedOnTheBackground", Style{.bold = true, .colours = kXColours},
+                                   0x1E, 0x1C},
+                    AttributesCase{"OCyan", Style{.colours = kOColours}, 0x07, 0x03},
+                    AttributesCase{"OLastMove",
+                                   Style{.bold = true, .underline = true, .colours = kOColours},
+                                   0x07, 0x800B},
+                    AttributesCase{"WinningBlackOnGreen",
+                                   Style{.bold = true, .colours = kWinningColours}, 0x1E, 0x28},
+                    AttributesCase{"TheConsolesOwnFlagsDropped", Style{}, 0x4007, 0x07}),
+    [](const testing::TestParamInfo<AttributesCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace ttt::screen
