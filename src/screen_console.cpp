@@ -3,6 +3,10 @@
 // clicks, each frame written as one string of VT sequences (or as cells, where the console
 // does not act on them), and Ctrl-C, Ctrl-Break and the console's closing noted by a
 // control handler as the signals are on other systems.
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
@@ -54,7 +58,7 @@ struct Screen {
   bool vt = false;
   WORD plain = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 };
-Screen screen;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the Session's
+Screen game_screen;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the Session's
 
 void note_ending(int ending) {
   int none = 0;
@@ -97,7 +101,9 @@ constexpr DWORD kInputMode =
 constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
 
 // The buffer that the game draws on: the Session's, or standard output before it starts.
-HANDLE drawn_buffer() { return screen.buffer != nullptr ? screen.buffer : output_handle(); }
+HANDLE drawn_buffer() {
+  return game_screen.buffer != nullptr ? game_screen.buffer : output_handle();
+}
 
 // Writes `text` to the screen buffer as it is: VT sequences reach the console only so (the
 // C runtime's streams would pass them through a code page of their own).
@@ -147,7 +153,7 @@ void write_cells(const Canvas& canvas, const SMALL_RECT& window) {
       const Canvas::Cell& cell = canvas.at(y, x);
       CHAR_INFO info{};
       info.Char.UnicodeChar = static_cast<WCHAR>(static_cast<unsigned char>(cell.character));
-      info.Attributes = console_attributes(cell.style, screen.plain);
+      info.Attributes = console_attributes(cell.style, game_screen.plain);
       cells.push_back(info);
     }
   }
@@ -335,7 +341,7 @@ Session::Session() {
   SetConsoleCursorInfo(buffer, &hidden);
   SetConsoleActiveScreenBuffer(buffer);
   SetConsoleOutputCP(CP_UTF8);
-  screen = Screen{buffer, acts_on_vt(buffer), normal.wAttributes};
+  game_screen = Screen{buffer, acts_on_vt(buffer), normal.wAttributes};
   const char* no_color = std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): one thread
   colour_ = no_color == nullptr || *no_color == '\0';
   started_ = true;
@@ -346,15 +352,16 @@ Session::~Session() {
     // Left blank first: a console that shows its buffers on a terminal of its own (Wine's)
     // may leave what the terminal showed last under the normal screen's text.
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(screen.buffer, &info) != 0) {
+    if (GetConsoleScreenBufferInfo(game_screen.buffer, &info) != 0) {
       const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
       DWORD written = 0;
-      FillConsoleOutputAttribute(screen.buffer, screen.plain, cells, COORD{0, 0}, &written);
-      FillConsoleOutputCharacterW(screen.buffer, L' ', cells, COORD{0, 0}, &written);
+      FillConsoleOutputAttribute(game_screen.buffer, game_screen.plain, cells, COORD{0, 0},
+                                 &written);
+      FillConsoleOutputCharacterW(game_screen.buffer, L' ', cells, COORD{0, 0}, &written);
     }
     SetConsoleActiveScreenBuffer(output_handle());
-    CloseHandle(screen.buffer);
-    screen = Screen{};
+    CloseHandle(game_screen.buffer);
+    game_screen = Screen{};
   }
 }
 
@@ -376,7 +383,7 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
   const SMALL_RECT window = console_window();
   Canvas canvas(window.Bottom - window.Top + 1, window.Right - window.Left + 1);
   paint(canvas, match, settings, view, colour);
-  if (screen.vt) {
+  if (game_screen.vt) {
     write_console(drawn_buffer(), vt_frame(canvas));
   } else {
     write_cells(canvas, window);
