@@ -219,10 +219,10 @@ bool place_at_cursor(Play& play) {
       if (judge_later) {
         draw(play);
         std::optional<Verdict> verdict;
-        const auto judge = [&match, &verdict](const std::atomic<bool>& stop) {
+        const auto judging = [&match, &verdict](const std::atomic<bool>& stop) {
           verdict = match.judgement(&stop);
         };
-        if (!search_live(play, judge, kStillThinking)) {
+        if (!search_live(play, judging, kStillThinking)) {
           return false;
         }
         match.advise(verdict);
@@ -341,7 +341,7 @@ bool after_game_key(Play& play, const Key& key) {
 // Carries out the key `event`. False when it leaves: `q`, any key once the match is over,
 // or the end of the game while a search ran. On the opponent's turn a key gets only a word.
 bool key_event(Play& play, const Event& event) {
-  Match& match = play.match;
+  const Match& match = play.match;
   const Layout layout = screen::window_layout(match.variant());
   const Key key = screen::key_command(event, layout, match.variant());
   if (key.ignored) {
