@@ -101,11 +101,13 @@ cursor_on() {
   exit 1
 }
 
-# Starts the full screen with the options $@ in a fresh window, and waits for its board.
+# Starts the full screen with the options $@ in a fresh window, with the variables set in
+# $environment, and waits for its board.
+environment=
 start_full_screen() {
   games=$((games + 1))
   pane new-session -d -s "game$games" -x 80 -y 24 \
-    "$wine $game --full-screen $*; echo \"status \$?\"; sleep 600"
+    "env $environment $wine $game --full-screen $*; echo \"status \$?\"; sleep 600"
   if ((games > 1)); then
     pane kill-session -t "game$((games - 1))"
   fi
@@ -124,6 +126,12 @@ keys Enter
 shows '^   1 \|  X  \|'
 shows '  O  '
 shows 'Your move as X'
+# X red (its background red under the cursor), O cyan, both bright as they are bold.
+if ! screen -e | grep -Eq $'\e\\[(91|101)mX' || ! screen -e | grep -q $'\e\\[96mO'; then
+  echo "FAIL: the marks are not in their colours:"
+  screen -e | cat -v
+  exit 1
+fi
 keys u
 hides '  [XO]  '  # both moves taken back
 cursor_on 0 0
@@ -141,6 +149,25 @@ if screen | grep -q 'Your move\|q quit'; then
   exit 1
 fi
 echo "ok: the full screen under Wine: arrows, Enter, undo, q and the summary"
+
+# A larger board without colours: the hint puts the cursor on its cell and names it, and
+# Enter places there.
+environment=NO_COLOR=1
+start_full_screen --size=4x4
+keys '?'
+shows '^  Hint: row [1-4], column [1-4]'
+keys Enter
+shows '  X  '
+shows '  O  '
+if screen -e | grep -q $'\e\\[[39][1-6]m'; then
+  echo "FAIL: colours despite NO_COLOR:"
+  screen -e | cat -v
+  exit 1
+fi
+keys q
+shows '^status 1$'
+environment=
+echo "ok: the full screen under Wine: a 4x4 board, the hint, NO_COLOR"
 
 # Ctrl-C ends the game as SIGINT does elsewhere: status 130, and no summary.
 start_full_screen
