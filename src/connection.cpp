@@ -17,6 +17,8 @@
 #include <climits>
 #include <utility>
 
+#include "peer.hpp"
+
 namespace ttt {
 
 namespace {
@@ -110,7 +112,17 @@ AheadReader& ahead_reader(int fd) {
   return *reader;
 }
 
-bool input_waiting(int fd) { return ahead_reader(fd).ready(); }
+// What the stand-in descriptor of checked_input() looks at.
+constexpr int kCheckedInput = INT_MAX;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set by checked_input
+bool (*input_check)() = nullptr;
+
+bool input_waiting(int fd) {
+  if (fd == kCheckedInput) {
+    return input_check != nullptr && input_check();
+  }
+  return ahead_reader(fd).ready();
+}
 
 #endif
 
@@ -133,6 +145,11 @@ std::string reason(const asio::error_code& error) {
 }
 
 #ifdef _WIN32
+
+int checked_input(bool (*check)()) {
+  input_check = check;
+  return kCheckedInput;
+}
 
 int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
   return WSAPoll(fds, static_cast<ULONG>(count), milliseconds);

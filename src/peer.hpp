@@ -15,6 +15,14 @@ namespace ttt {
 
 class Connection;
 
+#ifdef _WIN32
+// For the waits below on Windows, a stand-in for the descriptor to watch: while a wait is
+// given it, it looks at `check` between its short steps, as it looks at standard input
+// otherwise, and ends once `check` is true. The full screen watches the console's input
+// records and its Ctrl-C so. Each call replaces the check of the one before.
+int checked_input(bool (*check)());
+#endif
+
 // The opponent at the other end of a connection whose greetings have been exchanged, and
 // the terms of the match that the host set. Every wait sends heartbeats and watches the
 // peer; anything the protocol does not allow at that point throws NetworkError.

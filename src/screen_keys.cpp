@@ -6,43 +6,9 @@
 #include <array>
 #include <utility>
 
-#include "board.hpp"
-
 namespace ttt::screen {
 
 namespace {
-
-constexpr int kEscape = 27;
-
-// What the character `key` asks for on a board of `variant`'s shape.
-Key character_command(wint_t key, const Variant& variant) {
-  constexpr std::array<std::pair<wint_t, Command>, 10> kCharacters{{{L'k', Command::up},
-                                                                    {L'j', Command::down},
-                                                                    {L'h', Command::left},
-                                                                    {L'l', Command::right},
-                                                                    {L'\r', Command::place_here},
-                                                                    {L'\n', Command::place_here},
-                                                                    {L' ', Command::place_here},
-                                                                    {L'u', Command::undo},
-                                                                    {L'?', Command::hint},
-                                                                    {L'q', Command::quit}}};
-  if (key == kEscape) {
-    return Key{.ignored = true};
-  }
-  if (key >= L'1' && key <= L'9') {
-    const int index = static_cast<int>(key - L'1');
-    if (digits_place(variant)) {
-      return Key{Command::place_at, index / kSize, index % kSize};
-    }
-    return Key{.command = Command::to_column, .column = index};
-  }
-  for (const auto& [character, command] : kCharacters) {
-    if (key == character) {
-      return Key{command};
-    }
-  }
-  return Key{.known = false};
-}
 
 // The cell that the mouse button just pressed on, as a key that places there.
 Key mouse_command(const Layout& layout) {
@@ -137,6 +103,7 @@ Step replay_step(const Event& event) {
     }
     return event.character == KEY_RESIZE ? Step::ignored : Step::none;
   }
+  constexpr wint_t kEscape = 27;
   constexpr std::array<std::pair<wint_t, Step>, 10> kCharacters{{{L'h', Step::back},
                                                                  {L'l', Step::forward},
                                                                  {L' ', Step::forward},
@@ -153,10 +120,6 @@ Step replay_step(const Event& event) {
     }
   }
   return event.character == kEscape ? Step::ignored : Step::none;
-}
-
-bool digits_place(const Variant& variant) {
-  return variant.rows == kSize && variant.columns == kSize;
 }
 
 }  // namespace ttt::screen

@@ -8,35 +8,15 @@
 #include <utility>
 
 #include "match.hpp"
+#include "screen_command.hpp"
+#ifdef _WIN32
+#include "screen_console_input.hpp"
+#endif
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
 #include "variant.hpp"
 
 namespace ttt::screen {
-
-// What a key asks for.
-enum class Command {
-  none,
-  up,
-  down,
-  left,
-  right,
-  to_column,
-  place_here,
-  place_at,
-  undo,
-  hint,
-  quit,
-  resize
-};
-
-struct Key {
-  Command command = Command::none;
-  int row = 0;           // the cell of place_at
-  int column = 0;        // the cell of place_at, the column of to_column
-  bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
-  bool known = true;     // false for a key with no meaning
-};
 
 // What ended a wait: a key, the opponent's move, the end of the game by a signal or by
 // the end of the input, or the end of the time that the wait was given.
@@ -46,6 +26,9 @@ struct Event {
   bool function_key = false;   // a key that curses names (an arrow, the mouse), not a character
   wint_t character = 0;        // the character, or the function key's code
   std::pair<int, int> cell{};  // the opponent's move
+#ifdef _WIN32
+  ConsoleRecord record;  // the console's input record that a key or click came as
+#endif
 };
 
 // The next key or move, or the end once an ending signal has come or the input has ended.
@@ -56,7 +39,7 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
                  std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
 // What the key `event` asks for on a board of `variant`'s shape laid out as `layout`; a
-// mouse button is read from curses.
+// mouse button is read from curses (on Windows, from the console's record).
 Key key_command(const Event& event, const Layout& layout, const Variant& variant);
 
 // What a key asks for while the games of a record are shown.
@@ -66,9 +49,5 @@ enum class Step { none, back, forward, first, last, previous_game, next_game, le
 // Space, Enter) step back and forth, Home and End (g, G) jump to the game's first and last
 // move, up and down (k, j, Page Up, Page Down) go to the previous and the next game, q leaves.
 Step replay_step(const Event& event);
-
-// True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
-// takes the cursor to its column.
-bool digits_place(const Variant& variant);
 
 }  // namespace ttt::screen

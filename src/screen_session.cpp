@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "screen_canvas.hpp"
+
 // setupterm, to read the terminal's description without a screen. term.h names every
 // capability as a macro, after everything else; those that would hide ordinary words go.
 #include <term.h>

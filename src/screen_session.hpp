@@ -1,21 +1,23 @@
 // The terminal while the full screen runs: whether it can carry the screen at all, its modes
-// saved and put back, and the curses screen started and ended on the alternate screen.
-// The signals held back meanwhile are screen_wait's.
+// saved and put back, and the screen started and ended on the alternate screen: a curses
+// screen, or on Windows the console's own, driven by VT sequences. The signals held back
+// meanwhile are screen_wait's.
 #pragma once
 
+#ifdef _WIN32
+#include <cstdint>
+#else
 #include <termios.h>
+#endif
 
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
 struct screen;  // ncurses' SCREEN
+#endif
 
 namespace ttt::screen {
-
-// The colour pairs that a session with colours sets up: each mark's, and the winning line's.
-constexpr short kXColours = 1;
-constexpr short kOColours = 2;
-constexpr short kWinningColours = 3;
 
 // Why the full screen cannot run here: standard input or output is no terminal, the
 // terminal type `type` (TERM) is not set, not known, or cannot move the cursor; nothing
@@ -25,7 +27,8 @@ std::optional<std::string> unusable_terminal(const char* type);
 
 // The terminal's modes as they were when it was made, put back when it goes: whatever
 // ncurses leaves behind on a refusal, a signal or a failure, the terminal is given back
-// exactly as it was found.
+// exactly as it was found. On Windows: the console's input and output modes and its
+// output code page.
 class TerminalModes {
  public:
   TerminalModes();
@@ -36,12 +39,18 @@ class TerminalModes {
   ~TerminalModes();
 
  private:
+#ifdef _WIN32
+  std::uint32_t input_mode_ = 0;
+  std::uint32_t output_mode_ = 0;
+  unsigned code_page_ = 0;
+#else
   termios modes_{};
+#endif
   bool saved_;
 };
 
-// One ncurses screen on standard input and output, in the modes the game plays in, and
-// ended (the terminal given back) when it goes.
+// One ncurses screen on standard input and output (on Windows the console's alternate
+// screen), in the modes the game plays in, and ended (the terminal given back) when it goes.
 class Session {
  public:
   // Starts the screen; check refusal() before drawing.
@@ -58,10 +67,14 @@ class Session {
   [[nodiscard]] bool colour() const { return colour_; }
 
  private:
+#ifdef _WIN32
+  bool started_ = false;  // the console took the modes and the alternate screen
+#else
   ::screen* screen_;
   bool cannot_move_ = false;  // the terminal is known, but has no way to move the cursor
-  bool colour_ = false;
   bool alternate_screen_ = false;
+#endif
+  bool colour_ = false;
 };
 
 }  // namespace ttt::screen

@@ -193,15 +193,6 @@ bool input_ended(const pollfd& input) {
   return failed != 0 || waiting == 0;
 }
 
-// True when the opponent may send a move now: on its turn, or between games before its
-// first move of the next one has come.
-bool opponent_may_move(const Match& match, const Remote& remote) {
-  if (match.game_over()) {
-    return !match.match_over() && !remote.early;
-  }
-  return match.seat(match.to_move()) == Seat::remote;
-}
-
 // Waits on standard input and the connection together, the connection watched as the
 // network layer watches it; the opponent's move, if it came first. Given `patience`, for
 // that long at most, the opponent silent meanwhile. Held signals that came meanwhile stay
@@ -213,16 +204,7 @@ std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote,
   remote.wakeups->arm();
   const LetThrough through(signals);  // noted only: handed on as it ends
 #endif
-  std::optional<std::pair<int, int>> move;
-  if (patience) {
-    remote.peer->wait_for_input(remote.wakeups->descriptor(),
-                                std::chrono::steady_clock::now() + *patience);
-  } else if (opponent_may_move(match, remote)) {
-    move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
-  } else {
-    remote.peer->wait_for_input(remote.wakeups->descriptor());
-  }
-  return move;
+  return wait_on_opponent(match, remote, patience);
 }
 
 }  // namespace

@@ -17,6 +17,46 @@
 
 namespace ttt::screen {
 
+#ifdef _WIN32
+
+// While it lives: Ctrl-C, Ctrl-Break and the console's closing no longer end the program at
+// once but are noted by a console control handler, as the ending signals are elsewhere,
+// and wake the wait for a key. The handler goes with it.
+class SignalGuard {
+ public:
+  SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+  SignalGuard(SignalGuard&&) = delete;
+  SignalGuard& operator=(SignalGuard&&) = delete;
+  ~SignalGuard();
+};
+
+// What ended the game since the last SignalGuard began, numbered as the signal that ends
+// it elsewhere (Ctrl-C 2, as SIGINT; Ctrl-Break 21, as SIGBREAK; the console closed 1, as
+// SIGHUP), or 0.
+int caught_signal();
+
+// The stand-in descriptor that the network layer's waits watch beside the connection:
+// they end once the console holds input records or an ending has been noted.
+class Wakeups {
+ public:
+  explicit Wakeups(const SignalGuard& signals);
+  Wakeups(const Wakeups&) = delete;
+  Wakeups& operator=(const Wakeups&) = delete;
+  Wakeups(Wakeups&&) = delete;
+  Wakeups& operator=(Wakeups&&) = delete;
+  ~Wakeups();
+
+  // The descriptor to wait on.
+  [[nodiscard]] int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+#else
+
 // The signals that end the game, and those that ncurses handles itself (a new window
 // size, a suspend): all are held back except while the game waits for a key.
 constexpr std::array kHeldSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP};
@@ -95,12 +135,21 @@ class Wakeups {
   int either_;
 };
 
+#endif
+
 // The opponent over a network while the match goes on, and what is watched beside it.
 struct Remote {
   Peer* peer = nullptr;  // none without a network, and none once the match is over
   const Wakeups* wakeups = nullptr;
   std::optional<std::pair<int, int>> early;  // the next game's first move, come before its key
 };
+
+// Waits on the opponent and on the wake-up descriptor together, as the network layer
+// waits: for the opponent's move while it may send one (on its turn, or between games
+// before its first move of the next one has come), else with the opponent silent; given
+// `patience`, for that long at most, the opponent silent. The move, if it came first.
+std::optional<std::pair<int, int>> wait_on_opponent(
+    const Match& match, Remote& remote, std::optional<std::chrono::milliseconds> patience);
 
 // What one wait ended with: the opponent's move, the end of the input, or neither (a key
 // may be ready, or a held signal came, or the time given ran out).
@@ -112,7 +161,9 @@ struct Woken {
 // Waits once, with no key ready, for the next key, signal or move, or for `patience` when
 // given: then the opponent is to stay silent (a move is a fault). Waits in ppoll (or poll
 // and the self-pipe) with the held signals let through (beside the connection, in the
-// network layer's wait): no processor time is used meanwhile.
+// network layer's wait): no processor time is used meanwhile. On Windows it waits on the
+// console's input and on the noted ending together (beside the connection, in the network
+// layer's short steps).
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
                        std::optional<std::chrono::milliseconds> patience = std::nullopt);
 

@@ -1,0 +1,217 @@
+// The full screen painted on a grid of characters: where the board, its numbers and its
+// text go is screen_layout's, the words screen_text's.
+#include "screen_canvas.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board.hpp"
+#include "screen_layout.hpp"
+#include "screen_text.hpp"
+
+namespace ttt::screen {
+
+namespace {
+
+constexpr const char* kTitle = "Tic-tac-toe";
+constexpr Style kBold{.bold = true};
+
+// How a cell stands out: under the cursor (reverse video), on the winning line (bold on a
+// colour of its own, or underlined without colours), the other side's last move (its mark
+// underlined), both the cursor and the last move (reversed, the mark still underlined), or
+// not at all.
+enum class Look { plain, cursor, winning, last_move, cursor_on_last_move };
+
+// The looks of a cell's mark, of its other lines, and of the line that carries the mark.
+struct CellStyles {
+  Style mark = kBold;
+  Style fill;
+  Style middle_fill;
+};
+
+// The cell of the other side's last move (the computer's or the opponent's), until the
+// player at this keyboard moves; nothing with two players at the keyboard.
+std::optional<std::pair<int, int>> others_last_move(const Match& match) {
+  const std::vector<int>& history = match.history();
+  if (history.empty()) {
+    return std::nullopt;
+  }
+  const char mover = history.size() % 2 == 1 ? kPlayer : kComputer;  // X moves first
+  if (match.seat(mover) == Seat::human) {
+    return std::nullopt;
+  }
+  return std::pair{move_row(history.back()), move_column(history.back())};
+}
+
+// The frame: corners where lines cross, dashes and bars between.
+void paint_frame(Canvas& canvas, const Layout& layout) {
+  for (int y = layout.top; y < layout.top + board_height(layout); ++y) {
+    const bool across = (y - layout.top) % (layout.cell_height + 1) == 0;
+    for (int x = layout.left; x < layout.left + board_width(layout); ++x) {
+      const bool down = (x - layout.left) % (layout.cell_width + 1) == 0;
+      if (across || down) {
+        canvas.put_char(y, x, across ? (down ? '+' : '-') : '|');
+      }
+    }
+  }
+}
+
+// How a cell holding `mark` is painted with the look it has.
+CellStyles cell_styles(char mark, Look look, bool colour) {
+  CellStyles styles;
+  if (colour && mark != kEmpty) {
+    styles.mark.colours = mark == kPlayer ? kXColours : kOColours;
+  }
+  if (look == Look::cursor || look == Look::cursor_on_last_move) {
+    styles.fill = styles.middle_fill = Style{.reverse = true};
+  } else if (look == Look::winning && colour) {
+    styles.fill = styles.middle_fill = styles.mark =
+        Style{.bold = true, .colours = kWinningColours};
+  } else if (look == Look::winning) {
+    styles.middle_fill = Style{.bold = true, .underline = true};
+  }
+  if (look == Look::last_move || look == Look::cursor_on_last_move) {
+    styles.mark.underline = true;
+  }
+  return styles;
+}
+
+// One cell: its mark in the mark's colour, and the look that it has.
+void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool colour, int row,
+                int column, Look look) {
+  const char mark = match.at(row, column);
+  const CellStyles styles = cell_styles(mark, look, colour);
+  const int middle = layout.cell_height / 2;
+  for (int line = 0; line < layout.cell_height; ++line) {
+    canvas.put_text(cell_top(layout, row) + line, cell_left(layout, column),
+                    std::string(static_cast<std::size_t>(layout.cell_width), ' '),
+                    line == middle ? styles.middle_fill : styles.fill);
+  }
+  if (mark != kEmpty) {
+    canvas.put_char(cell_top(layout, row) + middle,
+                    cell_left(layout, column) + layout.cell_width / 2, mark,
+                    styles.mark.with(styles.middle_fill));
+  }
+}
+
+// The numbers of the columns above the board and of the rows left of it.
+void paint_numbers(Canvas& canvas, const Layout& layout) {
+  for (int column = 0; column < layout.columns; ++column) {
+    canvas.put_text(layout.top - 1, cell_left(layout, column) + layout.cell_width / 2,
+                    std::to_string(column + 1));
+  }
+  for (int row = 0; row < layout.rows; ++row) {
+    canvas.put_text(cell_top(layout, row) + layout.cell_height / 2, layout.left - 2,
+                    std::to_string(row + 1));
+  }
+}
+
+// The look of the cell (row, column). While a game goes on the cursor is shown, and the
+// other side's last move `last`, on the same cell too; once it is over the cursor is hidden
+// and the winning line stands out.
+Look look_of(const Match& match, const View& view, const std::optional<std::pair<int, int>>& last,
+             int row, int column) {
+  if (match.game_over() && match.winning(row, column)) {
+    return Look::winning;
+  }
+  const bool cursor = !match.game_over() && row == view.row && column == view.column;
+  const bool last_move = last && *last == std::pair{row, column};
+  if (cursor) {
+    return last_move ? Look::cursor_on_last_move : Look::cursor;
+  }
+  return last_move ? Look::last_move : Look::plain;
+}
+
+// The cells, their numbers and the frame.
+void paint_board(Canvas& canvas, const Layout& layout, const Match& match, const View& view,
+                 bool colour) {
+  paint_numbers(canvas, layout);
+  paint_frame(canvas, layout);
+  const auto last = others_last_move(match);
+  for (int row = 0; row < layout.rows; ++row) {
+    for (int column = 0; column < layout.columns; ++column) {
+      paint_cell(canvas, layout, match, colour, row, column,
+                 look_of(match, view, last, row, column));
+    }
+  }
+}
+
+// The lines asking for a window large enough for a board of `variant`'s shape.
+void paint_larger_window(Canvas& canvas, const Variant& variant) {
+  const std::vector<std::string> asking =
+      larger_window_text(canvas.lines(), canvas.columns(), variant);
+  for (std::size_t i = 0; i < asking.size(); ++i) {
+    canvas.put_text(static_cast<int>(i), 0, asking[i], kBold);
+  }
+}
+
+// The status (bold), the message and the coach below the board, and the legend on the
+// bottom line.
+void paint_text(Canvas& canvas, const Layout& layout, const Match& match, const Settings& settings,
+                const View& view) {
+  const int width = canvas.columns() - layout.text_left;
+  const int room = layout.legend_line - layout.status_line;
+  const std::vector<std::vector<std::string>> text =
+      text_blocks(match, settings, view.message, width, room);
+  int y = layout.status_line;
+  for (std::size_t block = 0; block < text.size(); ++block) {
+    for (const std::string& line : text[block]) {
+      canvas.put_text(y++, layout.text_left, line,
+                      block == 0 ? kBold : Style{});  // the status bold
+    }
+  }
+  canvas.put_text(layout.legend_line, layout.text_left,
+                  view.legend.empty() ? legend_text(match, settings, width) : view.legend);
+}
+
+}  // namespace
+
+Style Style::with(const Style& other) const {
+  return Style{.bold = bold || other.bold,
+               .underline = underline || other.underline,
+               .reverse = reverse || other.reverse,
+               .colours = colours != 0 ? colours : other.colours};
+}
+
+Canvas::Canvas(int lines, int columns)
+    : lines_(std::max(lines, 0)),
+      columns_(std::max(columns, 0)),
+      cells_(static_cast<std::size_t>(lines_) * static_cast<std::size_t>(columns_)) {}
+
+const Canvas::Cell& Canvas::at(int y, int x) const {
+  return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
+                static_cast<std::size_t>(x)];
+}
+
+void Canvas::put_char(int y, int x, char character, const Style& style) {
+  if (y < 0 || y >= lines_ || x < 0 || x >= columns_) {
+    return;
+  }
+  cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
+         static_cast<std::size_t>(x)] = Cell{character, style};
+}
+
+void Canvas::put_text(int y, int x, const std::string& text, const Style& style) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    put_char(y, x + static_cast<int>(i), text[i], style);
+  }
+}
+
+void paint(Canvas& canvas, const Match& match, const Settings& settings, const View& view,
+           bool colour) {
+  const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.variant());
+  if (!layout.fits) {
+    paint_larger_window(canvas, match.variant());
+    return;
+  }
+  if (layout.title) {
+    canvas.put_text(0, layout.text_left, kTitle, kBold);
+  }
+  paint_board(canvas, layout, match, view, colour);
+  paint_text(canvas, layout, match, settings, view);
+}
+
+}  // namespace ttt::screen

@@ -1,0 +1,70 @@
+// What the full screen shows, drawn on a grid of characters and their looks before any
+// terminal sees it: the board with its numbers, the cursor, the other side's last move and
+// the winning line, the text lines below it, or the request for a larger window. Curses
+// copies the grid to its screen (screen_draw); on the Windows console it is turned into
+// one string of VT sequences (screen_vt).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match.hpp"
+#include "options.hpp"
+
+namespace ttt::screen {
+
+// The colour pairs of a screen with colours: each mark's, and the winning line's.
+constexpr short kXColours = 1;
+constexpr short kOColours = 2;
+constexpr short kWinningColours = 3;
+
+// How a character looks.
+struct Style {
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  short colours = 0;  // a colour pair above, or 0 for the terminal's own
+
+  // Both looks at once; the colours of this one where it has any.
+  [[nodiscard]] Style with(const Style& other) const;
+  bool operator==(const Style&) const = default;
+};
+
+// What the screen shows besides the match.
+struct View {
+  int row = 0;  // the cursor
+  int column = 0;
+  std::string message;  // a word on the last key, the hint, or what a key does next
+  std::string legend;   // when not empty, the bottom line in place of the keys of play
+};
+
+// A window's worth of characters, each with its look; blank at first.
+class Canvas {
+ public:
+  struct Cell {
+    char character = ' ';
+    Style style;
+  };
+
+  Canvas(int lines, int columns);
+
+  [[nodiscard]] int lines() const { return lines_; }
+  [[nodiscard]] int columns() const { return columns_; }
+  [[nodiscard]] const Cell& at(int y, int x) const;
+
+  // Writes `text` from (y, x) on, cut at the window's edges.
+  void put_text(int y, int x, const std::string& text, const Style& style = Style{});
+  void put_char(int y, int x, char character, const Style& style = Style{});
+
+ private:
+  int lines_;
+  int columns_;
+  std::vector<Cell> cells_;
+};
+
+// Paints the whole screen on `canvas`, with colours when `colour`, or the lines asking for
+// a larger window when the board does not fit.
+void paint(Canvas& canvas, const Match& match, const Settings& settings, const View& view,
+           bool colour);
+
+}  // namespace ttt::screen

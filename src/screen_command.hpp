@@ -1,0 +1,41 @@
+// What a key asks of the full screen, whichever terminal it came from.
+#pragma once
+
+#include <cwchar>
+
+#include "variant.hpp"
+
+namespace ttt::screen {
+
+// What a key asks for.
+enum class Command {
+  none,
+  up,
+  down,
+  left,
+  right,
+  to_column,
+  place_here,
+  place_at,
+  undo,
+  hint,
+  quit,
+  resize
+};
+
+struct Key {
+  Command command = Command::none;
+  int row = 0;           // the cell of place_at
+  int column = 0;        // the cell of place_at, the column of to_column
+  bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
+  bool known = true;     // false for a key with no meaning
+};
+
+// What the character `key` asks for on a board of `variant`'s shape.
+Key character_command(wint_t key, const Variant& variant);
+
+// True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
+// takes the cursor to its column.
+bool digits_place(const Variant& variant);
+
+}  // namespace ttt::screen

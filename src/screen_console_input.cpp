@@ -1,0 +1,89 @@
+// The Windows console's input records read as the full screen's keys.
+#include "screen_console_input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace ttt::screen {
+
+namespace {
+
+constexpr std::uint16_t kCtrlC = 3;  // the character that Ctrl-C types
+
+// What a key pressed that types no character asks for: the arrows move; the keys that are
+// only held with others (Shift, Ctrl, Alt, the locks) are ignored; the rest mean nothing,
+// as a function key does through curses.
+Key virtual_key_command(std::uint16_t virtual_key) {
+  constexpr std::array<std::pair<std::uint16_t, Command>, 4> kArrows{
+      {{console::kUp, Command::up},
+       {console::kDown, Command::down},
+       {console::kLeft, Command::left},
+       {console::kRight, Command::right}}};
+  // VK_SHIFT, VK_CONTROL, VK_MENU (Alt), VK_PAUSE, VK_CAPITAL, the Windows keys,
+  // VK_NUMLOCK, VK_SCROLL, and the left and right Shift, Ctrl and Alt.
+  constexpr std::array<std::uint16_t, 15> kHeldOnly{0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C, 0x90,
+                                                    0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+  for (const auto& [key, command] : kArrows) {
+    if (key == virtual_key) {
+      return Key{command};
+    }
+  }
+  if (std::find(kHeldOnly.begin(), kHeldOnly.end(), virtual_key) != kHeldOnly.end()) {
+    return Key{.ignored = true};
+  }
+  return Key{.known = false};
+}
+
+bool left_button_pressed(const ConsoleRecord& record) {
+  return record.type == ConsoleRecord::Type::mouse &&
+         (record.mouse_flags == 0 || record.mouse_flags == console::kDoubleClick) &&
+         (record.buttons & console::kLeftButton) != 0;
+}
+
+}  // namespace
+
+bool interrupts(const ConsoleRecord& record) {
+  if (record.type != ConsoleRecord::Type::key || !record.key_down) {
+    return false;
+  }
+  const bool ctrl = (record.control_keys & (console::kLeftCtrl | console::kRightCtrl)) != 0;
+  return record.character == kCtrlC || (ctrl && record.virtual_key == console::kKeyC);
+}
+
+bool asks_something(const ConsoleRecord& record) {
+  switch (record.type) {
+    case ConsoleRecord::Type::key:
+      return record.key_down;
+    case ConsoleRecord::Type::mouse:
+      return left_button_pressed(record);
+    case ConsoleRecord::Type::window_size:
+      return true;
+    case ConsoleRecord::Type::other:
+      break;
+  }
+  return false;
+}
+
+Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
+  if (!asks_something(record)) {
+    return Key{.ignored = true};
+  }
+  switch (record.type) {
+    case ConsoleRecord::Type::key:
+      return record.character != 0 ? character_command(record.character, variant)
+                                   : virtual_key_command(record.virtual_key);
+    case ConsoleRecord::Type::mouse:
+      if (const auto cell = cell_at(layout, record.mouse_y, record.mouse_x)) {
+        return Key{Command::place_at, cell->first, cell->second};
+      }
+      break;
+    case ConsoleRecord::Type::window_size:
+      return Key{.command = Command::resize, .ignored = true};
+    case ConsoleRecord::Type::other:
+      break;
+  }
+  return Key{.ignored = true};
+}
+
+}  // namespace ttt::screen
