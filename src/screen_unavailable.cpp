@@ -8,7 +8,7 @@
 
 namespace ttt {
 
-int play_full_screen(const Settings& /*settings*/) {
+int play_full_screen(const Settings& /*settings*/, Recorder& /*recorder*/) {
   std::cerr << "tictactoe: --full-screen is not available in this build\n"
             << try_help_text() << std::flush;
   return kWrongCommandLine;

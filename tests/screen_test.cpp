@@ -587,6 +587,65 @@ TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
   ASSERT_TRUE(wait_for_board(board_after({}, {0})));
 }
 
+// A game taken back once it was lost is recorded once, as it is finally left: here with q,
+// in the middle of the game played on, abandoned.
+TEST_F(FullScreen, RecordsAGameTakenBackOnceAsItIsLeft) {
+  const std::string record = directory() + "/games.sgf";
+  start("--record=" + record);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  // The computer wins as in UndoAfterALossGivesASecondChance; after the undo, X takes the
+  // corner that blocks its diagonal, and the computer blocks X's column.
+  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+    press({std::to_string(moves.back() + 1)});
+    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
+  }
+  press({"9"});
+  ASSERT_TRUE(wait_for_text("Computer won."));
+  press({"u"});
+  ASSERT_TRUE(wait_for_board(board_after({}, {0, 1})));
+  press({"7"});
+  ASSERT_TRUE(wait_for_board("X X O / O O ~ / X ~ ~"));
+  EXPECT_EQ(file_text("games.sgf"), "") << "recorded before it was left";
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const std::string written = file_text("games.sgf");
+  EXPECT_TRUE(test::matches(written, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
+                                     "]SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]"
+                                     "DT[#-#-#]RE[Void]\n;B[aa];W[bb];B[ba];W[ca];B[ac];W[ab])\n"))
+      << written;
+}
+
+// In a match each game is recorded as the next one starts, with its result and its number;
+// the game left with q, abandoned.
+TEST_F(FullScreen, RecordsEachGameOfAMatch) {
+  start("--games=2 --record=" + directory() + "/games.sgf");
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+    press({std::to_string(moves.back() + 1)});
+    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
+  }
+  press({"9"});
+  ASSERT_TRUE(wait_for_text("Computer won."));
+  press({"Space"});
+  ASSERT_TRUE(wait_for_text("Game 2 of 2"));
+  const std::string first = file_text("games.sgf");
+  EXPECT_TRUE(test::matches(first, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
+                                   "]SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Player]"
+                                   "PW[Computer (perfect)]DT[#-#-#]RE[W+]\n"
+                                   ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n"))
+      << first;
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const std::string both = file_text("games.sgf");
+  ASSERT_TRUE(both.starts_with(first)) << both;
+  const std::string second = both.substr(first.size());
+  EXPECT_TRUE(test::matches(second, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
+                                    "]SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Computer (perfect)]"
+                                    "PW[Player]DT[#-#-#]RE[Void]\n;B[" +
+                                        second.substr(second.find(";B[") + 3, 2) + "])\n"))
+      << second;
+}
+
 struct PlainTerminalCase {
   const char* name;
   const char* environment;
