@@ -410,6 +410,40 @@ TEST(RecordFile, TakesTwoWritersAtOnce) {
   }
 }
 
+// Over the network each side records the match from its own seat: a game played to its end,
+// then one that the host left, abandoned on both sides.
+TEST(NetworkRecord, EachSideRecordsFromItsSeat) {
+  const RecordFolder folder;
+  test::Game host({"--host=127.0.0.1:0", "--games=2", "--record=" + folder.file("host.sgf")});
+  const std::uint16_t port = host.announced_port();
+  test::Game guest(
+      {"--connect=127.0.0.1:" + std::to_string(port), "--record=" + folder.file("guest.sgf")});
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  guest.move(3, 2, 2);  // the guest opens the second game
+  ASSERT_TRUE(host.wait_for("Enter row:", 4));
+  host.end_input();
+  EXPECT_EQ(host.finish().exit_code, 1);
+  EXPECT_EQ(guest.finish().exit_code, 4);
+  const std::string first_game = "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n";
+  const std::string second_game = "RE[Void]\n;B[bb])\n";
+  const std::string hosted = contents(folder.file("host.sgf"));
+  EXPECT_TRUE(test::matches(
+      hosted, kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Player]PW[Opponent]" + kDated +
+                  first_game + kHead + "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Opponent]PW[Player]" +
+                  kDated + second_game))
+      << hosted;
+  const std::string joined = contents(folder.file("guest.sgf"));
+  EXPECT_TRUE(test::matches(
+      joined, kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Opponent]PW[Player]" + kDated +
+                  first_game + kHead + "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Player]PW[Opponent]" +
+                  kDated + second_game))
+      << joined;
+}
+
 // What @sabaki/sgf, a parser other programs read SGF with, reads of `path`, written back as
 // tictactoe writes a record (tests/sgf_reprint.js); the node program must be there.
 std::string read_by_standard_parser(const std::string& path) {

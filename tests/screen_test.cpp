@@ -1093,6 +1093,26 @@ TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
   EXPECT_EQ(file_text("after"), file_text("before")) << "every mode as it was";
 }
 
+// However the game ends, with --record it is recorded, abandoned, with its moves.
+TEST_P(FullScreenLeaving, RecordsTheGameAbandoned) {
+  const LeavingCase& c = GetParam();
+  start("--record=" + directory() + "/games.sgf", "", keeping_modes());
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  press({"5"});
+  ASSERT_TRUE(wait_for_board(board_after({}, {move_code(1, 1)})));
+  if (c.key != nullptr) {
+    press({c.key});
+  } else {
+    ASSERT_EQ(kill(game_pid(), c.signal), 0);
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  const std::string written = file_text("games.sgf");
+  EXPECT_TRUE(test::matches(written, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
+                                     "]SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]"
+                                     "DT[#-#-#]RE[Void]\n;B[bb];W[cc])\n"))
+      << written;
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, FullScreenLeaving,
                          testing::Values(LeavingCase{"ByQ", "q", 0, 1},
                                          LeavingCase{"ByControlC", "C-c", 0, 128 + SIGINT},
