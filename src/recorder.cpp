@@ -67,10 +67,13 @@ extern "C" void append_kept_game(int signal_number) {
 
 // Windows appends with FILE_APPEND_DATA, which writes each WriteFile at the end of the file
 // as one piece, whoever else appends.
-Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {
-  if (!path_) {
+Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {}
+
+void Recorder::open() {
+  if (!path_ || opened_) {
     return;
   }
+  opened_ = true;
   HANDLE file = CreateFileA(path_->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -105,15 +108,20 @@ void Recorder::append_on_signals() const {}
 
 #else
 
-Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {
-  if (!path_) {
+Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {}
+
+void Recorder::open() {
+  if (!path_ || opened_) {
     return;
   }
+  opened_ = true;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's mode
-  descriptor_ = open(path_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  descriptor_ = ::open(path_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (descriptor_ < 0) {
     fail(errno);
+    return;
   }
+  signal_descriptor.store(descriptor_);
 }
 
 Recorder::~Recorder() {
@@ -164,10 +172,9 @@ void Recorder::keep_for_signal(const GameRecord& game) {
 void Recorder::forget_kept() { kept_slot.store(-1); }
 
 void Recorder::append_on_signals() const {
-  if (descriptor_ < 0) {
+  if (!path_) {
     return;
   }
-  signal_descriptor.store(descriptor_);
   struct sigaction appending {};
   appending.sa_handler = append_kept_game;
   sigemptyset(&appending.sa_mask);
@@ -239,6 +246,7 @@ std::string today() {
 MatchRecorder::MatchRecorder(Recorder& recorder, Match& match, Level level)
     : recorder_(recorder), match_(match), level_(level) {
   if (recorder_.recording()) {
+    recorder_.open();
     match_.when_game_left([this](const Match& left_match) { left(left_match); });
     moved();
   }

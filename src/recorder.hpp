@@ -17,8 +17,7 @@ namespace ttt {
 // descriptor opened with O_APPEND.
 class Recorder {
  public:
-  // Appends to the file at `path`, created when it is missing; with no path, records
-  // nothing. A file that cannot be opened is a failure kept for failure().
+  // Appends to the file at `path` once it is opened; with no path, records nothing.
   explicit Recorder(const std::optional<std::string>& path);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -29,6 +28,11 @@ class Recorder {
   // True when there is a file to record to.
   [[nodiscard]] bool recording() const { return path_.has_value(); }
 
+  // Opens the file, once, as the first match begins (so that a run that plays no game
+  // leaves no file behind): it is created when it is missing. A file that cannot be opened
+  // is a failure kept for failure().
+  void open();
+
   // Appends `game` as one game tree. A failure is kept for failure(); the first one is told.
   void append(const GameRecord& game);
 
@@ -37,8 +41,8 @@ class Recorder {
   void keep_for_signal(const GameRecord& game);
   void forget_kept();
 
-  // Until the program ends: SIGINT, SIGTERM and SIGHUP append the game kept, then end the
-  // program as the signal would have. Without a file, changes nothing.
+  // Until the program ends: SIGINT, SIGTERM and SIGHUP append the game kept, if any, then
+  // end the program as the signal would have. Without a file, changes nothing.
   void append_on_signals() const;
 
   // "cannot write the record FILE: reason" once a game could not be appended, or the file
@@ -50,6 +54,7 @@ class Recorder {
   void fail(const std::string& reason);
 
   std::optional<std::string> path_;
+  bool opened_ = false;
 #ifdef _WIN32
   void* file_ = nullptr;  // the file's HANDLE
 #else

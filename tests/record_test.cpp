@@ -279,6 +279,16 @@ TEST(RecordFile, IsAppendedTo) {
   EXPECT_EQ(trees[2], trees[1]);
 }
 
+// A run that plays no game leaves no record behind: the full screen refused through a pipe,
+// a host that cannot be reached.
+TEST(RecordFile, IsNotMadeWhenNoGameIsPlayed) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  EXPECT_EQ(test::run_game({"--full-screen", "--record=" + path}, "").exit_code, 2);
+  EXPECT_EQ(test::run_game({"--connect=127.0.0.1:1", "--record=" + path}, "").exit_code, 4);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 struct UnwritableCase {
   const char* name;
   std::string path;  // "{folder}" stands for a folder of the test's own
