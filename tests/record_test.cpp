@@ -438,20 +438,17 @@ TEST(NetworkRecord, EachSideRecordsFromItsSeat) {
   host.end_input();
   EXPECT_EQ(host.finish().exit_code, 1);
   EXPECT_EQ(guest.finish().exit_code, 4);
-  const std::string first_game = "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n";
-  const std::string second_game = "RE[Void]\n;B[bb])\n";
+  // The match as the side whose seat is X in the first game names it.
+  const auto match = [](const std::string& first_x, const std::string& first_o) {
+    return kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[" + first_x + "]PW[" + first_o + "]" +
+           kDated + "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n" + kHead +
+           "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[" + first_o + "]PW[" + first_x + "]" + kDated +
+           "RE[Void]\n;B[bb])\n";
+  };
   const std::string hosted = contents(folder.file("host.sgf"));
-  EXPECT_TRUE(test::matches(
-      hosted, kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Player]PW[Opponent]" + kDated +
-                  first_game + kHead + "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Opponent]PW[Player]" +
-                  kDated + second_game))
-      << hosted;
+  EXPECT_TRUE(test::matches(hosted, match("Player", "Opponent"))) << hosted;
   const std::string joined = contents(folder.file("guest.sgf"));
-  EXPECT_TRUE(test::matches(
-      joined, kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Opponent]PW[Player]" + kDated +
-                  first_game + kHead + "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Player]PW[Opponent]" +
-                  kDated + second_game))
-      << joined;
+  EXPECT_TRUE(test::matches(joined, match("Opponent", "Player"))) << joined;
 }
 
 // What @sabaki/sgf, a parser other programs read SGF with, reads of `path`, written back as

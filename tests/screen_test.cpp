@@ -31,6 +31,9 @@ namespace {
 using test::kExitReport;
 using test::Lines;
 constexpr const char* kEmptyBoard = "~ ~ ~ / ~ ~ ~ / ~ ~ ~";
+// The root node of a record on the usual board, up to the players.
+constexpr const char* kRecordHead =
+    "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]SZ[3]RU[3 in a row]";
 
 // How a cell is drawn: reversed (the cursor), the colour of its mark, and the attributes of
 // the mark's character.
@@ -139,6 +142,8 @@ class BoardLooks {
 };
 
 // A private tmux server with one 80x24 window in which the game is started.
+std::string board_after(const std::vector<std::string>& options, const std::vector<int>& cells);
+
 class FullScreen : public test::TmuxTest {
  protected:
   FullScreen() : TmuxTest("tictactoe-screen") {}
@@ -303,6 +308,17 @@ class FullScreen : public test::TmuxTest {
       }
       tmux(args);
     }
+  }
+
+  // Loses the first game on the usual board: the computer answers 1 in the centre and 2 in
+  // the corner, then 3, 5, 7.
+  void lose_to_the_computer() {
+    for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+      press({std::to_string(moves.back() + 1)});
+      ASSERT_TRUE(wait_for_board(board_after({}, moves)));
+    }
+    press({"9"});
+    ASSERT_TRUE(wait_for_text("Computer won."));
   }
 };
 
@@ -560,13 +576,7 @@ TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
 TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
   start("--games=2");
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  lose_to_the_computer();
   const Lines lost = seen();
   EXPECT_GE(find_line(lost, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_EQ(lost.back(), "  any key: next game  u: undo  q: quit");
@@ -593,14 +603,9 @@ TEST_F(FullScreen, RecordsAGameTakenBackOnceAsItIsLeft) {
   const std::string record = directory() + "/games.sgf";
   start("--record=" + record);
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  // The computer wins as in UndoAfterALossGivesASecondChance; after the undo, X takes the
-  // corner that blocks its diagonal, and the computer blocks X's column.
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  // After the undo, X takes the corner that blocks the computer's diagonal, and the computer
+  // blocks X's column.
+  lose_to_the_computer();
   press({"u"});
   ASSERT_TRUE(wait_for_board(board_after({}, {0, 1})));
   press({"7"});
@@ -609,9 +614,10 @@ TEST_F(FullScreen, RecordsAGameTakenBackOnceAsItIsLeft) {
   press({"q"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const std::string written = file_text("games.sgf");
-  EXPECT_TRUE(test::matches(written, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
-                                     "]SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]"
-                                     "DT[#-#-#]RE[Void]\n;B[aa];W[bb];B[ba];W[ca];B[ac];W[ab])\n"))
+  EXPECT_TRUE(test::matches(
+      written,
+      kRecordHead + std::string("PB[Player]PW[Computer (perfect)]"
+                                "DT[#-#-#]RE[Void]\n;B[aa];W[bb];B[ba];W[ca];B[ac];W[ab])\n")))
       << written;
 }
 
@@ -620,28 +626,23 @@ TEST_F(FullScreen, RecordsAGameTakenBackOnceAsItIsLeft) {
 TEST_F(FullScreen, RecordsEachGameOfAMatch) {
   start("--games=2 --record=" + directory() + "/games.sgf");
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  lose_to_the_computer();
   press({"Space"});
   ASSERT_TRUE(wait_for_text("Game 2 of 2"));
   const std::string first = file_text("games.sgf");
-  EXPECT_TRUE(test::matches(first, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
-                                   "]SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[Player]"
-                                   "PW[Computer (perfect)]DT[#-#-#]RE[W+]\n"
-                                   ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n"))
+  EXPECT_TRUE(
+      test::matches(first, kRecordHead + std::string("GN[Game 1 of 2]PB[Player]"
+                                                     "PW[Computer (perfect)]DT[#-#-#]RE[W+]\n"
+                                                     ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n")))
       << first;
   press({"q"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const std::string both = file_text("games.sgf");
   ASSERT_TRUE(both.starts_with(first)) << both;
   const std::string second = both.substr(first.size());
-  EXPECT_TRUE(test::matches(second, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
-                                    "]SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[Computer (perfect)]"
-                                    "PW[Player]DT[#-#-#]RE[Void]\n;B[" +
+  EXPECT_TRUE(test::matches(second, kRecordHead +
+                                        std::string("GN[Game 2 of 2]PB[Computer (perfect)]"
+                                                    "PW[Player]DT[#-#-#]RE[Void]\n;B[") +
                                         second.substr(second.find(";B[") + 3, 2) + "])\n"))
       << second;
 }
@@ -758,13 +759,7 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
 TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
   start("--games=2");
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  lose_to_the_computer();
   const Lines over = seen();
   EXPECT_GE(find_line(over, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_GE(find_line(over, "Press any key for the next game, q to leave."), 0);
@@ -1107,9 +1102,9 @@ TEST_P(FullScreenLeaving, RecordsTheGameAbandoned) {
   }
   EXPECT_EQ(exit_status(), c.status);
   const std::string written = file_text("games.sgf");
-  EXPECT_TRUE(test::matches(written, "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
-                                     "]SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]"
-                                     "DT[#-#-#]RE[Void]\n;B[bb];W[cc])\n"))
+  EXPECT_TRUE(
+      test::matches(written, kRecordHead + std::string("PB[Player]PW[Computer (perfect)]"
+                                                       "DT[#-#-#]RE[Void]\n;B[bb];W[cc])\n")))
       << written;
 }
 
