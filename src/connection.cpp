@@ -364,18 +364,22 @@ void Connection::wait_holding_move(int other) {
   }
 }
 
-std::optional<Message> Connection::next_message(int other) {
+std::optional<Message> Connection::next_message(int other, std::optional<Clock::time_point> until) {
   for (;;) {
     if (std::optional<Message> message = buffered_message()) {
       return message;
     }
-    switch (wait(other, keep_alive())) {
+    const Clock::time_point check = keep_alive();
+    switch (wait(other, until ? std::min(check, *until) : check)) {
       case Ready::socket:
         fill();
         break;
       case Ready::other:
         return std::nullopt;
       case Ready::timeout:
+        if (until && Clock::now() >= *until) {
+          return std::nullopt;
+        }
         break;
     }
   }

@@ -101,8 +101,10 @@ class Connection {
   std::optional<std::string> read_line(Clock::time_point deadline);
 
   // The next message other than a heartbeat, sending this side's heartbeats meanwhile;
-  // nothing when `other` became readable first. A goodbye is a fault.
-  std::optional<Message> next_message(int other);
+  // nothing when `other` became readable first, or `until` passed first. A goodbye is a
+  // fault.
+  std::optional<Message> next_message(int other,
+                                      std::optional<Clock::time_point> until = std::nullopt);
 
   // Waits until `other` is readable, sending heartbeats meanwhile, and holds one move that
   // arrives for next_message or arrived_message to give. Anything else but heartbeats, or

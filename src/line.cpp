@@ -1,5 +1,7 @@
 #include "line.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "peer.hpp"
 #include "remote_seat.hpp"
 #include "scores.hpp"
+#include "search_thread.hpp"
 #include "watched_input.hpp"
 #include "words.hpp"
 
@@ -73,8 +76,8 @@ void reject(const Match& match, int count) {
 }
 
 // Asks for a row and a column until they name an empty cell, and puts the mark of the
-// side to move there; the heading names the player when two take turns. False when the input ends
-// first; the board is then unchanged.
+// side to move there, for the coach to judge once it is drawn; the heading names the player
+// when two take turns. False when the input ends first; the board is then unchanged.
 bool get_user_move(Match& match) {
   const char mark = match.to_move();
   const int rows = match.variant().rows;
@@ -112,7 +115,7 @@ bool get_user_move(Match& match) {
       reject(match, columns);
     }
 
-    if (match.place(row, column) == Placed::placed) {
+    if (match.place(row, column, Coaching::later) == Placed::placed) {
       return true;
     }
     line_break();
@@ -162,6 +165,25 @@ void send_last_move(const Match& match, Peer* peer) {
   }
 }
 
+// The coach's verdict on the move just made at this keyboard, kept for advice(). Over a
+// network the search runs on a thread of its own while the opponent is kept: heartbeats go
+// out, and what the opponent sends is read and checked.
+void judge_last_move(Match& match, Peer* peer) {
+  if (peer == nullptr) {
+    match.advise(match.judgement());
+    return;
+  }
+  constexpr std::chrono::milliseconds kStep{50};
+  std::optional<Verdict> verdict;
+  SearchThread search(
+      [&match, &verdict](const std::atomic<bool>& stop) { verdict = match.judgement(&stop); });
+  while (!search.wait_for(kStep)) {
+    peer->wait_for_input(-1, std::chrono::steady_clock::now() + kStep);
+  }
+  search.join();
+  match.advise(verdict);
+}
+
 // Waits for the opponent's move and makes it, checked against our own copy of the rules.
 void make_remote_move(Match& match, Peer& peer) {
   line_break();
@@ -190,19 +212,15 @@ bool play_game(Match& match, MatchRecorder& recording, Peer* peer,
       if (!get_user_move(match)) {
         return false;
       }
-      send_last_move(match, peer);
-      if (match.advice()) {
-        advice = coach_line(*match.advice(), mover_name(match, mark));
-      }
     } else if (seat == Seat::remote && peer != nullptr) {
       make_remote_move(match, *peer);
     } else {
       match.computer_move();
     }
     clear_screen();
-    // At a terminal the computer's opening clears the heading away: it goes back above the
-    // board, so that it is in view when the player is first asked for a move.
-    if (!heading.empty() && seat == Seat::computer && match.history().size() == 1 &&
+    // At a terminal the other side's opening clears the heading away: it goes back above
+    // the board, so that it is in view when the player is first asked for a move.
+    if (!heading.empty() && seat != Seat::human && match.history().size() == 1 &&
         output_is_terminal()) {
       announce(heading);
     }
@@ -212,6 +230,14 @@ bool play_game(Match& match, MatchRecorder& recording, Peer* peer,
     }
     write_board(match);
     recording.moved();
+    // The move is judged once it is drawn, and sent once judged.
+    if (seat == Seat::human) {
+      judge_last_move(match, peer);
+      send_last_move(match, peer);
+      if (match.advice()) {
+        advice = coach_line(*match.advice(), mover_name(match, mark));
+      }
+    }
     // The coach speaks below the last drawing before the next heading or the end, so
     // that it stays on screen with the board it talks about; it waits for the computer's
     // reply, not for a person's.
@@ -272,14 +298,13 @@ int play_over_network(const Settings& settings, Recorder& recorder) {
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);
   for (;;) {
-    line_break();
+    // The heading, kept in view at a terminal as against the computer.
+    std::string heading;
     if (match.games() > 1) {
-      std::cout << "Game " << match.game() << " of " << match.games() << '.';
-      line_break();
+      heading =
+          "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ".\n";
     }
-    std::cout << sides_text(match);
-    line_break();
-    if (!play_game(match, recording, &peer)) {
+    if (!play_game(match, recording, &peer, heading + sides_text(match))) {
       announce(abandoned_text());
       peer.leave();
       return kInputEnded;
@@ -312,6 +337,7 @@ int play_over_network(const Settings& settings, Recorder& recorder) {
       }
     }
     match.next_game();
+    clear_screen();  // at a terminal each game starts on a screen of its own
   }
 }
 

@@ -71,7 +71,7 @@ char Match::at(int row, int column) const {
   return (position_.o & cell) != 0 ? kComputer : kEmpty;
 }
 
-Placed Match::place(int row, int column) {
+Placed Match::place(int row, int column, Coaching coaching) {
   if (game_over()) {
     return Placed::not_playing;
   }
@@ -83,8 +83,8 @@ Placed Match::place(int row, int column) {
   }
   const char mark = to_move();
   if (seat(mark) == Seat::human) {
-    if (setup_.coach) {
-      advice_ = coach_verdict(row, column);
+    if (setup_.coach && coaching == Coaching::now) {
+      advice_ = coach_verdict(position_, move_code(row, column), nullptr);
     } else {
       advice_.reset();
     }
@@ -96,19 +96,38 @@ Placed Match::place(int row, int column) {
 }
 
 int Match::computer_move() {
-  const char mark = to_move();
-  const int move = chosen_move();
-  put(move_row(move), move_column(move), mark);
-  history_.push_back(move);
-  after_move();
+  const int move = choose_move();
+  play_move(move);
   return move;
 }
 
-Pick Match::hint() const {
+void Match::play_move(int move) {
+  put(move_row(move), move_column(move), to_move());
+  history_.push_back(move);
+  after_move();
+}
+
+Pick Match::hint(const std::atomic<bool>* stop) const {
   if (game_over()) {
     return {};
   }
-  return engine_->best_move(position_, budget());
+  return engine_->best_move(position_, budget(stop));
+}
+
+std::optional<Verdict> Match::judgement(const std::atomic<bool>* stop) const {
+  if (!setup_.coach || history_.empty()) {
+    return std::nullopt;
+  }
+  const int move = history_.back();
+  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+  if (seat(mover) != Seat::human) {
+    return std::nullopt;
+  }
+  Position before = position_;
+  const Cells cell = cell_of(setup_.variant, move_row(move), move_column(move));
+  before.x &= ~cell;
+  before.o &= ~cell;
+  return coach_verdict(before, move, stop);
 }
 
 bool Match::undo() {
@@ -185,9 +204,13 @@ void Match::after_move() {
   }
 }
 
-std::optional<Verdict> Match::coach_verdict(int row, int column) const {
-  const BoardScores scores = engine_->cell_scores(position_, Level::perfect, budget());
-  return judge(setup_.variant, scores, move_code(row, column));
+std::optional<Verdict> Match::coach_verdict(Position before, int move,
+                                            const std::atomic<bool>* stop) const {
+  const BoardScores scores = engine_->cell_scores(before, Level::perfect, budget(stop));
+  if (stop != nullptr && stop->load()) {
+    return std::nullopt;  // cut short: whatever it found is not to be said
+  }
+  return judge(setup_.variant, scores, move);
 }
 
 // The perfect level's move; or a draw among the cells that score best at the level, for the
@@ -195,27 +218,27 @@ std::optional<Verdict> Match::coach_verdict(int row, int column) const {
 // search proved enough to be sure that no cell drawn is worse than the best move: every
 // empty cell proven, or a proven win among them; otherwise (large boards short of time)
 // it plays the engine's own move, unvaried.
-int Match::chosen_move() {
+int Match::choose_move(const std::atomic<bool>* stop) {
   const Level level = setup_.level;
   if (level == Level::perfect && !setup_.vary) {
-    return engine_->best_move(position_, budget()).move;
+    return engine_->best_move(position_, budget(stop)).move;
   }
   const int cells = setup_.variant.cells();
-  const BoardScores scores = engine_->cell_scores(position_, level, budget());
+  const BoardScores scores = engine_->cell_scores(position_, level, budget(stop));
   const bool every_cell_proven = std::ranges::none_of(scores.begin(), scores.begin() + cells,
                                                       [](int score) { return score == kUnproven; });
   const bool proven_win = std::ranges::any_of(scores.begin(), scores.begin() + cells,
                                               [](int score) { return score > 0; });
   if (!every_cell_proven && !proven_win) {
-    return engine_->best_move(position_, budget()).move;
+    return engine_->best_move(position_, budget(stop)).move;
   }
   return move_of(setup_.variant, draw_best(scores, cells, random_));
 }
 
-Budget Match::budget() const {
+Budget Match::budget(const std::atomic<bool>* stop) const {
   const auto think = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(setup_.think_seconds));
-  return Budget{std::chrono::steady_clock::now() + think, nullptr};
+  return Budget{std::chrono::steady_clock::now() + think, stop};
 }
 
 }  // namespace ttt

@@ -3,6 +3,7 @@
 // hint and the coach's verdict. Front ends read keys or lines, call this, and draw.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ struct Score {
   int second = 0;
   int draws = 0;
 };
+
+// When the coach judges a move made at this keyboard: as it is placed, or once the front end
+// has drawn it (see Match::judgement).
+enum class Coaching { now, later };
 
 // What placing a mark came to.
 enum class Placed {
@@ -107,8 +112,9 @@ class Match {
   [[nodiscard]] bool match_over() const { return game_ == games_ && game_over(); }
 
   // The side to move puts its mark on (row, column), both from 0. A human's move is judged
-  // by the coach first, when the coach is on.
-  Placed place(int row, int column);
+  // by the coach first, when the coach is on; with Coaching::later it is left unjudged, for
+  // judgement() and advise().
+  Placed place(int row, int column, Coaching coaching = Coaching::now);
 
   // The computer, whose move it must be, chooses its cell and places its mark there.
   // Returns the move code. The perfect level plays the engine's best move; the easier
@@ -116,10 +122,23 @@ class Match {
   // level.
   int computer_move();
 
+  // The same in two steps, so that the search can run on another thread while nothing
+  // changes the match: the computer's choice (which `stop`, when raised, cuts short), then
+  // its mark placed on that cell.
+  [[nodiscard]] int choose_move(const std::atomic<bool>* stop = nullptr);
+  void play_move(int move);
+
   // The cell the perfect level picks for the side to move, as a move code, within the
-  // think time, with what its search proved of it; kNoMove when the game is over. The
-  // board is not changed.
-  [[nodiscard]] Pick hint() const;
+  // think time (or until `stop` is raised), with what its search proved of it; kNoMove
+  // when the game is over. The board is not changed.
+  [[nodiscard]] Pick hint(const std::atomic<bool>* stop = nullptr) const;
+
+  // The coach's verdict on the last move, placed with Coaching::later at this keyboard: a
+  // search (cut short by `stop`) that changes nothing, and may run on another thread while
+  // nothing else changes the match. Nothing when the coach is off or has nothing to say.
+  [[nodiscard]] std::optional<Verdict> judgement(const std::atomic<bool>* stop = nullptr) const;
+  // Keeps `verdict` as the coach's word on the last move: what advice() says.
+  void advise(const std::optional<Verdict>& verdict) { advice_ = verdict; }
 
   // Takes moves back to the previous turn of a player at this keyboard: against the
   // computer its reply and the move before it, with two players the last move. Against
@@ -143,9 +162,9 @@ class Match {
   void put(int row, int column, char mark);
   void after_move();
   void take_result_back();  // the finished game's result, off the score
-  [[nodiscard]] std::optional<Verdict> coach_verdict(int row, int column) const;
-  [[nodiscard]] int chosen_move();
-  [[nodiscard]] Budget budget() const;
+  [[nodiscard]] std::optional<Verdict> coach_verdict(Position before, int move,
+                                                     const std::atomic<bool>* stop) const;
+  [[nodiscard]] Budget budget(const std::atomic<bool>* stop = nullptr) const;
 
   MatchSetup setup_;
   int games_;

@@ -62,9 +62,9 @@ std::optional<std::pair<int, int>> Peer::receive_move_or_input(int fd) {
   }
 }
 
-void Peer::wait_for_input(int fd) {
+void Peer::wait_for_input(int fd, std::optional<std::chrono::steady_clock::time_point> until) {
   try {
-    const std::optional<Message> message = connection_->next_message(fd);
+    const std::optional<Message> message = connection_->next_message(fd, until);
     if (message) {
       throw Fault(untimely(*message));
     }

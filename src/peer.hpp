@@ -2,6 +2,7 @@
 // received, and the waits for the keyboard that keep the opponent watched.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -41,8 +42,11 @@ class Peer {
   // read: the move when it came first, nothing when `fd` did.
   std::optional<std::pair<int, int>> receive_move_or_input(int fd);
 
-  // Waits until `fd` has something to read, the opponent staying silent meanwhile.
-  void wait_for_input(int fd);
+  // Waits until `fd` (or -1 for nothing) has something to read, or until `until` when given,
+  // the opponent staying silent meanwhile: heartbeats go out and come in, and anything else
+  // the opponent sends is a fault.
+  void wait_for_input(int fd,
+                      std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
   // Waits until `fd` has something to read, between two games: the opponent's first move
   // of the next game may come meanwhile, and waits to be read (and checked) then.

@@ -4,7 +4,10 @@
 #include "screen.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 #include "screen_session.hpp"
 #include "screen_text.hpp"
 #include "screen_wait.hpp"
+#include "search_thread.hpp"
 #include "usage.hpp"
 #include "words.hpp"
 
@@ -54,31 +58,6 @@ View fresh_view(const Match& match) {
   return view;
 }
 
-// Lets the computer make its moves until a player at this keyboard is to move.
-void computer_moves(Match& match) {
-  while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
-    match.computer_move();
-  }
-}
-
-// Places the mark of the player at this keyboard at the cursor; it is sent to `peer`
-// when the game is played over a network.
-void place_at_cursor(Match& match, View& view, Peer* peer) {
-  switch (match.place(view.row, view.column)) {
-    case Placed::placed:
-      if (peer != nullptr) {
-        peer->send_move(view.row, view.column);
-      }
-      break;
-    case Placed::taken:
-      view.message = "Taken.";
-      break;
-    case Placed::outside:
-    case Placed::not_playing:
-      break;
-  }
-}
-
 // Moves the cursor by `down` rows and `across` columns, kept on the board of `variant`.
 void step_cursor(View& view, int down, int across, const Variant& variant) {
   view.row = std::clamp(view.row + down, 0, variant.rows - 1);
@@ -103,64 +82,221 @@ void undo(Match& match, View& view, const Peer* peer) {
   }
 }
 
-// Puts the cursor on the cell the perfect level picks, and names it.
-void show_hint(const Match& match, View& view) {
-  const Pick hint = match.hint();
-  view.row = move_row(hint.move);
-  view.column = move_column(hint.move);
-  view.message = "Hint: " + cell_name(view.row, view.column) + hint_proof(hint) + ".";
-}
-
-// Carries out `key` while a game is under way; a mark placed is sent to `peer`, when the
-// game is played over a network.
-void play_key(Match& match, View& view, const Key& key, Peer* peer) {
-  view.message.clear();
-  const Variant& variant = match.variant();
-  switch (key.command) {
-    case Command::up:
-      step_cursor(view, -1, 0, variant);
-      break;
-    case Command::down:
-      step_cursor(view, 1, 0, variant);
-      break;
-    case Command::left:
-      step_cursor(view, 0, -1, variant);
-      break;
-    case Command::right:
-      step_cursor(view, 0, 1, variant);
-      break;
-    case Command::to_column:
-      to_column(view, key.column, variant);
-      break;
-    case Command::place_at:
-      view.row = key.row;
-      view.column = key.column;
-      [[fallthrough]];
-    case Command::place_here:
-      place_at_cursor(match, view, peer);
-      break;
-    case Command::undo:
-      undo(match, view, peer);
-      break;
-    case Command::hint:
-      show_hint(match, view);
-      break;
-    case Command::none:
-    case Command::quit:
-    case Command::resize:
-      view.message = key.known ? "" : "No such key.";
-      break;
-  }
-  if (match.game_over()) {
-    view.message = after_game_text(match);
-  }
-}
-
 // How the full screen ended.
 struct Ending {
   bool left = false;  // by a key, or because the input ended
   int signal = 0;     // or by this signal
 };
+
+// The match on the screen, and what goes with it while the keys are read.
+struct Play {
+  Match& match;
+  const Settings& settings;
+  const SignalGuard& signals;
+  Remote& remote;
+  bool colour = false;
+  View view;
+  std::optional<Ending> ending;  // set when the game ended while a search ran
+};
+
+// How long a search may take before the keys are looked at, and how often they are
+// looked at while it runs.
+constexpr std::chrono::milliseconds kGlance{50};
+
+// What a key that would change the game gets while the computer thinks, or the hint or
+// the coach does.
+constexpr const char* kComputerBusy = "Wait for the computer's move.";
+constexpr const char* kStillThinking = "Still thinking.";
+
+// Draws the screen as it stands.
+void draw(const Play& play) { draw(play.match, play.settings, play.view, play.colour); }
+
+// Moves the cursor as `key` asks; false when it asks for something else.
+bool move_cursor(View& view, const Key& key, const Variant& variant) {
+  switch (key.command) {
+    case Command::up:
+      step_cursor(view, -1, 0, variant);
+      return true;
+    case Command::down:
+      step_cursor(view, 1, 0, variant);
+      return true;
+    case Command::left:
+      step_cursor(view, 0, -1, variant);
+      return true;
+    case Command::right:
+      step_cursor(view, 0, 1, variant);
+      return true;
+    case Command::to_column:
+      to_column(view, key.column, variant);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Answers the key `event` while a search runs: the cursor moves, a new window size is
+// drawn, anything else that would change the game gets `busy`. False for `q`.
+bool key_while_searching(Play& play, const Event& event, const char* busy) {
+  const Variant& variant = play.match.variant();
+  const Layout layout = screen::window_layout(variant);
+  const Key key = screen::key_command(event, layout, variant);
+  if (key.command == Command::quit) {
+    return false;
+  }
+  if (!key.ignored && layout.fits && !move_cursor(play.view, key, variant)) {
+    play.view.message = key.known ? busy : "No such key.";
+  }
+  draw(play);
+  return true;
+}
+
+// Runs `search` on a thread of its own while the keys, the signals and the opponent are
+// looked after (see key_while_searching). `q`, an ending signal or the end of the input
+// stop the search and end the game: false then, with the ending noted. The message shown
+// before the search is shown again after it.
+bool search_live(Play& play, const std::function<void(const std::atomic<bool>&)>& search,
+                 const char* busy) {
+  const std::string message = play.view.message;
+  SearchThread thread(search);
+  while (!thread.wait_for(kGlance)) {
+    const Event event = screen::next_event(play.match, play.remote, play.signals, kGlance);
+    if (event.kind == Event::Kind::ended) {
+      play.ending = Ending{caught_signal() == 0, caught_signal()};
+      return false;
+    }
+    if (event.kind == Event::Kind::key && !key_while_searching(play, event, busy)) {
+      play.ending = Ending{true, 0};
+      return false;
+    }
+  }
+  thread.join();
+  play.view.message = message;
+  return true;
+}
+
+// Lets the computer make its moves until a player at this keyboard is to move. On any
+// board but the usual one, where its search can take a while, the board is drawn as it
+// stands first, and the keys are looked after while it thinks. False when the game ended
+// meanwhile.
+bool computer_turn(Play& play) {
+  Match& match = play.match;
+  if (match.game_over() || match.seat(match.to_move()) != Seat::computer) {
+    return true;
+  }
+  const bool quick = match.variant().is_default();
+  if (!quick) {
+    draw(play);
+  }
+  while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
+    if (quick) {
+      match.computer_move();
+      continue;
+    }
+    int move = kNoMove;
+    const auto choose = [&match, &move](const std::atomic<bool>& stop) {
+      move = match.choose_move(&stop);
+    };
+    if (!search_live(play, choose, kComputerBusy)) {
+      return false;
+    }
+    match.play_move(move);
+  }
+  if (match.game_over()) {
+    play.view.message = after_game_text(match);
+  }
+  return true;
+}
+
+// Places the mark of the player at this keyboard at the cursor; it is sent to the opponent
+// when the game is played over a network. Where the coach's search can take a while, the
+// mark is drawn before the coach judges it. False when the game ended meanwhile.
+bool place_at_cursor(Play& play) {
+  Match& match = play.match;
+  View& view = play.view;
+  const bool judge_later = play.settings.coach && !match.variant().is_default();
+  switch (match.place(view.row, view.column, judge_later ? Coaching::later : Coaching::now)) {
+    case Placed::placed:
+      if (judge_later) {
+        draw(play);
+        std::optional<Verdict> verdict;
+        const auto judging = [&match, &verdict](const std::atomic<bool>& stop) {
+          verdict = match.judgement(&stop);
+        };
+        if (!search_live(play, judging, kStillThinking)) {
+          return false;
+        }
+        match.advise(verdict);
+      }
+      if (play.remote.peer != nullptr) {
+        play.remote.peer->send_move(view.row, view.column);
+      }
+      break;
+    case Placed::taken:
+      view.message = "Taken.";
+      break;
+    case Placed::outside:
+    case Placed::not_playing:
+      break;
+  }
+  return true;
+}
+
+// Puts the cursor on the cell the perfect level picks, and names it; a hint that can take
+// a while says so first. False when the game ended meanwhile.
+bool show_hint(Play& play) {
+  Match& match = play.match;
+  Pick hint;
+  if (match.variant().is_default()) {
+    hint = match.hint();
+  } else {
+    play.view.message = "Thinking...";
+    draw(play);
+    const auto search = [&match, &hint](const std::atomic<bool>& stop) {
+      hint = match.hint(&stop);
+    };
+    if (!search_live(play, search, kStillThinking)) {
+      return false;
+    }
+  }
+  View& view = play.view;
+  view.row = move_row(hint.move);
+  view.column = move_column(hint.move);
+  view.message = "Hint: " + cell_name(view.row, view.column) + hint_proof(hint) + ".";
+  return true;
+}
+
+// Carries out `key` while a game is under way. False when the game ended meanwhile.
+bool play_key(Play& play, const Key& key) {
+  Match& match = play.match;
+  View& view = play.view;
+  view.message.clear();
+  bool going = true;
+  if (!move_cursor(view, key, match.variant())) {
+    switch (key.command) {
+      case Command::place_at:
+        view.row = key.row;
+        view.column = key.column;
+        going = place_at_cursor(play);
+        break;
+      case Command::place_here:
+        going = place_at_cursor(play);
+        break;
+      case Command::undo:
+        undo(match, view, play.remote.peer);
+        break;
+      case Command::hint:
+        going = show_hint(play);
+        break;
+      default:
+        view.message = key.known ? "" : "No such key.";
+        break;
+    }
+  }
+  if (going && match.game_over()) {
+    view.message = after_game_text(match);
+  }
+  return going;
+}
 
 // Makes the opponent's move to `cell` that came while the screen showed `view`: at once
 // in the game under way, or kept for the next game when it came between games.
@@ -187,54 +323,25 @@ void start_next_game(Match& match, View& view, Remote& remote) {
 
 // Carries out `key` once a game is over: `u` takes the last move back where that works,
 // any other key starts the next game. False when the key leaves: the match is over.
-bool after_game_key(Match& match, const Settings& settings, View& view, const Key& key,
-                    Remote& remote) {
-  if (key.command == Command::undo && can_take_back(match, settings)) {
+bool after_game_key(Play& play, const Key& key) {
+  Match& match = play.match;
+  if (key.command == Command::undo && can_take_back(match, play.settings)) {
     if (match.undo()) {
-      view.message.clear();
+      play.view.message.clear();
     }
     return true;
   }
   if (match.match_over()) {
     return false;
   }
-  start_next_game(match, view, remote);
+  start_next_game(match, play.view, play.remote);
   return true;
 }
 
-// Lets the computer answer when it is to move. On any board but the usual one, where its
-// search can take a while, the board is drawn as it stands first.
-void computer_turn(Match& match, const Settings& settings, View& view, bool colour) {
-  if (match.game_over() || match.seat(match.to_move()) != Seat::computer) {
-    return;
-  }
-  if (!match.variant().is_default()) {
-    draw(match, settings, view, colour);
-  }
-  computer_moves(match);
-  if (match.game_over()) {
-    view.message = after_game_text(match);
-  }
-}
-
-// Carries out `key` while a game is under way: on the opponent's turn only a word; a hint
-// that can take a while says so first.
-void game_key(Match& match, const Settings& settings, View& view, const Key& key, Peer* peer,
-              bool colour) {
-  if (match.seat(match.to_move()) == Seat::remote) {
-    view.message = "Wait for the opponent's move.";
-    return;
-  }
-  if (key.command == Command::hint && !match.variant().is_default()) {
-    view.message = "Thinking...";
-    draw(match, settings, view, colour);
-  }
-  play_key(match, view, key, peer);
-}
-
-// Carries out the key `event`. False when it leaves: `q`, or any key once the match is over.
-bool key_event(Match& match, const Settings& settings, View& view, const Event& event,
-               Remote& remote, bool colour) {
+// Carries out the key `event`. False when it leaves: `q`, any key once the match is over,
+// or the end of the game while a search ran. On the opponent's turn a key gets only a word.
+bool key_event(Play& play, const Event& event) {
+  const Match& match = play.match;
   const Layout layout = screen::window_layout(match.variant());
   const Key key = screen::key_command(event, layout, match.variant());
   if (key.ignored) {
@@ -247,33 +354,38 @@ bool key_event(Match& match, const Settings& settings, View& view, const Event& 
     return true;  // the game waits for a larger window
   }
   if (match.game_over()) {
-    return after_game_key(match, settings, view, key, remote);
+    return after_game_key(play, key);
   }
-  game_key(match, settings, view, key, remote.peer, colour);
-  return true;
+  if (match.seat(match.to_move()) == Seat::remote) {
+    play.view.message = "Wait for the opponent's move.";
+    return true;
+  }
+  return play_key(play, key);
 }
 
 // Reads keys and plays them until the player leaves, the match is over and a key is
 // pressed, or a signal ends the game. Over a network the opponent's moves are made as
 // they come, and the opponent is left as soon as the match is over.
-Ending play_keys(Match& match, const Settings& settings, const SignalGuard& signals, bool colour,
-                 Remote& remote) {
-  View view = fresh_view(match);
+Ending play_keys(Play& play) {
+  Match& match = play.match;
+  Remote& remote = play.remote;
   for (;;) {
-    computer_turn(match, settings, view, colour);
-    draw(match, settings, view, colour);
+    if (!computer_turn(play)) {
+      return *play.ending;
+    }
+    draw(play);
     if (remote.peer != nullptr && match.match_over()) {
       remote.peer->leave();
       remote.peer = nullptr;
     }
-    const Event event = screen::next_event(match, remote, signals);
+    const Event event = screen::next_event(match, remote, play.signals);
     if (event.kind == Event::Kind::ended) {
       return Ending{caught_signal() == 0, caught_signal()};
     }
     if (event.kind == Event::Kind::move) {
-      take_move(match, view, remote, event.cell);
-    } else if (!key_event(match, settings, view, event, remote, colour)) {
-      return Ending{true, 0};
+      take_move(match, play.view, remote, event.cell);
+    } else if (!key_event(play, event)) {
+      return play.ending.value_or(Ending{true, 0});
     }
   }
 }
@@ -317,7 +429,8 @@ std::optional<Ending> play_on_terminal(Match& match, const Settings& agreed, con
   remote.peer = peer;
   remote.wakeups = wakeups ? &*wakeups : nullptr;
   const MatchRecorder recording(recorder, match, agreed.level);  // each game as it is left
-  return play_keys(match, agreed, signals, session.colour(), remote);
+  Play play{match, agreed, signals, remote, session.colour(), fresh_view(match), std::nullopt};
+  return play_keys(play);
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ Key function_command(wint_t key, const Layout& layout) {
 
 }  // namespace
 
-Event next_event(const Match& match, Remote& remote, const SignalGuard& signals) {
+Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
+                 std::optional<std::chrono::milliseconds> patience) {
   for (;;) {
     if (caught_signal() != 0) {
       return Event{};
@@ -93,12 +94,15 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals)
       event.function_key = status == KEY_CODE_YES;
       return event;
     }
-    const Woken woken = wait_beside_keys(match, remote, signals);
+    const Woken woken = wait_beside_keys(match, remote, signals, patience);
     if (woken.move) {
       return Event{.kind = Event::Kind::move, .cell = *woken.move};
     }
     if (woken.input_ended) {
       return Event{};
+    }
+    if (patience && caught_signal() == 0) {
+      return Event{.kind = Event::Kind::idle};
     }
   }
 }

@@ -2,7 +2,9 @@
 // asks for on the board in play.
 #pragma once
 
+#include <chrono>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
 #include "match.hpp"
@@ -36,10 +38,10 @@ struct Key {
   bool known = true;     // false for a key with no meaning
 };
 
-// What ended a wait: a key, the opponent's move, or the end of the game by a signal or by
-// the end of the input.
+// What ended a wait: a key, the opponent's move, the end of the game by a signal or by
+// the end of the input, or the end of the time that the wait was given.
 struct Event {
-  enum class Kind { key, move, ended };
+  enum class Kind { key, move, ended, idle };
   Kind kind = Kind::ended;
   bool function_key = false;   // a key that curses names (an arrow, the mouse), not a character
   wint_t character = 0;        // the character, or the function key's code
@@ -47,7 +49,11 @@ struct Event {
 };
 
 // The next key or move, or the end once an ending signal has come or the input has ended.
-Event next_event(const Match& match, Remote& remote, const SignalGuard& signals);
+// Given `patience`, the wait ends after about that long with nothing (Kind::idle); the
+// opponent must be silent then (it is this side's turn, while a search runs), and a move
+// is a fault.
+Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
+                 std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
 // What the key `event` asks for on a board of `variant`'s shape laid out as `layout`; a
 // mouse button is read from curses.

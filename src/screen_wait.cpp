@@ -170,10 +170,13 @@ extern "C" void note_signal(int signal_number) { caught_signal_number = signal_n
 
 constexpr int kHandlerFlags = 0;  // no SA_RESTART: the wait ends at once
 
-// ppoll on standard input with the held signals let through; true when it is ready.
+// ppoll on standard input with the held signals let through, for up to `milliseconds` (or
+// for as long as it takes, when negative); true when it is ready.
 bool poll_input(pollfd& input, int milliseconds, const SignalGuard& signals) {
-  const timespec now{};
-  return ppoll(&input, 1, milliseconds < 0 ? nullptr : &now, &signals.open()) > 0;
+  constexpr long kMilli = 1000;
+  constexpr long kNanosPerMilli = 1000000;
+  const timespec patience{milliseconds / kMilli, (milliseconds % kMilli) * kNanosPerMilli};
+  return ppoll(&input, 1, milliseconds < 0 ? nullptr : &patience, &signals.open()) > 0;
 }
 
 #endif
@@ -200,16 +203,21 @@ bool opponent_may_move(const Match& match, const Remote& remote) {
 }
 
 // Waits on standard input and the connection together, the connection watched as the
-// network layer watches it; the opponent's move, if it came first. Held signals that
-// came meanwhile stay held: the caller lets them through.
+// network layer watches it; the opponent's move, if it came first. Given `patience`, for
+// that long at most, the opponent silent meanwhile. Held signals that came meanwhile stay
+// held: the caller lets them through.
 std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote,
-                                         [[maybe_unused]] const SignalGuard& signals) {
+                                         [[maybe_unused]] const SignalGuard& signals,
+                                         std::optional<std::chrono::milliseconds> patience) {
 #ifdef TICTACTOE_WAIT_WITH_POLL
   remote.wakeups->arm();
   const LetThrough through(signals);  // noted only: handed on as it ends
 #endif
   std::optional<std::pair<int, int>> move;
-  if (opponent_may_move(match, remote)) {
+  if (patience) {
+    remote.peer->wait_for_input(remote.wakeups->descriptor(),
+                                std::chrono::steady_clock::now() + *patience);
+  } else if (opponent_may_move(match, remote)) {
     move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
   } else {
     remote.peer->wait_for_input(remote.wakeups->descriptor());
@@ -331,15 +339,21 @@ void Wakeups::close_all() {
 
 #endif
 
-Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals) {
+Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
+                       std::optional<std::chrono::milliseconds> patience) {
   if (remote.peer != nullptr) {
-    if (auto move = watch(match, remote, signals)) {
+    if (auto move = watch(match, remote, signals, patience)) {
       return Woken{.move = move};
     }
   }
+  int milliseconds = -1;  // for as long as it takes
+  if (remote.peer != nullptr) {
+    milliseconds = 0;  // the connection's wait has waited already
+  } else if (patience) {
+    milliseconds = static_cast<int>(patience->count());
+  }
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const bool ended =
-      poll_input(input, remote.peer != nullptr ? 0 : -1, signals) && input_ended(input);
+  const bool ended = poll_input(input, milliseconds, signals) && input_ended(input);
   return Woken{.move = std::nullopt, .input_ended = ended};
 }
 

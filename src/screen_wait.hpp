@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <optional>
@@ -102,15 +103,17 @@ struct Remote {
 };
 
 // What one wait ended with: the opponent's move, the end of the input, or neither (a key
-// may be ready, or a held signal came).
+// may be ready, or a held signal came, or the time given ran out).
 struct Woken {
   std::optional<std::pair<int, int>> move;
   bool input_ended = false;
 };
 
-// Waits once, with no key ready, for the next key, signal or move. Waits in ppoll (or poll
+// Waits once, with no key ready, for the next key, signal or move, or for `patience` when
+// given: then the opponent is to stay silent (a move is a fault). Waits in ppoll (or poll
 // and the self-pipe) with the held signals let through (beside the connection, in the
 // network layer's wait): no processor time is used meanwhile.
-Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals);
+Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
+                       std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
 }  // namespace ttt::screen

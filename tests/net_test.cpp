@@ -535,6 +535,23 @@ TEST(RealOpponents, TheCoachAdvisesOnlyTheSideThatAskedForIt) {
   EXPECT_TRUE(joined.out.ends_with("\nYou won.\n"));
 }
 
+// A search of the coach's that outlasts the silence allowed (4 s against 2.25 s here) keeps
+// the connection: heartbeats go out and come in while it runs, on both sides, and the move
+// goes out once it is judged.
+TEST(RealOpponents, TheCoachsLongSearchKeepsTheConnection) {
+  Game host({"--host=127.0.0.1:0", "--coach", "--size=8", "--think=4"}, {kDivided});
+  const std::uint16_t port = host.announced_port();
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {kDivided}, Build::own);
+  host.move(1, 4, 4);
+  guest.move(1, 1, 1);
+  ASSERT_TRUE(host.wait_for("Enter row:   ", 2)) << host.out();
+  host.end_input();
+  const test::Run hosted = host.finish();
+  EXPECT_EQ(hosted.exit_code, kInputEnded) << hosted.out << hosted.err;
+  EXPECT_EQ(hosted.err, "");
+  expect_network_failure(guest.finish(), "the opponent left the game");
+}
+
 // The guest learns a variant from the host's greeting: in misère the host, who makes the
 // top row, loses on both sides. A guest that kept the usual rules would call it the host's
 // win.

@@ -225,9 +225,12 @@ TEST_F(NetworkTerminal, HostWaitsForEnterBeforeTheNextGame) {
       << shown();
   press({"Enter"});
   ASSERT_TRUE(wait_for(" ~ | ~ | X"));
-  EXPECT_NE(shown().find(" ~ | ~ | ~\n---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
+  // The next game starts on a cleared screen, its heading kept above the board.
+  EXPECT_NE(shown().find("Game 2 of 2.\nYou play O; the opponent moves first.\n\n ~ | ~ | ~\n"
+                         "---+---+---\n ~ | ~ | ~\n---+---+---\n ~ | ~ | X\n"),
             std::string::npos)
       << shown();
+  EXPECT_EQ(shown().find("You won."), std::string::npos) << shown();
   press({"C-d"});
   EXPECT_EQ(exit_status(), kInputEnded);
   const test::Run joined = guest.finish();

@@ -1117,6 +1117,69 @@ INSTANTIATE_TEST_SUITE_P(Endings, FullScreenLeaving,
                                          LeavingCase{"BySighup", nullptr, SIGHUP, 128 + SIGHUP}),
                          test::CaseName());
 
+struct SearchingCase {
+  const char* name;
+  const char* options;
+  const char* key;      // starts the search
+  const char* on_view;  // on screen while it runs; nothing: the mark placed
+  const char* busy;     // what a key that would play gets meanwhile
+  const char* ending;   // the key pressed then, or nothing
+  int signal;           // or the signal sent
+  int status;
+};
+
+class FullScreenSearching : public FullScreen, public testing::WithParamInterface<SearchingCase> {};
+
+// While the computer, the hint or the coach searches (here for up to a minute), the keys are
+// read: the cursor moves, a key that would play gets a word instead of being kept for
+// later, and `q` or a signal ends the game at once, the terminal given back as it was.
+TEST_P(FullScreenSearching, KeysAndSignalsActAtOnce) {
+  const SearchingCase& c = GetParam();
+  start(std::string("--size=8 --think=60 ") + c.options, "", keeping_modes());
+  ASSERT_TRUE(wait_for_cursor("4,4"));
+  press({c.key});
+  if (c.on_view != nullptr) {
+    ASSERT_TRUE(wait_for_text(c.on_view));
+  } else {
+    ASSERT_TRUE(wait_until("the mark on the board", [](const Lines& now) {
+      const std::string board = board_of(now);
+      return std::count(board.begin(), board.end(), kPlayer) == 1;
+    }));
+  }
+  press({"Right"});
+  ASSERT_TRUE(wait_for_cursor("4,5"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_text(c.busy));
+  const std::string board = board_of(seen());
+  EXPECT_EQ(std::count(board.begin(), board.end(), kPlayer), c.key[0] == '?' ? 0 : 1) << board;
+  EXPECT_EQ(std::count(board.begin(), board.end(), kComputer), 0) << board;
+  if (c.ending != nullptr) {
+    press({c.ending});
+  } else {
+    ASSERT_EQ(kill(game_pid(), c.signal), 0);
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "0 1");
+  EXPECT_EQ(file_text("after"), file_text("before")) << "every mode as it was";
+}
+
+constexpr const char* kComputerBusy = "Wait for the computer's move.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, FullScreenSearching,
+    testing::Values(SearchingCase{"ComputerLeftByQ", "", "Enter", nullptr, kComputerBusy, "q", 0,
+                                  1},
+                    SearchingCase{"ComputerByControlC", "", "Enter", nullptr, kComputerBusy, "C-c",
+                                  0, 128 + SIGINT},
+                    SearchingCase{"ComputerBySigterm", "", "Enter", nullptr, kComputerBusy, nullptr,
+                                  SIGTERM, 128 + SIGTERM},
+                    SearchingCase{"ComputerBySighup", "", "Enter", nullptr, kComputerBusy, nullptr,
+                                  SIGHUP, 128 + SIGHUP},
+                    SearchingCase{"Hint", "", "?", "Thinking...", "Still thinking.", "q", 0, 1},
+                    SearchingCase{"CoachDrawsTheMoveFirst", "--coach", "Enter", nullptr,
+                                  "Still thinking.", "q", 0, 1}),
+    test::CaseName());
+
 // Control-Z hands the terminal back; on fg the screen comes back whole. The shell has job
 // control here, as a login shell has, and waits for Enter before it runs fg.
 TEST_F(FullScreen, ControlZSuspendsAndTheScreenComesBackOnFg) {
@@ -1146,9 +1209,9 @@ TEST_F(FullScreen, ControlZSuspendsAndTheScreenComesBackOnFg) {
 class FullScreenHost : public FullScreen {
  protected:
   // Starts the host on the full screen and a guest that joins it; `host_options` are
-  // added to the host's.
-  void start_match(const std::string& host_options) {
-    start("--host=127.0.0.1:0 " + host_options);
+  // added to the host's, and `environment` ("NAME=value ") to both sides'.
+  void start_match(const std::string& host_options, const std::string& environment = "") {
+    start("--host=127.0.0.1:0 " + host_options, environment);
     const std::string waiting = "Waiting for an opponent on port ";
     ASSERT_TRUE(wait_for_text(waiting));
     const Lines lines = seen();
@@ -1156,8 +1219,13 @@ class FullScreenHost : public FullScreen {
     ASSERT_GE(at, 0);
     const std::uint16_t port = test::number_at(lines[at], lines[at].find(waiting) + waiting.size());
     ASSERT_NE(port, 0);
+    std::vector<std::string> variables;
+    std::istringstream words(environment);
+    for (std::string word; words >> word;) {
+      variables.push_back(word);
+    }
     guest_ = std::make_unique<test::Game>(
-        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)});
+        std::vector<std::string>{"--connect=127.0.0.1:" + std::to_string(port)}, variables);
   }
 
   // Presses `key` on the host once the board reads `board` and the status says `status`.
@@ -1250,6 +1318,24 @@ struct NetworkEndingCase {
 
 class FullScreenHostEnding : public FullScreenHost,
                              public testing::WithParamInterface<NetworkEndingCase> {};
+
+// The coach's search on the full screen (4 s, where 2.25 s of silence ends a connection
+// here) keeps the connection on both sides: the move is drawn at once, goes out once
+// judged, and the match goes on.
+TEST_F(FullScreenHost, TheCoachsLongSearchKeepsTheConnection) {
+  start_match("--coach --size=8 --think=4", "TICTACTOE_NET_TIME_DIVISOR=20 ");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  press({"Enter"});
+  ASSERT_TRUE(guest().wait_for("Enter row:   ")) << guest().out();
+  ASSERT_TRUE(wait_for_text(kOpponentsTurn));
+  guest().type("1\n1\n");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  press({"q"});
+  EXPECT_EQ(exit_status(), 1);
+  const test::Run joined = guest().finish();
+  EXPECT_EQ(joined.exit_code, kNetworkFailed) << joined.out;
+  EXPECT_EQ(joined.err, "tictactoe: the opponent left the game\n");
+}
 
 // However the game ends while the host waits for the opponent's move, the terminal is
 // given back as it was found, and then the reason is said.
