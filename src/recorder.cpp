@@ -49,7 +49,8 @@ extern "C" void append_kept_game(int signal_number) {
   const int descriptor = signal_descriptor.load();
   if (slot >= 0 && descriptor >= 0) {
     const KeptGame& kept = kept_games[static_cast<std::size_t>(slot)];
-    static_cast<void>(!write(descriptor, kept.text.data(), kept.size));
+    const ssize_t written = write(descriptor, kept.text.data(), kept.size);
+    static_cast<void>(written);  // nothing more can be done for it here
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -67,7 +68,7 @@ extern "C" void append_kept_game(int signal_number) {
 
 // Windows appends with FILE_APPEND_DATA, which writes each WriteFile at the end of the file
 // as one piece, whoever else appends.
-Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {}
+Recorder::Recorder(std::optional<std::string> path) : path_(std::move(path)) {}
 
 void Recorder::open() {
   if (!path_ || opened_) {
@@ -102,13 +103,12 @@ void Recorder::append(const GameRecord& game) {
   }
 }
 
-void Recorder::keep_for_signal(const GameRecord&) {}
-void Recorder::forget_kept() {}
+void Recorder::keep_for_signal(const GameRecord&) const {}
 void Recorder::append_on_signals() const {}
 
 #else
 
-Recorder::Recorder(const std::optional<std::string>& path) : path_(path) {}
+Recorder::Recorder(std::optional<std::string> path) : path_(std::move(path)) {}
 
 void Recorder::open() {
   if (!path_ || opened_) {
@@ -134,7 +134,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::append(const GameRecord& game) {
-  forget_kept();
+  kept_slot.store(-1);  // no longer kept for a signal
   if (descriptor_ < 0) {
     return;
   }
@@ -152,13 +152,13 @@ void Recorder::append(const GameRecord& game) {
   }
 }
 
-void Recorder::keep_for_signal(const GameRecord& game) {
+void Recorder::keep_for_signal(const GameRecord& game) const {
   if (descriptor_ < 0) {
     return;
   }
   const std::string tree = sgf_game(game);
   if (tree.size() > kMostKept) {
-    forget_kept();
+    kept_slot.store(-1);
     return;
   }
   // Fill the buffer that is not kept now, then keep it.
@@ -168,8 +168,6 @@ void Recorder::keep_for_signal(const GameRecord& game) {
   kept.size = tree.size();
   kept_slot.store(slot);
 }
-
-void Recorder::forget_kept() { kept_slot.store(-1); }
 
 void Recorder::append_on_signals() const {
   if (!path_) {

@@ -18,7 +18,7 @@ namespace ttt {
 class Recorder {
  public:
   // Appends to the file at `path` once it is opened; with no path, records nothing.
-  explicit Recorder(const std::optional<std::string>& path);
+  explicit Recorder(std::optional<std::string> path);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
   Recorder(Recorder&&) = delete;
@@ -37,9 +37,8 @@ class Recorder {
   void append(const GameRecord& game);
 
   // Keeps `game` as the one to append should SIGINT, SIGTERM or SIGHUP end the program
-  // before append(); no game is kept once it is appended or forgotten.
-  void keep_for_signal(const GameRecord& game);
-  void forget_kept();
+  // before the next append(), which forgets it.
+  void keep_for_signal(const GameRecord& game) const;
 
   // Until the program ends: SIGINT, SIGTERM and SIGHUP append the game kept, if any, then
   // end the program as the signal would have. Without a file, changes nothing.
