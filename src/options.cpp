@@ -40,9 +40,10 @@ enum LongOnly : int {
   kMisere,
   kThink,
   kSolve,
+  kRecord,
 };
 
-const std::array<option, 18> kOptions{{
+const std::array<option, 19> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -60,6 +61,7 @@ const std::array<option, 18> kOptions{{
     {"misere", no_argument, nullptr, kMisere},
     {"think", required_argument, nullptr, kThink},
     {"solve", no_argument, nullptr, kSolve},
+    {"record", required_argument, nullptr, kRecord},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -254,6 +256,12 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
         return std::nullopt;
       }
       return bad_value(value, option_value, "seconds from 0.1 to 60");
+    case kRecord:
+      if (!value.empty()) {
+        settings.record = std::string(value);
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "the name of a file");
     default:
       return std::nullopt;
   }
@@ -300,7 +308,7 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
 }
 
 // The long options that the command line gave, by their value less kFirst.
-using Given = std::bitset<kSolve - kFirst + 1>;
+using Given = std::bitset<kRecord - kFirst + 1>;
 
 // The first of `options` that was given, if any.
 std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
@@ -314,7 +322,7 @@ std::optional<int> first_given(const Given& given, std::initializer_list<int> op
 std::optional<std::string> conflict(const Settings& settings, const Given& given) {
   if (settings.solve) {
     if (const auto other = first_given(given, {kGames, kFirst, kTwoPlayers, kLevel, kSeed, kVary,
-                                               kCoach, kFullScreen, kHost, kConnect})) {
+                                               kCoach, kFullScreen, kHost, kConnect, kRecord})) {
       return "--solve cannot be used with " + name_of(*other) + ": it plays no game";
     }
   }

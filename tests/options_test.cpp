@@ -57,6 +57,7 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.think_seconds, c.settings.think_seconds);
     EXPECT_EQ(line.settings.solve, c.settings.solve);
     EXPECT_EQ(line.settings.solve_seconds, c.settings.solve_seconds);
+    EXPECT_EQ(line.settings.record, c.settings.record);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -83,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"None", {}, kPlay, {}, ""},
         ParseCase{
             "ExplicitDefaults", {"--first=human", "--games=1", "--level=perfect"}, kPlay, {}, ""},
+        ParseCase{"Record",
+                  {"--record=games.sgf", "--two-players"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.record = "games.sgf";
+                    s.two_players = true;
+                  }),
+                  ""},
+        ParseCase{"RecordAsNextArgument",
+                  {"--record", "-"},
+                  kPlay,
+                  with([](Settings& s) { s.record = "-"; }),
+                  ""},
+        ParseCase{"RecordWithoutAName",
+                  {"--record="},
+                  kError,
+                  {},
+                  "invalid value '' for --record: expected the name of a file"},
         ParseCase{"ComputerFirst",
                   {"--first=computer"},
                   kPlay,
@@ -617,7 +636,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"--level=perfect"},
                     std::vector<std::string>{"--seed=1"}, std::vector<std::string>{"--vary"},
                     std::vector<std::string>{"--coach"}, std::vector<std::string>{"--full-screen"},
-                    std::vector<std::string>{"--host"}, std::vector<std::string>{"--connect=h"}));
+                    std::vector<std::string>{"--host"}, std::vector<std::string>{"--connect=h"},
+                    std::vector<std::string>{"--record=games.sgf"}));
 
 TEST(ParseCommandLine, GivesTheSameAnswerWhenAskedAgain) {
   // The option scanner keeps state between calls; each parse must start afresh.
@@ -759,6 +779,7 @@ TEST(CommandLineRun, HelpNamesEveryOptionAndExitStatus) {
                            "--full-screen",
                            "--host[=[ADDRESS:]PORT]",
                            "--connect=HOST[:PORT]",
+                           "--record=FILE",
                            "Exit status:",
                            "  0  ",
                            "  1  ",
