@@ -196,12 +196,14 @@ void make_remote_move(Match& match, Peer& peer) {
 // Plays the game under way to its end, the opponent's moves coming from `peer` over a
 // network (none otherwise), below `heading` when there is one. False when the input ended
 // first.
-bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
+bool play_game(Match& match, MatchRecorder& recording, Peer* peer,
+               const std::string& heading = {}) {
   if (!heading.empty()) {
     announce(heading);
   }
   announce_rule(match);
   write_board(match);
+  recording.moved();
   std::optional<std::string> advice;  // the coach's word on the last human move
   while (!match.game_over()) {
     const char mark = match.to_move();
@@ -227,6 +229,7 @@ bool play_game(Match& match, Peer* peer, const std::string& heading = {}) {
       announce_rule(match);
     }
     write_board(match);
+    recording.moved();
     // The move is judged once it is drawn, and sent once judged.
     if (seat == Seat::human) {
       judge_last_move(match, peer);
@@ -281,7 +284,7 @@ std::string sides_text(const Match& match) {
 
 // The match against an opponent over the network: the host's settings on both sides, the
 // moves checked on both sides, and a goodbye at the end.
-int play_over_network(const Settings& settings) {
+int play_over_network(const Settings& settings, Recorder& recorder) {
   std::optional<Peer> met = meet_opponent(settings, say, report, kStandardInput);
   if (!met) {
     std::cout << kInputEndedText;
@@ -291,6 +294,7 @@ int play_over_network(const Settings& settings) {
   Peer& peer = *met;
   const Settings agreed = agreed_settings(settings, peer.terms());
   Match match(agreed, match_seed(agreed));
+  MatchRecorder recording(recorder, match, agreed.level);
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);
   for (;;) {
@@ -300,7 +304,7 @@ int play_over_network(const Settings& settings) {
       heading =
           "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ".\n";
     }
-    if (!play_game(match, &peer, heading + sides_text(match))) {
+    if (!play_game(match, recording, &peer, heading + sides_text(match))) {
       announce(abandoned_text());
       peer.leave();
       return kInputEnded;
@@ -362,16 +366,19 @@ int input_ended(const Match& match) {
 
 }  // namespace
 
-int play(const Settings& settings) {
+int play(const Settings& settings, Recorder& recorder) {
+  recorder.append_on_signals();
   std::cout << kBanner;
   line_break();
   if (settings.host || settings.connect) {
-    return play_over_network(settings);
+    return play_over_network(settings, recorder);
   }
 
   Match match(settings, match_seed(settings));
+  MatchRecorder recording(recorder, match, settings.level);
   for (;;) {
-    if (!play_game(match, nullptr, match.games() > 1 ? game_heading(match) : std::string())) {
+    if (!play_game(match, recording, nullptr,
+                   match.games() > 1 ? game_heading(match) : std::string())) {
       return input_ended(match);
     }
     if (match.games() > 1) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "options.hpp"
+#include "recorder.hpp"
 
 namespace ttt {
 
@@ -10,7 +11,8 @@ namespace ttt {
 // writing to standard output; over a network, the opponent's moves come from the
 // connection. Returns kPlayedToTheEnd or kInputEnded; throws WriteError when standard
 // output cannot be written, ReadError when standard input cannot be read, and
-// NetworkError when the network or the opponent fails.
-int play(const Settings& settings);
+// NetworkError when the network or the opponent fails. Each game is recorded to `recorder`
+// once it is left, also when a signal ends the game.
+int play(const Settings& settings, Recorder& recorder);
 
 }  // namespace ttt

@@ -3,12 +3,14 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "console.hpp"
 #include "exit_status.hpp"
 #include "line.hpp"
 #include "network_error.hpp"
 #include "options.hpp"
+#include "recorder.hpp"
 #include "replay.hpp"
 #include "resume.hpp"
 #include "review.hpp"
@@ -31,10 +33,21 @@ int fail(const char* reason, int status) {
   return status;
 }
 
+// Says on standard error that the record file could not be written, if so; the exit status
+// for the games' `status` and that failure. The games' own failures keep theirs.
+int recorded(const std::optional<ttt::Recorder>& recorder, int status) {
+  if (!recorder || !recorder->failure()) {
+    return status;
+  }
+  const int own = fail(recorder->failure()->c_str(), ttt::kCannotWrite);
+  return status == ttt::kPlayedToTheEnd || status == ttt::kInputEnded ? own : status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const ttt::CommandLine line = ttt::parse_command_line(argc, argv);
+  std::optional<ttt::Recorder> recorder;  // --record's file, once games are to be played
   try {
     switch (line.action) {
       case ttt::Action::help:
@@ -60,20 +73,21 @@ int main(int argc, char* argv[]) {
     if (settings.resume && !ttt::take_up_record(settings)) {
       return ttt::kWrongCommandLine;
     }
+    recorder.emplace(settings.record);
     if (settings.full_screen) {
-      return ttt::play_full_screen(settings);
+      return recorded(recorder, ttt::play_full_screen(settings, *recorder));
     }
-    return ttt::play(settings);
+    return recorded(recorder, ttt::play(settings, *recorder));
   } catch (const ttt::WriteError& error) {
-    return fail(error.what(), ttt::kCannotWrite);
+    return recorded(recorder, fail(error.what(), ttt::kCannotWrite));
   } catch (const ttt::NetworkError& error) {
-    return fail(error.what(), ttt::kNetworkFailed);
+    return recorded(recorder, fail(error.what(), ttt::kNetworkFailed));
   } catch (const ttt::ReadError& error) {
     std::cout << '\n' << std::flush;  // ends the prompt's line, as the Enter key would have
-    return fail(error.what(), ttt::kInputEnded);
+    return recorded(recorder, fail(error.what(), ttt::kInputEnded));
   } catch (const std::bad_alloc&) {
-    return fail("out of memory", ttt::kUnexpectedFailure);
+    return recorded(recorder, fail("out of memory", ttt::kUnexpectedFailure));
   } catch (const std::exception& error) {
-    return fail(error.what(), ttt::kUnexpectedFailure);
+    return recorded(recorder, fail(error.what(), ttt::kUnexpectedFailure));
   }
 }

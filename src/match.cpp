@@ -184,6 +184,9 @@ bool Match::next_game() {
   if (!game_over() || game_ >= games_) {
     return false;
   }
+  if (game_left_) {
+    game_left_(*this);
+  }
   ++game_;
   start_game();
   return true;

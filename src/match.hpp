@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "board.hpp"
@@ -158,6 +160,10 @@ class Match {
   // Starts the next game once this one is over. False when the match is over.
   bool next_game();
 
+  // Has next_game() call `hook` with the game it leaves, before the next one starts; an
+  // empty hook, nothing.
+  void when_game_left(std::function<void(const Match&)> hook) { game_left_ = std::move(hook); }
+
  private:
   void start_game();
   void put(int row, int column, char mark);
@@ -177,6 +183,7 @@ class Match {
   bool full_ = false;
   Score score_;
   std::optional<Verdict> advice_;
+  std::function<void(const Match&)> game_left_;
   std::mt19937_64 random_;
   // Kept for the whole match so that what it proved for one move serves the next. Copies
   // of the match share it: what it keeps holds for every position of the variant and only

@@ -40,12 +40,13 @@ enum LongOnly : int {
   kMisere,
   kThink,
   kSolve,
+  kRecord,
   kReplay,
   kReview,
   kResume,
 };
 
-const std::array<option, 21> kOptions{{
+const std::array<option, 22> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -63,6 +64,7 @@ const std::array<option, 21> kOptions{{
     {"misere", no_argument, nullptr, kMisere},
     {"think", required_argument, nullptr, kThink},
     {"solve", no_argument, nullptr, kSolve},
+    {"record", required_argument, nullptr, kRecord},
     {"replay", required_argument, nullptr, kReplay},
     {"review", required_argument, nullptr, kReview},
     {"resume", required_argument, nullptr, kResume},
@@ -260,6 +262,12 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
         return std::nullopt;
       }
       return bad_value(value, option_value, "seconds from 0.1 to 60");
+    case kRecord:
+      if (!value.empty()) {
+        settings.record = std::string(value);
+        return std::nullopt;
+      }
+      return bad_value(value, option_value, "the name of a file");
     case kReplay:
     case kReview:
     case kResume:
@@ -364,7 +372,7 @@ std::optional<std::string> conflict(const Settings& settings, const Given& given
   }
   if (settings.solve) {
     if (const auto other = first_given(given, {kGames, kFirst, kTwoPlayers, kLevel, kSeed, kVary,
-                                               kCoach, kFullScreen, kHost, kConnect})) {
+                                               kCoach, kFullScreen, kHost, kConnect, kRecord})) {
       return "--solve cannot be used with " + name_of(*other) + ": it plays no game";
     }
   }

@@ -30,6 +30,7 @@ struct Settings {
   double think_seconds = 2.0;           // the search's time for one move on the largest boards
   bool solve = false;                   // prove the value of the empty board instead of playing
   std::optional<double> solve_seconds;  // --think with --solve: how long the proof may take
+  std::optional<std::string> record;    // append each game to this file, in SGF
   // The game records read instead of playing from the empty board: the file whose games
   // --replay shows move by move, whose moves --review judges, or whose last game --resume
   // plays on.

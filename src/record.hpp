@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "variant.hpp"
@@ -21,5 +22,18 @@ struct GameRecord {
                                     // (abandoned), or empty when the record has none
   std::vector<int> moves;           // the moves in order, X first, as move codes
 };
+
+// `text` as an SGF property value holds it: each ']' and '\' escaped with a '\'.
+std::string sgf_text(std::string_view text);
+
+// The SGF point of a move code: the column's letter, then the row's, from 'a' at the top
+// left ("ca" is row 1, column 3).
+std::string sgf_point(int move);
+
+// `game` as one SGF game tree, on two lines: the root node, whose properties come in the
+// order FF GM CA AP SZ RU GN PB PW DT RE (those without a value left out), then the moves
+// as ";B[cr];W[cr]...". An empty date or result leaves its property out; no moves, the
+// second line.
+std::string sgf_game(const GameRecord& game);
 
 }  // namespace ttt

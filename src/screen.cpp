@@ -420,7 +420,7 @@ int refuse(const std::string& reason) {
 // when there is one: the terminal is taken, and given back exactly as it was however the
 // game ends. Nothing when the terminal refuses the screen: the reason is said then.
 std::optional<Ending> play_on_terminal(Match& match, const Settings& agreed, const char* type,
-                                       Peer* peer) {
+                                       Peer* peer, Recorder& recorder) {
   const screen::TerminalModes modes;  // put back last, once ncurses has given the terminal back
   const SignalGuard signals;
   std::optional<screen::Wakeups> wakeups;
@@ -435,13 +435,14 @@ std::optional<Ending> play_on_terminal(Match& match, const Settings& agreed, con
   Remote remote;
   remote.peer = peer;
   remote.wakeups = wakeups ? &*wakeups : nullptr;
+  const MatchRecorder recording(recorder, match, agreed.level);  // each game as it is left
   Play play{match, agreed, signals, remote, session.colour(), fresh_view(match), std::nullopt};
   return play_keys(play);
 }
 
 }  // namespace
 
-int play_full_screen(const Settings& settings) {
+int play_full_screen(const Settings& settings, Recorder& recorder) {
   const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
   // Before an opponent is met: a terminal that cannot play ends nobody's wait.
   if (const std::optional<std::string> reason = screen::unusable_terminal(type)) {
@@ -468,7 +469,7 @@ int play_full_screen(const Settings& settings) {
   }
   Match match(agreed, match_seed(agreed));
   const std::optional<Ending> ending =
-      play_on_terminal(match, agreed, type, peer ? &*peer : nullptr);
+      play_on_terminal(match, agreed, type, peer ? &*peer : nullptr, recorder);
   if (!ending) {
     return kWrongCommandLine;
   }

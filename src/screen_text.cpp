@@ -40,18 +40,6 @@ std::string filled(std::string text, const std::string& mark, const std::string&
 
 bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
-const char* level_name(Level level) {
-  switch (level) {
-    case Level::easy:
-      return "easy";
-    case Level::medium:
-      return "medium";
-    case Level::perfect:
-      break;
-  }
-  return "perfect";
-}
-
 // The status's first part: the result, or who is to move and with which mark.
 std::string turn_text(const Match& match) {
   if (match.game_over()) {

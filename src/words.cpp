@@ -95,6 +95,18 @@ std::vector<std::string> numbered_board_lines(const Match& match) {
   return lines;
 }
 
+const char* level_name(Level level) {
+  switch (level) {
+    case Level::easy:
+      return "easy";
+    case Level::medium:
+      return "medium";
+    case Level::perfect:
+      break;
+  }
+  return "perfect";
+}
+
 std::string rule_text(const Variant& variant) {
   return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }

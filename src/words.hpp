@@ -32,6 +32,9 @@ std::vector<std::string> board_lines(const Match& match);
 // "1  X | O | ~ | ~ ", the rules between them set in to match.
 std::vector<std::string> numbered_board_lines(const Match& match);
 
+// The computer's level as the options name it: "easy", "medium" or "perfect".
+const char* level_name(Level level);
+
 // The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
 std::string rule_text(const Variant& variant);
 

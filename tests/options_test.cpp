@@ -57,6 +57,7 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.think_seconds, c.settings.think_seconds);
     EXPECT_EQ(line.settings.solve, c.settings.solve);
     EXPECT_EQ(line.settings.solve_seconds, c.settings.solve_seconds);
+    EXPECT_EQ(line.settings.record, c.settings.record);
     EXPECT_EQ(line.settings.replay, c.settings.replay);
     EXPECT_EQ(line.settings.review, c.settings.review);
     EXPECT_EQ(line.settings.resume, c.settings.resume);
@@ -86,6 +87,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"None", {}, kPlay, {}, ""},
         ParseCase{
             "ExplicitDefaults", {"--first=human", "--games=1", "--level=perfect"}, kPlay, {}, ""},
+        ParseCase{"Record",
+                  {"--record=games.sgf", "--two-players"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.record = "games.sgf";
+                    s.two_players = true;
+                  }),
+                  ""},
+        ParseCase{"RecordAsNextArgument",
+                  {"--record", "-"},
+                  kPlay,
+                  with([](Settings& s) { s.record = "-"; }),
+                  ""},
+        ParseCase{"RecordWithoutAName",
+                  {"--record="},
+                  kError,
+                  {},
+                  "invalid value '' for --record: expected the name of a file"},
         ParseCase{"ComputerFirst",
                   {"--first=computer"},
                   kPlay,
@@ -740,7 +759,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"--level=perfect"},
                     std::vector<std::string>{"--seed=1"}, std::vector<std::string>{"--vary"},
                     std::vector<std::string>{"--coach"}, std::vector<std::string>{"--full-screen"},
-                    std::vector<std::string>{"--host"}, std::vector<std::string>{"--connect=h"}));
+                    std::vector<std::string>{"--host"}, std::vector<std::string>{"--connect=h"},
+                    std::vector<std::string>{"--record=games.sgf"}));
 
 TEST(ParseCommandLine, GivesTheSameAnswerWhenAskedAgain) {
   // The option scanner keeps state between calls; each parse must start afresh.
@@ -882,6 +902,7 @@ TEST(CommandLineRun, HelpNamesEveryOptionAndExitStatus) {
                            "--full-screen",
                            "--host[=[ADDRESS:]PORT]",
                            "--connect=HOST[:PORT]",
+                           "--record=FILE",
                            "--replay=FILE",
                            "--review=FILE",
                            "--resume=FILE",

@@ -31,6 +31,9 @@ namespace {
 using test::kExitReport;
 using test::Lines;
 constexpr const char* kEmptyBoard = "~ ~ ~ / ~ ~ ~ / ~ ~ ~";
+// The root node of a record on the usual board, up to the players.
+constexpr const char* kRecordHead =
+    "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]SZ[3]RU[3 in a row]";
 
 // How a cell is drawn: reversed (the cursor), the colour of its mark, and the attributes of
 // the mark's character.
@@ -139,6 +142,8 @@ class BoardLooks {
 };
 
 // A private tmux server with one 80x24 window in which the game is started.
+std::string board_after(const std::vector<std::string>& options, const std::vector<int>& cells);
+
 class FullScreen : public test::TmuxTest {
  protected:
   FullScreen() : TmuxTest("tictactoe-screen") {}
@@ -303,6 +308,17 @@ class FullScreen : public test::TmuxTest {
       }
       tmux(args);
     }
+  }
+
+  // Loses the first game on the usual board: the computer answers 1 in the centre and 2 in
+  // the corner, then 3, 5, 7.
+  void lose_to_the_computer() {
+    for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+      press({std::to_string(moves.back() + 1)});
+      ASSERT_TRUE(wait_for_board(board_after({}, moves)));
+    }
+    press({"9"});
+    ASSERT_TRUE(wait_for_text("Computer won."));
   }
 };
 
@@ -560,13 +576,7 @@ TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
 TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
   start("--games=2");
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  lose_to_the_computer();
   const Lines lost = seen();
   EXPECT_GE(find_line(lost, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_EQ(lost.back(), "  any key: next game  u: undo  q: quit");
@@ -585,6 +595,56 @@ TEST_F(FullScreen, UndoAfterALossGivesASecondChance) {
   EXPECT_LT(find_line(again, "No such key."), 0);
   press({"u"});  // and on back, as in any game
   ASSERT_TRUE(wait_for_board(board_after({}, {0})));
+}
+
+// A game taken back once it was lost is recorded once, as it is finally left: here with q,
+// in the middle of the game played on, abandoned.
+TEST_F(FullScreen, RecordsAGameTakenBackOnceAsItIsLeft) {
+  const std::string record = directory() + "/games.sgf";
+  start("--record=" + record);
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  // After the undo, X takes the corner that blocks the computer's diagonal, and the computer
+  // blocks X's column.
+  lose_to_the_computer();
+  press({"u"});
+  ASSERT_TRUE(wait_for_board(board_after({}, {0, 1})));
+  press({"7"});
+  ASSERT_TRUE(wait_for_board("X X O / O O ~ / X ~ ~"));
+  EXPECT_EQ(file_text("games.sgf"), "") << "recorded before it was left";
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const std::string written = file_text("games.sgf");
+  EXPECT_TRUE(test::matches(
+      written,
+      kRecordHead + std::string("PB[Player]PW[Computer (perfect)]"
+                                "DT[#-#-#]RE[Void]\n;B[aa];W[bb];B[ba];W[ca];B[ac];W[ab])\n")))
+      << written;
+}
+
+// In a match each game is recorded as the next one starts, with its result and its number;
+// the game left with q, abandoned.
+TEST_F(FullScreen, RecordsEachGameOfAMatch) {
+  start("--games=2 --record=" + directory() + "/games.sgf");
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  lose_to_the_computer();
+  press({"Space"});
+  ASSERT_TRUE(wait_for_text("Game 2 of 2"));
+  const std::string first = file_text("games.sgf");
+  EXPECT_TRUE(
+      test::matches(first, kRecordHead + std::string("GN[Game 1 of 2]PB[Player]"
+                                                     "PW[Computer (perfect)]DT[#-#-#]RE[W+]\n"
+                                                     ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n")))
+      << first;
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+  const std::string both = file_text("games.sgf");
+  ASSERT_TRUE(both.starts_with(first)) << both;
+  const std::string second = both.substr(first.size());
+  EXPECT_TRUE(test::matches(second, kRecordHead +
+                                        std::string("GN[Game 2 of 2]PB[Computer (perfect)]"
+                                                    "PW[Player]DT[#-#-#]RE[Void]\n;B[") +
+                                        second.substr(second.find(";B[") + 3, 2) + "])\n"))
+      << second;
 }
 
 struct PlainTerminalCase {
@@ -699,13 +759,7 @@ TEST_F(FullScreen, TwoPlayersTakeTurnsAndTheWinningLineStandsOut) {
 TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
   start("--games=2");
   ASSERT_TRUE(wait_for_board(kEmptyBoard));
-  // The computer wins: it answers 1 in the centre and 2 in the corner, then 3, 5, 7.
-  for (const std::vector<int>& moves : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
-    press({std::to_string(moves.back() + 1)});
-    ASSERT_TRUE(wait_for_board(board_after({}, moves)));
-  }
-  press({"9"});
-  ASSERT_TRUE(wait_for_text("Computer won."));
+  lose_to_the_computer();
   const Lines over = seen();
   EXPECT_GE(find_line(over, "Game 1 of 2: you 0, computer 1, draws 0"), 0);
   EXPECT_GE(find_line(over, "Press any key for the next game, q to leave."), 0);
@@ -1032,6 +1086,26 @@ TEST_P(FullScreenLeaving, GivesTheTerminalBack) {
   EXPECT_EQ(find_line(lines, "Game abandoned.") >= 0, c.key != nullptr && c.key[0] == 'q')
       << "only leaving by a key leaves the summary";
   EXPECT_EQ(file_text("after"), file_text("before")) << "every mode as it was";
+}
+
+// However the game ends, with --record it is recorded, abandoned, with its moves.
+TEST_P(FullScreenLeaving, RecordsTheGameAbandoned) {
+  const LeavingCase& c = GetParam();
+  start("--record=" + directory() + "/games.sgf", "", keeping_modes());
+  ASSERT_TRUE(wait_for_board(kEmptyBoard));
+  press({"5"});
+  ASSERT_TRUE(wait_for_board(board_after({}, {move_code(1, 1)})));
+  if (c.key != nullptr) {
+    press({c.key});
+  } else {
+    ASSERT_EQ(kill(game_pid(), c.signal), 0);
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  const std::string written = file_text("games.sgf");
+  EXPECT_TRUE(
+      test::matches(written, kRecordHead + std::string("PB[Player]PW[Computer (perfect)]"
+                                                       "DT[#-#-#]RE[Void]\n;B[bb];W[cc])\n")))
+      << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, FullScreenLeaving,

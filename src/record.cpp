@@ -1,0 +1,74 @@
+#include "record.hpp"
+
+#ifndef TICTACTOE_VERSION
+#error "the build sets TICTACTOE_VERSION"
+#endif
+
+#include "scores.hpp"
+
+namespace ttt {
+
+namespace {
+
+// One property: its identifier and its value between brackets, escaped.
+std::string property(std::string_view identifier, std::string_view value) {
+  return std::string(identifier) + '[' + sgf_text(value) + ']';
+}
+
+// SZ's value: "N" for a square board, "C:R" (columns, then rows) for any other.
+std::string size_value(const Variant& variant) {
+  if (variant.rows == variant.columns) {
+    return std::to_string(variant.rows);
+  }
+  return std::to_string(variant.columns) + ':' + std::to_string(variant.rows);
+}
+
+// RU's value: "K in a row", or "K in a row loses" in misère.
+std::string rule_value(const Variant& variant) {
+  return std::to_string(variant.line) + " in a row" + (variant.misere ? " loses" : "");
+}
+
+}  // namespace
+
+std::string sgf_text(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == ']' || c == '\\') {
+      escaped += '\\';
+    }
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string sgf_point(int move) {
+  return {static_cast<char>('a' + move_column(move)), static_cast<char>('a' + move_row(move))};
+}
+
+std::string sgf_game(const GameRecord& game) {
+  std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
+  tree += property("SZ", size_value(game.variant));
+  tree += property("RU", rule_value(game.variant));
+  if (game.name) {
+    tree += property("GN", *game.name);
+  }
+  tree += property("PB", game.black);
+  tree += property("PW", game.white);
+  if (!game.date.empty()) {
+    tree += property("DT", game.date);
+  }
+  if (!game.result.empty()) {
+    tree += property("RE", game.result);
+  }
+  if (!game.moves.empty()) {
+    tree += '\n';
+  }
+  for (std::size_t index = 0; index < game.moves.size(); ++index) {
+    tree += index % 2 == 0 ? ";B[" : ";W[";
+    tree += sgf_point(game.moves[index]) + ']';
+  }
+  return tree + ")\n";
+}
+
+}  // namespace ttt

@@ -1,0 +1,490 @@
+// Game records: each game tree as the writer makes it, the seats as a record names them, the
+// games that each mode records and when, a file that cannot be written, the signals that end
+// the line mode, two games appended at once, and the records read back by a standard SGF
+// parser.
+#include <gtest/gtest.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
+#include <sys/types.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "game_process.hpp"
+#include "record.hpp"
+#include "recorder.hpp"
+#include "scores.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+// The root node's first properties, the same in every record of this version.
+const std::string kHead = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
+
+// A folder of its own under /tmp for the records a test writes; removed with what it holds.
+class RecordFolder {
+ public:
+  RecordFolder() {
+    std::string name = "/tmp/tictactoe-record-XXXXXX";
+    if (mkdtemp(name.data()) != nullptr) {
+      path_ = name;
+    }
+  }
+  RecordFolder(const RecordFolder&) = delete;
+  RecordFolder& operator=(const RecordFolder&) = delete;
+  RecordFolder(RecordFolder&&) = delete;
+  RecordFolder& operator=(RecordFolder&&) = delete;
+  ~RecordFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The contents of the file at `path`; empty when there is none.
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The game trees of a record file, each with its closing line break.
+std::vector<std::string> trees_of(const std::string& text) {
+  std::vector<std::string> trees;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find(")\n", start);
+    if (end == std::string::npos) {
+      trees.push_back(text.substr(start));
+      break;
+    }
+    trees.push_back(text.substr(start, end + 2 - start));
+    start = end + 2;
+  }
+  return trees;
+}
+
+struct TreeCase {
+  const char* name;
+  GameRecord game;
+  std::string tree;
+};
+
+class SgfGame : public testing::TestWithParam<TreeCase> {};
+
+TEST_P(SgfGame, WritesTheWholeGameAsOneTree) {
+  EXPECT_EQ(sgf_game(GetParam().game), GetParam().tree);
+}
+
+// Move codes for the cases: row * 10 + column.
+constexpr int at(int row, int column) { return move_code(row, column); }
+
+const std::vector<TreeCase> kTreeCases{
+    {"OnTheUsualBoard",
+     {Variant{},
+      "Player",
+      "Computer (perfect)",
+      "2026-12-15",
+      std::nullopt,
+      "W+",
+      {at(0, 0), at(1, 1), at(0, 1), at(0, 2), at(2, 2), at(2, 0)}},
+     kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]DT[2026-12-15]RE[W+]\n"
+             ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n"},
+    {"ColumnsThenRowsOnARectangleInMisere",
+     {Variant{4, 5, 4, true},
+      "Player X",
+      "Player O",
+      "2027-01-02",
+      "Game 2 of 5",
+      "B+",
+      {at(3, 4), at(0, 4), at(3, 0)}},
+     kHead + "SZ[5:4]RU[4 in a row loses]GN[Game 2 of 5]PB[Player X]PW[Player O]DT[2027-01-02]"
+             "RE[B+]\n;B[ed];W[ea];B[ad])\n"},
+    {"TheLargestBoardsLastCell",
+     {Variant{8, 8, 5, false},
+      "Computer (easy)",
+      "Player",
+      "2026-12-15",
+      std::nullopt,
+      "0",
+      {at(7, 7)}},
+     kHead + "SZ[8]RU[5 in a row]PB[Computer (easy)]PW[Player]DT[2026-12-15]RE[0]\n"
+             ";B[hh])\n"},
+    {"AbandonedBeforeAnyMove",
+     {Variant{}, "Player", "Opponent", "2026-12-15", std::nullopt, "Void", {}},
+     kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Opponent]DT[2026-12-15]RE[Void])\n"},
+    {"EscapesAndLeavesOutWhatIsNotKnown",
+     {Variant{}, "a]b\\c", "[O]", "", "x\\]", "", {at(2, 1)}},
+     kHead + "SZ[3]RU[3 in a row]GN[x\\\\\\]]PB[a\\]b\\\\c]PW[[O\\]]\n;B[bc])\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, SgfGame, testing::ValuesIn(kTreeCases), test::CaseName());
+
+struct SeatCase {
+  const char* name;
+  MatchSetup setup;
+  int game;  // which game of the match
+  std::string black;
+  std::string white;
+};
+
+MatchSetup setup_with(void (*change)(MatchSetup&)) {
+  MatchSetup setup;
+  setup.games = 2;
+  change(setup);
+  return setup;
+}
+
+class SeatNames : public testing::TestWithParam<SeatCase> {};
+
+// The sides as the game names them, X first, whoever moves first in the game under way.
+TEST_P(SeatNames, NameXThenO) {
+  const SeatCase& c = GetParam();
+  Match match(c.setup, 1);
+  for (int game = 1; game < c.game; ++game) {
+    match.place(0, 0);
+    match.place(1, 0);
+    match.place(0, 1);
+    match.place(1, 1);
+    match.place(0, 2);
+    ASSERT_TRUE(match.next_game());
+  }
+  const auto [black, white] = seat_names(match, c.setup.level);
+  EXPECT_EQ(black, c.black);
+  EXPECT_EQ(white, c.white);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, SeatNames,
+    testing::Values(
+        SeatCase{"PlayerFirst", setup_with([](MatchSetup&) {}), 1, "Player", "Computer (perfect)"},
+        SeatCase{"ComputerFirst", setup_with([](MatchSetup& s) {
+                   s.first = First::computer;
+                   s.level = Level::easy;
+                 }),
+                 1, "Computer (easy)", "Player"},
+        SeatCase{"TurnsInTheSecondGame", setup_with([](MatchSetup& s) { s.level = Level::medium; }),
+                 2, "Computer (medium)", "Player"},
+        SeatCase{"TwoPlayers", setup_with([](MatchSetup& s) { s.two_players = true; }), 1,
+                 "Player X", "Player O"},
+        SeatCase{"Host", setup_with([](MatchSetup& s) { s.network = Network::host; }), 1, "Player",
+                 "Opponent"},
+        SeatCase{"Guest", setup_with([](MatchSetup& s) { s.network = Network::guest; }), 1,
+                 "Opponent", "Player"}),
+    test::CaseName());
+
+// The input of one game between two players: X takes the top row, O the middle one.
+constexpr const char* kTopRowGame = "1 1\n2 1\n1 2\n2 2\n1 3\n";
+// A drawn game between two players, to the last cell.
+constexpr const char* kDrawnGame = "1 1\n2 2\n3 3\n1 2\n3 2\n3 1\n1 3\n2 3\n2 1\n";
+
+const std::string kDated = "DT[#-#-#]";  // today's date, as test::matches reads it
+
+struct RecordedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string record;  // as test::matches reads it: '#' for a whole number
+  int status;
+};
+
+class RecordedGames : public testing::TestWithParam<RecordedCase> {};
+
+// The file holds each game as it was left, and the game says and ends exactly as it does
+// without the option.
+TEST_P(RecordedGames, AreAppendedAndChangeNothingElse) {
+  const RecordedCase& c = GetParam();
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::vector<std::string> args = c.args;
+  args.push_back("--record=" + path);
+  const test::Run run = test::run_game(args, c.input);
+  const test::Run without = test::run_game(c.args, c.input);
+  EXPECT_EQ(run.exit_code, c.status) << run.err;
+  EXPECT_EQ(run.out, without.out);
+  EXPECT_EQ(run.err, without.err);
+  EXPECT_EQ(run.exit_code, without.exit_code);
+  const std::string record = contents(path);
+  EXPECT_TRUE(test::matches(record, c.record)) << record;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineMode, RecordedGames,
+    testing::Values(
+        RecordedCase{"ComputerWins",
+                     {},
+                     "1 1\n1 2\n3 3\n",
+                     kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]" + kDated +
+                         "RE[W+]\n;B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n",
+                     0},
+        RecordedCase{"DrawBetweenTwoPlayers",
+                     {"--two-players"},
+                     kDrawnGame,
+                     kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                         "RE[0]\n;B[aa];W[bb];B[cc];W[ba];B[bc];W[ac];B[ca];W[cb];B[ab])\n",
+                     0},
+        RecordedCase{
+            "AbandonedWhenTheInputEnds",
+            {"--two-players"},
+            "2 2\n",
+            kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated + "RE[Void]\n;B[bb])\n",
+            1},
+        RecordedCase{"ComputerFirstAtItsLevel",
+                     {"--first=computer", "--level=perfect"},
+                     "",
+                     kHead + "SZ[3]RU[3 in a row]PB[Computer (perfect)]PW[Player]" + kDated +
+                         "RE[Void]\n;B[cc])\n",
+                     1},
+        RecordedCase{"EachGameOfAMatch",
+                     {"--two-players", "--games=3"},
+                     std::string(kTopRowGame) + kTopRowGame,
+                     kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 3]PB[Player X]PW[Player O]" + kDated +
+                         "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n" + kHead +
+                         "SZ[3]RU[3 in a row]GN[Game 2 of 3]PB[Player X]PW[Player O]" + kDated +
+                         "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n" + kHead +
+                         "SZ[3]RU[3 in a row]GN[Game 3 of 3]PB[Player X]PW[Player O]" + kDated +
+                         "RE[Void])\n",
+                     1},
+        RecordedCase{"MisereOnARectangle",
+                     {"--two-players", "--size=3x4", "--misere"},
+                     "1 1\n3 1\n1 2\n3 2\n1 3\n",
+                     kHead + "SZ[4:3]RU[3 in a row loses]PB[Player X]PW[Player O]" + kDated +
+                         "RE[W+]\n;B[aa];W[ac];B[ba];W[bc];B[ca])\n",
+                     0}),
+    test::CaseName());
+
+// An existing record keeps what it holds: the games go after it.
+TEST(RecordFile, IsAppendedTo) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::ofstream(path) << "(;GM[4]C[kept])\n";
+  ASSERT_EQ(test::run_game({"--two-players", "--record=" + path}, kTopRowGame).exit_code, 0);
+  ASSERT_EQ(test::run_game({"--two-players", "--record", path}, kTopRowGame).exit_code, 0);
+  const std::vector<std::string> trees = trees_of(contents(path));
+  ASSERT_EQ(trees.size(), 3U);
+  EXPECT_EQ(trees[0], "(;GM[4]C[kept])\n");
+  EXPECT_TRUE(test::matches(trees[1], kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" +
+                                          kDated + "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"))
+      << trees[1];
+  EXPECT_EQ(trees[2], trees[1]);
+}
+
+// A run that plays no game leaves no record behind: the full screen refused through a pipe,
+// a host that cannot be reached.
+TEST(RecordFile, IsNotMadeWhenNoGameIsPlayed) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  EXPECT_EQ(test::run_game({"--full-screen", "--record=" + path}, "").exit_code, 2);
+  EXPECT_EQ(test::run_game({"--connect=127.0.0.1:1", "--record=" + path}, "").exit_code, 4);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::string path;  // "{folder}" stands for a folder of the test's own
+  std::string reason;
+};
+
+class UnwritableRecord : public testing::TestWithParam<UnwritableCase> {};
+
+// The game is played to its end as ever, then one line names the file, and the status is 3.
+TEST_P(UnwritableRecord, IsSaidAfterTheGame) {
+  const UnwritableCase& c = GetParam();
+  const RecordFolder folder;
+  std::string path = c.path;
+  if (const auto place = path.find("{folder}"); place != std::string::npos) {
+    path.replace(place, 8, folder.path());
+  }
+  for (const std::string& input : {std::string(kDrawnGame), std::string("2 2\n")}) {
+    const test::Run run = test::run_game({"--two-players", "--record=" + path}, input);
+    const test::Run without = test::run_game({"--two-players"}, input);
+    EXPECT_EQ(run.out, without.out);
+    EXPECT_EQ(run.err, "tictactoe: cannot write the record " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(run.exit_code, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnwritableRecord,
+    testing::Values(UnwritableCase{"NoSuchFolder", "{folder}/missing/games.sgf",
+                                   "No such file or directory"},
+                    UnwritableCase{"AFolder", "{folder}", "Is a directory"},
+                    UnwritableCase{"AFullDevice", "/dev/full", "No space left on device"}),
+    test::CaseName());
+
+// A file name that would break the line is shown escaped.
+TEST(UnwritableRecord, NameIsShownOnOneLine) {
+  const test::Run run =
+      test::run_game({"--two-players", "--record=/nonexistent\n/games.sgf"}, kTopRowGame);
+  EXPECT_EQ(run.err,
+            "tictactoe: cannot write the record /nonexistent\\n/games.sgf: No such file or "
+            "directory\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool record;  // with --record
+};
+
+class LineModeSignal : public testing::TestWithParam<SignalCase> {};
+
+// A signal in the middle of a game: the game so far is recorded, abandoned, and the game
+// ends by the signal as it would without the option.
+TEST_P(LineModeSignal, RecordsTheGameAbandonedAndEndsByTheSignal) {
+  const SignalCase& c = GetParam();
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string pid_file = folder.file("pid");
+  std::vector<std::string> args{"--two-players"};
+  if (c.record) {
+    args.push_back("--record=" + path);
+  }
+  test::Game game(args, {}, test::Build::tested,
+                  "echo $$ >'" + pid_file + "' && exec \"$0\" \"$@\"");
+  game.move(1, 2, 2);
+  game.move(2, 1, 3);
+  ASSERT_TRUE(game.wait_for("Enter row:", 3));
+  const pid_t pid = std::stoi(contents(pid_file));
+  ASSERT_EQ(kill(pid, c.signal), 0);
+  const test::Run run = game.finish();
+  EXPECT_EQ(run.signal, c.signal) << run.err;
+  EXPECT_EQ(run.exit_code, -1);
+  if (c.record) {
+    const std::string record = contents(path);
+    EXPECT_TRUE(test::matches(record, kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" +
+                                          kDated + "RE[Void]\n;B[bb];W[ca])\n"))
+        << record;
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LineModeSignal,
+                         testing::Values(SignalCase{"Interrupt", SIGINT, true},
+                                         SignalCase{"Terminate", SIGTERM, true},
+                                         SignalCase{"HangUp", SIGHUP, true},
+                                         SignalCase{"InterruptWithoutRecord", SIGINT, false},
+                                         SignalCase{"TerminateWithoutRecord", SIGTERM, false}),
+                         test::CaseName());
+
+// Two games recording a long match each to the same file at the same time: every game tree
+// is whole, and each game of each match is there once.
+TEST(RecordFile, TakesTwoWritersAtOnce) {
+  constexpr int kGames = 400;
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::string input;
+  for (int game = 0; game < kGames; ++game) {
+    input += kTopRowGame;
+  }
+  const std::vector<std::string> args{"--two-players", "--games=" + std::to_string(kGames),
+                                      "--record=" + path};
+  test::Game first(args);
+  test::Game second(args);
+  first.type(input);
+  second.type(input);
+  first.end_input();
+  second.end_input();
+  for (test::Game* game : {&first, &second}) {
+    const test::Run run = game->finish();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  }
+  const std::vector<std::string> trees = trees_of(contents(path));
+  EXPECT_EQ(trees.size(), 2U * kGames);
+  std::map<std::string, int> seen;  // each game's name, and how many times
+  for (const std::string& tree : trees) {
+    const auto name = tree.find("GN[");
+    ASSERT_NE(name, std::string::npos) << tree;
+    const std::string game = tree.substr(name, tree.find(']', name) - name);
+    ++seen[game];
+    EXPECT_TRUE(test::matches(tree, kHead + "SZ[3]RU[3 in a row]" + game +
+                                        "]PB[Player X]PW[Player O]" + kDated +
+                                        "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"))
+        << tree;
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kGames));
+  for (const auto& [game, count] : seen) {
+    EXPECT_EQ(count, 2) << game;
+  }
+}
+
+// Over the network each side records the match from its own seat: a game played to its end,
+// then one that the host left, abandoned on both sides.
+TEST(NetworkRecord, EachSideRecordsFromItsSeat) {
+  const RecordFolder folder;
+  test::Game host({"--host=127.0.0.1:0", "--games=2", "--record=" + folder.file("host.sgf")});
+  const std::uint16_t port = host.announced_port();
+  test::Game guest(
+      {"--connect=127.0.0.1:" + std::to_string(port), "--record=" + folder.file("guest.sgf")});
+  host.move(1, 1, 1);
+  guest.move(1, 2, 1);
+  host.move(2, 1, 2);
+  guest.move(2, 2, 2);
+  host.move(3, 1, 3);
+  guest.move(3, 2, 2);  // the guest opens the second game
+  ASSERT_TRUE(host.wait_for("Enter row:", 4));
+  host.end_input();
+  EXPECT_EQ(host.finish().exit_code, 1);
+  EXPECT_EQ(guest.finish().exit_code, 4);
+  // The match as the side whose seat is X in the first game names it.
+  const auto match = [](const std::string& first_x, const std::string& first_o) {
+    return kHead + "SZ[3]RU[3 in a row]GN[Game 1 of 2]PB[" + first_x + "]PW[" + first_o + "]" +
+           kDated + "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n" + kHead +
+           "SZ[3]RU[3 in a row]GN[Game 2 of 2]PB[" + first_o + "]PW[" + first_x + "]" + kDated +
+           "RE[Void]\n;B[bb])\n";
+  };
+  const std::string hosted = contents(folder.file("host.sgf"));
+  EXPECT_TRUE(test::matches(hosted, match("Player", "Opponent"))) << hosted;
+  const std::string joined = contents(folder.file("guest.sgf"));
+  EXPECT_TRUE(test::matches(joined, match("Opponent", "Player"))) << joined;
+}
+
+// What @sabaki/sgf, a parser other programs read SGF with, reads of `path`, written back as
+// tictactoe writes a record (tests/sgf_reprint.js); the node program must be there.
+std::string read_by_standard_parser(const std::string& path) {
+  const test::Run run = test::run_program(
+      {"node", std::string(TICTACTOE_SOURCE_DIR) + "/tests/sgf_reprint.js", path}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return run.out;
+}
+
+// Every kind of tree the writer makes reads back, with its properties and moves, as written.
+TEST(StandardParser, ReadsWhatTheWriterWrites) {
+  const RecordFolder folder;
+  const std::string path = folder.file("trees.sgf");
+  std::string written;
+  for (const TreeCase& c : kTreeCases) {
+    written += sgf_game(c.game);
+  }
+  std::ofstream(path, std::ios::binary) << written;
+  EXPECT_EQ(read_by_standard_parser(path), written);
+}
+
+// And so do the records of a match played, and of a game left unfinished.
+TEST(StandardParser, ReadsTheGamesRecorded) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  ASSERT_EQ(test::run_game({"--two-players", "--games=2", "--size=4x5", "--record=" + path},
+                           "1 1\n2 1\n1 2\n2 2\n1 3\n2 3\n1 4\n4 5\n")
+                .exit_code,
+            1);
+  ASSERT_EQ(test::run_game({"--record=" + path}, "1 1\n1 2\n3 3\n").exit_code, 0);
+  const std::string written = contents(path);
+  ASSERT_EQ(trees_of(written).size(), 3U) << written;
+  EXPECT_EQ(read_by_standard_parser(path), written);
+}
+
+}  // namespace
+}  // namespace ttt
