@@ -18,6 +18,7 @@
 
 #include "game_process.hpp"
 #include "record.hpp"
+#include "record_read.hpp"
 #include "recorder.hpp"
 #include "scores.hpp"
 #include "support.hpp"
@@ -129,6 +130,24 @@ const std::vector<TreeCase> kTreeCases{
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, SgfGame, testing::ValuesIn(kTreeCases), test::CaseName());
+
+// What the writer writes, the game's own reader reads back as it was.
+TEST(SgfGameReadBack, GivesEveryFieldBack) {
+  for (const TreeCase& c : kTreeCases) {
+    SCOPED_TRACE(c.name);
+    const RecordReading reading = read_records(sgf_game(c.game));
+    ASSERT_FALSE(reading.fault) << reading.fault->what;
+    ASSERT_EQ(reading.games.size(), 1U);
+    const GameRecord& back = reading.games[0];
+    EXPECT_EQ(back.variant, c.game.variant);
+    EXPECT_EQ(back.black, c.game.black);
+    EXPECT_EQ(back.white, c.game.white);
+    EXPECT_EQ(back.date, c.game.date);
+    EXPECT_EQ(back.name, c.game.name);
+    EXPECT_EQ(back.result, c.game.result);
+    EXPECT_EQ(back.moves, c.game.moves);
+  }
+}
 
 struct SeatCase {
   const char* name;
