@@ -43,6 +43,7 @@ bool left_button_pressed(const ConsoleRecord& record) {
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 bool interrupts(const ConsoleRecord& record) {
   if (record.type != ConsoleRecord::Type::key || !record.key_down) {
     return false;
@@ -65,6 +66,7 @@ bool asks_something(const ConsoleRecord& record) {
   return false;
 }
 
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
   if (!asks_something(record)) {
     return Key{.ignored = true};

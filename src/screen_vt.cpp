@@ -61,6 +61,7 @@ constexpr std::uint16_t kUnderscore = 0x8000;
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 std::uint16_t console_attributes(const Style& style, std::uint16_t plain) {
   auto attributes = static_cast<std::uint16_t>(plain & (kForeground | kBackground));
   const auto background = static_cast<std::uint16_t>(attributes & kBackground);
@@ -90,6 +91,7 @@ std::uint16_t console_attributes(const Style& style, std::uint16_t plain) {
   return attributes;
 }
 
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 std::string vt_frame(const Canvas& canvas) {
   std::string frame;
   for (int y = 0; y < canvas.lines(); ++y) {
