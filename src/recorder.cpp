@@ -207,6 +207,21 @@ std::pair<std::string, std::string> seat_names(const Match& match, Level level) 
   return {other, "Player"};
 }
 
+namespace {
+
+// The result of the game under way as RE gives it: abandoned while it goes on.
+std::string result_of(const Match& match) {
+  if (!match.game_over()) {
+    return "Void";
+  }
+  if (match.winner() == kNoMark) {
+    return "0";
+  }
+  return match.winner() == kPlayer ? "B+" : "W+";
+}
+
+}  // namespace
+
 GameRecord game_record(const Match& match, Level level, const std::string& date) {
   GameRecord game;
   game.variant = match.variant();
@@ -215,13 +230,7 @@ GameRecord game_record(const Match& match, Level level, const std::string& date)
   if (match.games() > 1) {
     game.name = "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
   }
-  if (!match.game_over()) {
-    game.result = "Void";
-  } else if (match.winner() == kNoMark) {
-    game.result = "0";
-  } else {
-    game.result = match.winner() == kPlayer ? "B+" : "W+";
-  }
+  game.result = result_of(match);
   game.moves = match.history();
   return game;
 }
