@@ -8,12 +8,6 @@
 
 namespace ttt::screen {
 
-namespace {
-
-constexpr int kEscape = 27;
-
-}  // namespace
-
 Key character_command(wint_t key, const Variant& variant) {
   constexpr std::array<std::pair<wint_t, Command>, 10> kCharacters{{{L'k', Command::up},
                                                                     {L'j', Command::down},

@@ -7,6 +7,9 @@
 
 namespace ttt::screen {
 
+// The Escape key's character: a key that asks for nothing.
+constexpr wint_t kEscape = 27;
+
 // What a key asks for.
 enum class Command {
   none,

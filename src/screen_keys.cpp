@@ -103,7 +103,6 @@ Step replay_step(const Event& event) {
     }
     return event.character == KEY_RESIZE ? Step::ignored : Step::none;
   }
-  constexpr wint_t kEscape = 27;
   constexpr std::array<std::pair<wint_t, Step>, 10> kCharacters{{{L'h', Step::back},
                                                                  {L'l', Step::forward},
                                                                  {L' ', Step::forward},
