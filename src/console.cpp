@@ -124,6 +124,36 @@ bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 #endif
 
+#ifdef _WIN32
+static_assert(kControlC == CTRL_C_EVENT && kControlBreak == CTRL_BREAK_EVENT &&
+              kConsoleClosed == CTRL_CLOSE_EVENT && kLoggedOff == CTRL_LOGOFF_EVENT &&
+              kShutDown == CTRL_SHUTDOWN_EVENT);
+#endif
+
+int control_signal(unsigned long control) {
+  constexpr int kInterrupt = 2;
+  constexpr int kBreak = 21;
+  constexpr int kHangUp = 1;
+  switch (control) {
+    case kControlC:
+      return kInterrupt;
+    case kControlBreak:
+      return kBreak;
+    case kConsoleClosed:
+    case kLoggedOff:
+    case kShutDown:
+      return kHangUp;
+    default:
+      return 0;
+  }
+}
+
+int control_status(unsigned long control) {
+  constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
+  const int signal_number = control_signal(control);
+  return signal_number == 0 ? 0 : kSignalStatusBase + signal_number;
+}
+
 WriteError::WriteError(int error_number)
     : std::runtime_error("write error: " + std::generic_category().message(error_number)) {}
 

@@ -68,4 +68,22 @@ NumberRead read_standard_input();
 // it cannot be read.
 bool wait_for_line();
 
+// The Windows console's control events, numbered as Windows numbers them (CTRL_C_EVENT and
+// the rest), so that what they mean can be told on any system.
+constexpr unsigned long kControlC = 0;
+constexpr unsigned long kControlBreak = 1;
+constexpr unsigned long kConsoleClosed = 2;
+constexpr unsigned long kLoggedOff = 5;
+constexpr unsigned long kShutDown = 6;
+
+// The signal that a console control event ends the game as, numbered as the signal that
+// ends it elsewhere: Ctrl-C as SIGINT (2), Ctrl-Break as SIGBREAK (21), the console closed,
+// a log-off or a shutdown as a hang-up, SIGHUP (1); 0 for any other event.
+int control_signal(unsigned long control);
+
+// The exit status of a game ended by the console control event `control`: 128 plus its
+// signal's number (130 for Ctrl-C, 149 for Ctrl-Break, 129 for the console closed); 0 for
+// an event that does not end the game.
+int control_status(unsigned long control);
+
 }  // namespace ttt

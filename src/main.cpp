@@ -74,6 +74,10 @@ int main(int argc, char* argv[]) {
       return ttt::kWrongCommandLine;
     }
     recorder.emplace(settings.record);
+    recorder->check_room();  // a record too full for one more game is said before any game
+    if (recorder->failure()) {
+      return recorded(recorder, ttt::kPlayedToTheEnd);
+    }
     if (settings.full_screen) {
       return recorded(recorder, ttt::play_full_screen(settings, *recorder));
     }

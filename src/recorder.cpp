@@ -6,8 +6,13 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <mutex>
+
+#include "console.hpp"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -17,6 +22,9 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -27,19 +35,189 @@ namespace ttt {
 
 namespace {
 
-#ifndef _WIN32
+// The most a game tree takes: far more than a game on the largest board with the longest
+// names. A file with less room than this left under its limit is full.
+constexpr std::size_t kLargestGame = 4096;
+
+// `bytes` in the largest unit that counts it whole: "64 MiB", "8 KiB", "100 bytes".
+std::string size_text(std::size_t bytes) {
+  constexpr std::size_t kKibibyte = 1024;
+  if (bytes != 0 && bytes % (kKibibyte * kKibibyte) == 0) {
+    return std::to_string(bytes / (kKibibyte * kKibibyte)) + " MiB";
+  }
+  if (bytes != 0 && bytes % kKibibyte == 0) {
+    return std::to_string(bytes / kKibibyte) + " KiB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
+// Why a file that may hold `limit` bytes takes no more games.
+std::string full_text(std::size_t limit) {
+  return "it is full (the game reads records of up to " + size_text(limit) + ")";
+}
+
+// How one append under the lock came out: written whole, refused as the file is full, or
+// failed with `error` (errno, or GetLastError() on Windows; 0 for a write cut short), the
+// file then as it was before.
+enum class Outcome { whole, full, failed };
+struct Appended {
+  Outcome outcome = Outcome::whole;
+  int error = 0;
+};
+
+// True when `size` more bytes fit in a file of `before` bytes that may hold `limit`.
+bool fits(std::size_t before, std::size_t size, std::size_t limit) {
+  return before <= limit && size <= limit - before;
+}
+
+#ifdef _WIN32
+
+// The game kept for a console control event, the file it goes to and that file's limit.
+// Every append holds append_mutex, and so does the control handler, on a thread of its own,
+// until the process ends: a game is never written twice, nor beside another.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+std::mutex append_mutex;
+std::string kept_game;
+HANDLE control_file = nullptr;
+std::size_t control_limit = kMaxRecordBytes;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+// Writes `tree` at the end of `file`, under the lock: the file's size noted, the file
+// pointer moved there, one write, and on a failure the file cut back to that size. A file
+// with no size (a device) is written as it comes.
+Appended write_at_end(HANDLE file, const std::string& tree, std::size_t limit) {
+  LARGE_INTEGER size{};
+  const bool sized = GetFileSizeEx(file, &size) != 0;
+  if (sized) {
+    if (!fits(static_cast<std::size_t>(size.QuadPart), tree.size(), limit)) {
+      return Appended{Outcome::full, 0};
+    }
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+  }
+  DWORD written = 0;
+  const bool wrote =
+      WriteFile(file, tree.data(), static_cast<DWORD>(tree.size()), &written, nullptr) != 0;
+  if (wrote && written == tree.size()) {
+    return Appended{};
+  }
+  const int error = wrote ? 0 : static_cast<int>(GetLastError());
+  if (sized) {
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+  }
+  return Appended{Outcome::failed, error};
+}
+
+// Appends `tree` to `file` with the whole file locked against every other writer of ours.
+// Where the file takes no lock (a device), it is written all the same.
+Appended append_locked(HANDLE file, const std::string& tree, std::size_t limit) {
+  constexpr DWORD kWholeRange = MAXDWORD;  // the low and high halves of the range's length
+  OVERLAPPED from_start{};
+  const bool locked =
+      LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeRange, kWholeRange, &from_start) != 0;
+  const Appended appended = write_at_end(file, tree, limit);
+  if (locked) {
+    OVERLAPPED unlocked{};
+    UnlockFileEx(file, 0, kWholeRange, kWholeRange, &unlocked);
+  }
+  return appended;
+}
+
+// The console's control handler in the line mode: an event that ends the game appends the
+// game kept, then ends the program with the status that the event stands for.
+BOOL WINAPI append_on_control(DWORD control) {
+  const int status = control_status(control);
+  if (status == 0) {
+    return FALSE;
+  }
+  append_mutex.lock();  // held to the end: nothing more is appended
+  if (control_file != nullptr && !kept_game.empty()) {
+    static_cast<void>(append_locked(control_file, kept_game, control_limit));
+  }
+  ExitProcess(static_cast<UINT>(status));
+  return TRUE;
+}
+
+#else
 
 // The game kept for a signal, as the game tree to append: two buffers, so that the one a
 // signal may be reading is never the one being filled.
-constexpr std::size_t kMostKept = 4096;  // far more than a game on the largest board takes
 struct KeptGame {
-  std::array<char, kMostKept> text{};
+  std::array<char, kLargestGame> text{};
   std::size_t size = 0;
 };
-std::array<KeptGame, 2> kept_games;      // NOLINT: read by the signal handler
-std::atomic<int> kept_slot{-1};          // NOLINT: the buffer to append, or -1 for none
-std::atomic<int> signal_descriptor{-1};  // NOLINT: the record file, once signals append
-constexpr std::array kAppendingSignals{SIGINT, SIGTERM, SIGHUP};
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): read by the signal handler
+std::array<KeptGame, 2> kept_games;
+std::atomic<int> kept_slot{-1};          // the buffer to append, or -1 for none
+std::atomic<int> signal_descriptor{-1};  // the record file, once it is open
+std::atomic<std::size_t> signal_limit{kMaxRecordBytes};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+// The system's write(), as a WriteCall.
+long system_write(int descriptor, const void* data, std::size_t size) {
+  return write(descriptor, data, size);
+}
+
+// Takes (F_WRLCK) or gives back (F_UNLCK) a lock on the whole file, waiting for it. An
+// fcntl() record lock rather than flock(): it is POSIX's, every writer of ours takes it the
+// same way, it holds over NFS, and fcntl() may be called in a signal handler. It belongs to
+// the process, so a handler that took it while the program held it would have it at once,
+// and give it back early: the appending signals are held back around every other append.
+bool lock_whole_file(int descriptor, short type) {
+  struct flock whole {};
+  whole.l_type = type;
+  whole.l_whence = SEEK_SET;  // from the start, and l_len 0: to the end, however it grows
+  int result = -1;
+  do {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's interface is variadic
+    result = fcntl(descriptor, F_SETLKW, &whole);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+// Writes `size` bytes of `data` at the end of the file, under the lock, in one write: the
+// file's size noted first, and on a failure the file cut back to it. Calls only what a
+// signal handler may call.
+Appended write_at_end(int descriptor, const char* data, std::size_t size, std::size_t limit,
+                      WriteCall write_call) {
+  struct stat file {};
+  if (fstat(descriptor, &file) != 0) {
+    return Appended{Outcome::failed, errno};
+  }
+  const auto before = static_cast<std::size_t>(file.st_size);
+  if (!fits(before, size, limit)) {
+    return Appended{Outcome::full, 0};
+  }
+  // One write, never a second for the rest: the file either takes the whole or is cut back.
+  long written = -1;
+  do {
+    written = write_call(descriptor, data, size);
+  } while (written < 0 && errno == EINTR);
+  if (written >= 0 && static_cast<std::size_t>(written) == size) {
+    return Appended{};
+  }
+  const Appended failed{Outcome::failed, written < 0 ? errno : 0};
+  // What was written of it, if anything, goes: under the lock, all the file gained is ours.
+  if (fstat(descriptor, &file) == 0 && static_cast<std::size_t>(file.st_size) > before) {
+    static_cast<void>(ftruncate(descriptor, static_cast<off_t>(before)));
+  }
+  return failed;
+}
+
+// Appends `size` bytes of `data` to the file with it locked against every other writer of
+// ours. A file that takes no lock (some devices and network file systems) is written all
+// the same, as one write. Safe in a signal handler.
+Appended append_locked(int descriptor, const char* data, std::size_t size, std::size_t limit,
+                       WriteCall write_call) {
+  const bool locked = lock_whole_file(descriptor, F_WRLCK);
+  const int saved_errno = errno;
+  const Appended appended = write_at_end(descriptor, data, size, limit, write_call);
+  if (locked) {
+    lock_whole_file(descriptor, F_UNLCK);
+  }
+  errno = saved_errno;
+  return appended;
+}
 
 // Appends the game kept, if any, then ends the program as the signal would have: its
 // default action, taken once this returns.
@@ -49,8 +227,9 @@ extern "C" void append_kept_game(int signal_number) {
   const int descriptor = signal_descriptor.load();
   if (slot >= 0 && descriptor >= 0) {
     const KeptGame& kept = kept_games[static_cast<std::size_t>(slot)];
-    const ssize_t written = write(descriptor, kept.text.data(), kept.size);
-    static_cast<void>(written);  // nothing more can be done for it here
+    // Nothing more can be done for a failure here; the file is left as it was.
+    static_cast<void>(
+        append_locked(descriptor, kept.text.data(), kept.size, signal_limit.load(), system_write));
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -60,55 +239,139 @@ extern "C" void append_kept_game(int signal_number) {
   errno = saved_errno;
 }
 
+// The appending signals, as a set.
+sigset_t appending_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int each : kAppendingSignals) {
+    sigaddset(&set, each);
+  }
+  return set;
+}
+
+// The appending signals held back for as long as this lives: their handler then never
+// runs in the middle of an append, to write a second copy or give the lock back early.
+class AppendingSignalsHeld {
+ public:
+  AppendingSignalsHeld() {
+    const sigset_t held = appending_set();
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  AppendingSignalsHeld(const AppendingSignalsHeld&) = delete;
+  AppendingSignalsHeld& operator=(const AppendingSignalsHeld&) = delete;
+  AppendingSignalsHeld(AppendingSignalsHeld&&) = delete;
+  AppendingSignalsHeld& operator=(AppendingSignalsHeld&&) = delete;
+  ~AppendingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_{};
+};
+
 #endif
+
+// What went wrong in `appended`, in words: the system's for an error (errno's, or on Windows
+// GetLastError()'s).
+std::optional<std::string> reason_for(const Appended& appended, std::size_t limit) {
+  switch (appended.outcome) {
+    case Outcome::whole:
+      return std::nullopt;
+    case Outcome::full:
+      return full_text(limit);
+    case Outcome::failed:
+      break;
+  }
+  if (appended.error == 0) {
+    return "the write was cut short";
+  }
+#ifdef _WIN32
+  return std::system_category().message(appended.error);
+#else
+  return std::generic_category().message(appended.error);
+#endif
+}
 
 }  // namespace
 
 #ifdef _WIN32
 
-// Windows appends with FILE_APPEND_DATA, which writes each WriteFile at the end of the file
-// as one piece, whoever else appends.
-Recorder::Recorder(std::optional<std::string> path) : path_(std::move(path)) {}
+// The file is opened for writing, not only for appending, so that a write cut short can be
+// taken back; each game is written at the end under a lock of the whole file.
+Recorder::Recorder(std::optional<std::string> path)
+    : path_(std::move(path)), limit_(kMaxRecordBytes) {}
 
 void Recorder::open() {
   if (!path_ || opened_) {
     return;
   }
   opened_ = true;
-  HANDLE file = CreateFileA(path_->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE file = CreateFileA(path_->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     fail(std::system_category().message(static_cast<int>(GetLastError())));
     return;
   }
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) != 0 &&
+      !room_for_a_game(static_cast<std::size_t>(size.QuadPart))) {
+    CloseHandle(file);
+    return;
+  }
   file_ = file;
+  const std::lock_guard lock(append_mutex);
+  control_file = file_;
+  control_limit = limit_;
 }
 
 Recorder::~Recorder() {
   if (file_ != nullptr) {
+    const std::lock_guard lock(append_mutex);
+    if (control_file == file_) {
+      control_file = nullptr;
+    }
     CloseHandle(file_);
   }
 }
 
-void Recorder::append(const GameRecord& game) {
-  if (file_ == nullptr) {
-    return;
-  }
-  const std::string tree = sgf_game(game);
-  DWORD written = 0;
-  if (WriteFile(file_, tree.data(), static_cast<DWORD>(tree.size()), &written, nullptr) == 0) {
-    fail(std::system_category().message(static_cast<int>(GetLastError())));
-  } else if (written != tree.size()) {
-    fail("the write was cut short");
+void Recorder::limit_to(std::size_t most_bytes) {
+  limit_ = most_bytes;
+  const std::lock_guard lock(append_mutex);
+  if (control_file != nullptr && control_file == file_) {
+    control_limit = limit_;
   }
 }
 
-void Recorder::keep_for_signal(const GameRecord&) const {}
-void Recorder::append_on_signals() const {}
+void Recorder::append(const GameRecord& game) {
+  const std::string tree = file_ != nullptr ? sgf_game(game) : std::string();
+  const std::lock_guard lock(append_mutex);
+  kept_game.clear();  // no longer kept for a control event
+  if (file_ == nullptr) {
+    return;
+  }
+  if (const std::optional<std::string> reason =
+          reason_for(append_locked(file_, tree, limit_), limit_)) {
+    fail(*reason);
+  }
+}
+
+void Recorder::keep_for_signal(const GameRecord& game) const {
+  if (file_ == nullptr) {
+    return;
+  }
+  std::string tree = sgf_game(game);
+  const std::lock_guard lock(append_mutex);
+  kept_game = std::move(tree);
+}
+
+void Recorder::append_on_signals() const {
+  if (path_) {
+    SetConsoleCtrlHandler(append_on_control, TRUE);
+  }
+}
 
 #else
 
-Recorder::Recorder(std::optional<std::string> path) : path_(std::move(path)) {}
+Recorder::Recorder(std::optional<std::string> path)
+    : path_(std::move(path)), limit_(kMaxRecordBytes), write_(system_write) {}
 
 void Recorder::open() {
   if (!path_ || opened_) {
@@ -121,6 +384,13 @@ void Recorder::open() {
     fail(errno);
     return;
   }
+  struct stat file {};
+  if (fstat(descriptor_, &file) == 0 && !room_for_a_game(static_cast<std::size_t>(file.st_size))) {
+    close(descriptor_);
+    descriptor_ = -1;
+    return;
+  }
+  signal_limit.store(limit_);
   signal_descriptor.store(descriptor_);
 }
 
@@ -133,22 +403,26 @@ Recorder::~Recorder() {
   }
 }
 
-void Recorder::append(const GameRecord& game) {
-  kept_slot.store(-1);  // no longer kept for a signal
-  if (descriptor_ < 0) {
-    return;
+void Recorder::limit_to(std::size_t most_bytes) {
+  limit_ = most_bytes;
+  if (descriptor_ >= 0 && signal_descriptor.load() == descriptor_) {
+    signal_limit.store(limit_);
   }
-  const std::string tree = sgf_game(game);
-  // One write, never a second for the rest: a second could land after another process's
-  // game. A regular file takes the whole at once unless it cannot grow.
-  ssize_t written = -1;
-  do {
-    written = write(descriptor_, tree.data(), tree.size());
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) {
-    fail(errno);
-  } else if (static_cast<std::size_t>(written) != tree.size()) {
-    fail("the write was cut short");
+}
+
+void Recorder::append(const GameRecord& game) {
+  const std::string tree = descriptor_ >= 0 ? sgf_game(game) : std::string();
+  Appended appended;
+  {
+    const AppendingSignalsHeld held;
+    kept_slot.store(-1);  // no longer kept for a signal
+    if (descriptor_ < 0) {
+      return;
+    }
+    appended = append_locked(descriptor_, tree.data(), tree.size(), limit_, write_);
+  }
+  if (const std::optional<std::string> reason = reason_for(appended, limit_)) {
+    fail(*reason);
   }
 }
 
@@ -157,7 +431,7 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
     return;
   }
   const std::string tree = sgf_game(game);
-  if (tree.size() > kMostKept) {
+  if (tree.size() > kLargestGame) {
     kept_slot.store(-1);
     return;
   }
@@ -175,16 +449,32 @@ void Recorder::append_on_signals() const {
   }
   struct sigaction appending {};
   appending.sa_handler = append_kept_game;
-  sigemptyset(&appending.sa_mask);
-  for (const int each : kAppendingSignals) {
-    sigaddset(&appending.sa_mask, each);  // one signal's handler at a time
-  }
+  appending.sa_mask = appending_set();  // one signal's handler at a time
   for (const int each : kAppendingSignals) {
     sigaction(each, &appending, nullptr);
   }
 }
 
 #endif
+
+void Recorder::check_room() {
+  if (!path_) {
+    return;
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(*path_, error);
+  if (!error) {  // a missing file has all the room; one that is not a file is opened as ever
+    room_for_a_game(static_cast<std::size_t>(size));
+  }
+}
+
+bool Recorder::room_for_a_game(std::size_t size) {
+  if (fits(size, kLargestGame, limit_)) {
+    return true;
+  }
+  fail(full_text(limit_));
+  return false;
+}
 
 void Recorder::fail(int error_number) { fail(std::generic_category().message(error_number)); }
 

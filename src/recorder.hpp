@@ -2,6 +2,9 @@
 // appended, whole and in one write, once it is left.
 #pragma once
 
+#include <array>
+#include <csignal>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,12 +12,20 @@
 #include "match.hpp"
 #include "options.hpp"
 #include "record.hpp"
+#include "record_read.hpp"
 
 namespace ttt {
 
-// The record file of one run, opened once for appending. Two games in it never mix, not
-// even when two processes append to it at once: each goes in with a single write() on a
-// descriptor opened with O_APPEND.
+#ifndef _WIN32
+// The system's write(), or what a test puts in its place to see a write fail.
+using WriteCall = long (*)(int descriptor, const void* data, std::size_t size);
+#endif
+
+// The record file of one run, opened once for appending. Two games in it never mix, and a
+// game that cannot be written whole leaves the file as it was, not even when two processes
+// append to it at once: each goes in with a single write at the file's end, under a lock
+// that every writer of ours takes, and a write cut short is taken back. The file never grows
+// past kMaxRecordBytes, the most the game reads back.
 class Recorder {
  public:
   // Appends to the file at `path` once it is opened; with no path, records nothing.
@@ -28,39 +39,65 @@ class Recorder {
   // True when there is a file to record to.
   [[nodiscard]] bool recording() const { return path_.has_value(); }
 
+  // Before any game: a file already too full to take one more game is a failure kept for
+  // failure(), so that no game is played only to be lost. A missing file has room; nothing
+  // is created.
+  void check_room();
+
   // Opens the file, once, as the first match begins (so that a run that plays no game
-  // leaves no file behind): it is created when it is missing. A file that cannot be opened
-  // is a failure kept for failure().
+  // leaves no file behind): it is created when it is missing. A file that cannot be opened,
+  // or that is too full for one more game, is a failure kept for failure(); nothing is
+  // appended then.
   void open();
 
   // Appends `game` as one game tree. A failure is kept for failure(); the first one is told.
+  // A game that would take the file past its limit is not written.
   void append(const GameRecord& game);
 
-  // Keeps `game` as the one to append should SIGINT, SIGTERM or SIGHUP end the program
-  // before the next append(), which forgets it.
+  // Keeps `game` as the one to append should an ending signal (SIGINT, SIGTERM, SIGHUP,
+  // SIGQUIT; Ctrl-C, Ctrl-Break or the console closed on Windows) end the program before the
+  // next append(), which forgets it.
   void keep_for_signal(const GameRecord& game) const;
 
-  // Until the program ends: SIGINT, SIGTERM and SIGHUP append the game kept, if any, then
-  // end the program as the signal would have. Without a file, changes nothing.
+  // Until the program ends: the ending signals append the game kept, if any, the same way
+  // as append(), then end the program as the signal would have (on Windows with status 128
+  // plus the signal's number, as the full screen does). Without a file, changes nothing.
   void append_on_signals() const;
 
   // "cannot write the record FILE: reason" once a game could not be appended, or the file
-  // could not be opened.
+  // could not be opened or is full.
   [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+
+  // For the tests: the most bytes the file may hold, in place of kMaxRecordBytes.
+  void limit_to(std::size_t most_bytes);
+#ifndef _WIN32
+  // For the tests: the call that writes each game, in place of the system's write().
+  void write_with(WriteCall call) { write_ = call; }
+#endif
 
  private:
   void fail(int error_number);
   void fail(const std::string& reason);
+  // True when a file of `size` bytes has room for the largest game; otherwise a failure.
+  bool room_for_a_game(std::size_t size);
 
   std::optional<std::string> path_;
   bool opened_ = false;
+  std::size_t limit_;
 #ifdef _WIN32
   void* file_ = nullptr;  // the file's HANDLE
 #else
   int descriptor_ = -1;
+  WriteCall write_;
 #endif
   std::optional<std::string> failure_;
 };
+
+// The signals that end the game in the line mode, each appending the game kept: the same as
+// end it on the full screen.
+#ifndef _WIN32
+inline constexpr std::array kAppendingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
 
 // The seats of `match` as a record names them: "Player" and "Computer (LEVEL)" against the
 // computer, "Player X" and "Player O" for two players, "Player" and "Opponent" over the
