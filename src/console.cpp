@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -162,14 +163,53 @@ ReadError::ReadError(int error_number)
 
 namespace {
 
+#ifdef _WIN32
+
+// Once a control handler that ends the program is set: the event set as it does.
+std::atomic<HANDLE> control_ending{nullptr};  // NOLINT: set by the handler's thread
+
+// Ctrl-C at the console also ends the read under way, as an end of the input, while the
+// control handler runs on a thread of its own: when the handler says that it is ending the
+// program within a moment, that is left to it, and the input is not said to have ended.
+void leave_to_control_handler() {
+  constexpr DWORD kMoment = 200;  // milliseconds
+  HANDLE ending = control_ending.load();
+  DWORD mode = 0;
+  if (ending != nullptr && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+      WaitForSingleObject(ending, kMoment) == WAIT_OBJECT_0) {
+    Sleep(INFINITE);
+  }
+}
+
+#endif
+
 // At the end of standard input, tells a failure apart from its plain end.
 void check_standard_input() {
+#ifdef _WIN32
+  leave_to_control_handler();
+#endif
   if (std::ferror(stdin) != 0) {
     throw ReadError(errno != 0 ? errno : EIO);
   }
 }
 
 }  // namespace
+
+#ifdef _WIN32
+
+void watch_control_endings() {
+  if (control_ending.load() == nullptr) {
+    control_ending.store(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  }
+}
+
+void note_control_ending() {
+  if (HANDLE ending = control_ending.load(); ending != nullptr) {
+    SetEvent(ending);
+  }
+}
+
+#endif
 
 NumberRead read_standard_input() {
   errno = 0;

@@ -86,4 +86,12 @@ int control_signal(unsigned long control);
 // an event that does not end the game.
 int control_status(unsigned long control);
 
+#ifdef _WIN32
+// For the line mode's control handler, once it is set: reads at the console that a control
+// event cuts short are then not taken for the end of the input while the handler ends the
+// program. note_control_ending() says, on the handler's thread, that it is ending it.
+void watch_control_endings();
+void note_control_ending();
+#endif
+
 }  // namespace ttt

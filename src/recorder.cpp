@@ -65,9 +65,9 @@ struct Appended {
   int error = 0;
 };
 
-// True when `size` more bytes fit in a file of `before` bytes that may hold `limit`.
-bool fits(std::size_t before, std::size_t size, std::size_t limit) {
-  return before <= limit && size <= limit - before;
+// True when `more` bytes fit in a file that holds `held` and may hold `limit`.
+bool fits(std::size_t held, std::size_t more, std::size_t limit) {
+  return held <= limit && more <= limit - held;
 }
 
 #ifdef _WIN32
@@ -130,6 +130,7 @@ BOOL WINAPI append_on_control(DWORD control) {
   if (status == 0) {
     return FALSE;
   }
+  note_control_ending();
   append_mutex.lock();  // held to the end: nothing more is appended
   if (control_file != nullptr && !kept_game.empty()) {
     static_cast<void>(append_locked(control_file, kept_game, control_limit));
@@ -364,6 +365,7 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
 
 void Recorder::append_on_signals() const {
   if (path_) {
+    watch_control_endings();
     SetConsoleCtrlHandler(append_on_control, TRUE);
   }
 }

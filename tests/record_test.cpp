@@ -2,25 +2,32 @@
 // games that each mode records and when, a file that cannot be written, the signals that end
 // the line mode, two games appended at once, and the records read back by a standard SGF
 // parser.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "console.hpp"
 #include "game_process.hpp"
 #include "record.hpp"
 #include "record_read.hpp"
 #include "recorder.hpp"
 #include "scores.hpp"
+#include "screen_wait.hpp"
 #include "support.hpp"
 
 namespace ttt {
@@ -370,8 +377,9 @@ TEST_P(LineModeSignal, RecordsTheGameAbandonedAndEndsByTheSignal) {
   if (c.record) {
     args.push_back("--record=" + path);
   }
+  // No core file from SIGQUIT: its default action, as without the option.
   test::Game game(args, {}, test::Build::tested,
-                  "echo $$ >'" + pid_file + "' && exec \"$0\" \"$@\"");
+                  "ulimit -c 0 && echo $$ >'" + pid_file + "' && exec \"$0\" \"$@\"");
   game.move(1, 2, 2);
   game.move(2, 1, 3);
   ASSERT_TRUE(game.wait_for("Enter row:", 3));
@@ -394,8 +402,469 @@ INSTANTIATE_TEST_SUITE_P(Signals, LineModeSignal,
                          testing::Values(SignalCase{"Interrupt", SIGINT, true},
                                          SignalCase{"Terminate", SIGTERM, true},
                                          SignalCase{"HangUp", SIGHUP, true},
+                                         SignalCase{"Quit", SIGQUIT, true},
                                          SignalCase{"InterruptWithoutRecord", SIGINT, false},
-                                         SignalCase{"TerminateWithoutRecord", SIGTERM, false}),
+                                         SignalCase{"TerminateWithoutRecord", SIGTERM, false},
+                                         SignalCase{"QuitWithoutRecord", SIGQUIT, false}),
+                         test::CaseName());
+
+// The line mode appends on exactly the signals that end the full screen.
+TEST(AppendingSignals, AreTheFullScreensEndingSignals) {
+  const std::vector<int> full_screen(
+      screen::kHeldSignals.begin(),
+      screen::kHeldSignals.begin() + static_cast<std::ptrdiff_t>(screen::kEndingSignals));
+  EXPECT_EQ(std::vector<int>(kAppendingSignals.begin(), kAppendingSignals.end()), full_screen);
+}
+
+struct ControlCase {
+  const char* name;
+  unsigned long control;
+  int status;
+};
+
+class ConsoleControl : public testing::TestWithParam<ControlCase> {};
+
+// A Windows console's control event ends the game with the status of the signal it stands
+// for; the other events end nothing.
+TEST_P(ConsoleControl, EndsWithItsSignalsStatus) {
+  EXPECT_EQ(control_status(GetParam().control), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleControl,
+                         testing::Values(ControlCase{"ControlC", kControlC, 130},
+                                         ControlCase{"ControlBreak", kControlBreak, 149},
+                                         ControlCase{"ConsoleClosed", kConsoleClosed, 129},
+                                         ControlCase{"LoggedOff", kLoggedOff, 129},
+                                         ControlCase{"ShutDown", kShutDown, 129},
+                                         ControlCase{"NoEventThree", 3, 0},
+                                         ControlCase{"AnotherEvent", 7, 0}),
+                         test::CaseName());
+
+// A game of the match "Player X" won, named `name`.
+GameRecord won_game(const std::string& name) {
+  return GameRecord{Variant{},
+                    "Player X",
+                    "Player O",
+                    "2026-12-15",
+                    name,
+                    "B+",
+                    {at(0, 0), at(1, 0), at(0, 1), at(1, 1), at(0, 2)}};
+}
+
+// Writes a record of `games` games at `path`; what it holds.
+std::string write_record(const std::string& path, int games) {
+  std::string text;
+  for (int game = 1; game <= games; ++game) {
+    text += sgf_game(won_game("Game " + std::to_string(game)));
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  return text;
+}
+
+// The number of games the game's own reader reads in the file at `path`; -1 when it
+// refuses the file.
+int games_read(const std::string& path) {
+  const RecordReading reading = read_record_file(path);
+  return reading.fault ? -1 : static_cast<int>(reading.games.size());
+}
+
+// Writes the way the system does, for a test that fails some writes and then not.
+long system_write(int descriptor, const void* data, std::size_t size) {
+  return write(descriptor, data, size);
+}
+
+// Writes that stop part-way or fail, as a full disk or a file size limit makes them.
+long half_then_short(int descriptor, const void* data, std::size_t size) {
+  return write(descriptor, data, size / 2);
+}
+long half_then_no_space(int descriptor, const void* data, std::size_t size) {
+  static_cast<void>(write(descriptor, data, size / 2));
+  errno = ENOSPC;
+  return -1;
+}
+long no_space(int /*descriptor*/, const void* /*data*/, std::size_t /*size*/) {
+  errno = ENOSPC;
+  return -1;
+}
+
+struct FailedWriteCase {
+  const char* name;
+  WriteCall call;
+  std::string reason;
+};
+
+class FailedWrite : public testing::TestWithParam<FailedWriteCase> {};
+
+// A game that cannot be written whole leaves the file as it was, said once; the next game
+// goes in after the games kept, and the file reads whole.
+TEST_P(FailedWrite, LeavesTheFileAsItWas) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string before = write_record(path, 3);
+  Recorder recorder(path);
+  recorder.write_with(GetParam().call);
+  recorder.open();
+  recorder.append(won_game("Game 4"));
+  EXPECT_EQ(contents(path), before);
+  ASSERT_TRUE(recorder.failure());
+  EXPECT_EQ(*recorder.failure(), "cannot write the record " + path + ": " + GetParam().reason);
+  recorder.write_with(system_write);
+  recorder.append(won_game("Game 5"));
+  EXPECT_EQ(contents(path), before + sgf_game(won_game("Game 5")));
+  EXPECT_EQ(games_read(path), 4);
+  EXPECT_EQ(*recorder.failure(), "cannot write the record " + path + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailedWrite,
+    testing::Values(FailedWriteCase{"CutShort", half_then_short, "the write was cut short"},
+                    FailedWriteCase{"FailedPartWay", half_then_no_space, "No space left on device"},
+                    FailedWriteCase{"FailedAtOnce", no_space, "No space left on device"}),
+    test::CaseName());
+
+// A write that a signal interrupts before it writes anything is made again, not failed.
+TEST(FailedWrite, InterruptedIsWrittenAgain) {
+  static int calls = 0;
+  calls = 0;
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string before = write_record(path, 1);
+  Recorder recorder(path);
+  recorder.write_with([](int descriptor, const void* data, std::size_t size) -> long {
+    if (++calls == 1) {
+      errno = EINTR;
+      return -1;
+    }
+    return write(descriptor, data, size);
+  });
+  recorder.open();
+  recorder.append(won_game("Game 2"));
+  EXPECT_FALSE(recorder.failure()) << *recorder.failure();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(contents(path), before + sgf_game(won_game("Game 2")));
+}
+
+// `bytes` as the line that says the record is full names the limit.
+std::string limit_text(std::size_t bytes) {
+  constexpr std::size_t kMebibyte = std::size_t{1} << 20U;
+  return bytes % kMebibyte == 0 ? std::to_string(bytes / kMebibyte) + " MiB"
+                                : std::to_string(bytes) + " bytes";
+}
+
+// The failure of a record at `path` full at `limit` bytes.
+std::string full_failure(const std::string& path, std::size_t limit) {
+  return "cannot write the record " + path + ": it is full (the game reads records of up to " +
+         limit_text(limit) + ")";
+}
+
+// A file without room for the largest game under its limit is refused before a game and
+// again as it is opened, and nothing is written to it.
+TEST(RecordLimit, RefusesAFileWithoutRoomForAGame) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string before = write_record(path, 3);
+  // Room for the game appended, but not for a game on the largest board; no room; past it.
+  for (const std::size_t limit : {before.size() + 1000, before.size(), before.size() - 1}) {
+    SCOPED_TRACE(limit);
+    Recorder checked(path);
+    checked.limit_to(limit);
+    checked.check_room();
+    ASSERT_TRUE(checked.failure());
+    EXPECT_EQ(*checked.failure(), full_failure(path, limit));
+    Recorder opened(path);
+    opened.limit_to(limit);
+    opened.open();
+    opened.keep_for_signal(won_game("Game 4"));
+    opened.append(won_game("Game 4"));
+    ASSERT_TRUE(opened.failure());
+    EXPECT_EQ(*opened.failure(), full_failure(path, limit));
+    EXPECT_EQ(contents(path), before);
+  }
+}
+
+// A missing file has all the room, and checking it makes none.
+TEST(RecordLimit, MissingFileHasRoom) {
+  const RecordFolder folder;
+  Recorder recorder(folder.file("games.sgf"));
+  recorder.limit_to(kMaxRecordBytes);
+  recorder.check_room();
+  EXPECT_FALSE(recorder.failure());
+  EXPECT_FALSE(std::filesystem::exists(folder.file("games.sgf")));
+}
+
+// Another writer grows the file after it was opened: a game that would take it past its
+// limit is not written, and one that takes it to the limit exactly is.
+TEST(RecordLimit, RefusesAGamePastTheLimit) {
+  constexpr std::size_t kLimit = 16 << 10U;
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string game = sgf_game(won_game("Game 2"));
+  for (const std::size_t room : {game.size() - 1, game.size()}) {
+    SCOPED_TRACE(room);
+    const std::string first = write_record(path, 1);
+    Recorder recorder(path);
+    recorder.limit_to(kLimit);
+    recorder.open();
+    ASSERT_FALSE(recorder.failure()) << *recorder.failure();
+    const std::string grown = first + std::string(kLimit - room - first.size(), '\n');
+    std::ofstream(path, std::ios::binary | std::ios::app) << grown.substr(first.size());
+    recorder.append(won_game("Game 2"));
+    if (room < game.size()) {
+      EXPECT_EQ(contents(path), grown);
+      ASSERT_TRUE(recorder.failure());
+      EXPECT_EQ(*recorder.failure(), "cannot write the record " + path +
+                                         ": it is full (the game reads records of up to 16 KiB)");
+    } else {
+      EXPECT_EQ(contents(path), grown + game);
+      EXPECT_EQ(contents(path).size(), kLimit);
+      EXPECT_FALSE(recorder.failure()) << *recorder.failure();
+    }
+  }
+}
+
+class FullRecord : public testing::TestWithParam<std::ptrdiff_t> {};
+
+// A record already within a game of the most the game reads, at it or past it: the run
+// stops before any game with one line and status 3, and the file stays as it was.
+TEST_P(FullRecord, StopsTheRunBeforeAnyGame) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const auto size =
+      static_cast<std::uintmax_t>(static_cast<std::ptrdiff_t>(kMaxRecordBytes) - GetParam());
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, size);  // sparse: no room on the disk taken
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--two-players"}, std::vector<std::string>{"--games=3"}}) {
+    std::vector<std::string> recorded = args;
+    recorded.push_back("--record=" + path);
+    const test::Run run = test::run_game(recorded, kTopRowGame);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tictactoe: " + full_failure(path, kMaxRecordBytes) + "\n");
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FullRecord, testing::Values(100, 0, -10));
+
+// A record with room for a game left under the most the game reads takes it.
+TEST(FullRecord, TakesAGameThatFits) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  constexpr std::size_t kRoom = 8192;
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, kMaxRecordBytes - kRoom);
+  const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string record = contents(path);
+  ASSERT_GT(record.size(), kMaxRecordBytes - kRoom);
+  EXPECT_TRUE(test::matches(record.substr(kMaxRecordBytes - kRoom),
+                            kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                                "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"));
+}
+
+// True when prlimit(1), which starts a program with a limit of its own, is there.
+bool have_prlimit() {
+  try {
+    return test::run_program({"prlimit", "--version"}, "").exit_code == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The shell line that starts the game with no file written past `bytes` (RLIMIT_FSIZE),
+// as a full disk stops it: SIGXFSZ ignored, so that the write comes back short. Its process
+// number goes to `pid_file`.
+std::string size_limited(std::size_t bytes, const std::string& pid_file) {
+  return "trap '' XFSZ && echo $$ >'" + pid_file +
+         "' && exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"";
+}
+
+// A disk that fills up in the middle of a game's write: the game ends as it does when the
+// record cannot be written, and the record holds its games as before, all read back.
+TEST(FullDisk, LeavesTheRecordAsItWas) {
+  if (!have_prlimit()) {
+    GTEST_SKIP() << "prlimit is not installed";
+  }
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string before = write_record(path, 3);
+  const std::vector<std::string> args{"--two-players"};
+  test::Game game({"--two-players", "--record=" + path}, {}, test::Build::tested,
+                  size_limited(before.size() + 10, folder.file("pid")));
+  game.type(kDrawnGame);
+  game.end_input();
+  const test::Run run = game.finish();
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "tictactoe: cannot write the record " + path + ": the write was cut short\n");
+  EXPECT_EQ(run.out, test::run_game(args, kDrawnGame).out);
+  EXPECT_EQ(contents(path), before);
+  EXPECT_EQ(games_read(path), 3);
+}
+
+// So does a signal's game, which ends the game by the signal as ever.
+TEST(FullDisk, LeavesTheRecordAsItWasOnASignal) {
+  if (!have_prlimit()) {
+    GTEST_SKIP() << "prlimit is not installed";
+  }
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string pid_file = folder.file("pid");
+  const std::string before = write_record(path, 3);
+  test::Game game({"--two-players", "--record=" + path}, {}, test::Build::tested,
+                  size_limited(before.size() + 10, pid_file));
+  game.move(1, 2, 2);
+  game.move(2, 1, 3);
+  ASSERT_TRUE(game.wait_for("Enter row:", 3));
+  ASSERT_EQ(kill(std::stoi(contents(pid_file)), SIGTERM), 0);
+  const test::Run run = game.finish();
+  EXPECT_EQ(run.signal, SIGTERM);
+  EXPECT_EQ(contents(path), before);
+  EXPECT_EQ(games_read(path), 3);
+}
+
+// A lock on the whole file at `path`, as another writer of ours takes it while it appends,
+// held until release() or the end of this.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path)
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
+      : descriptor_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's interface is variadic
+    held_ = descriptor_ >= 0 && fcntl(descriptor_, F_SETLK, &whole) == 0;
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  HeldLock(HeldLock&&) = delete;
+  HeldLock& operator=(HeldLock&&) = delete;
+  ~HeldLock() { release(); }
+
+  [[nodiscard]] bool held() const { return held_; }
+
+  // Gives the lock back: closing the file does.
+  void release() {
+    if (descriptor_ >= 0) {
+      close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+
+ private:
+  int descriptor_;
+  bool held_ = false;
+};
+
+// Waits until the system's table of locks (/proc/locks) shows process `pid` waiting for one.
+testing::AssertionResult waits_for_a_lock(pid_t pid) {
+  const auto deadline = test::Clock::now() + test::kPatience;
+  const std::string process = std::to_string(pid);
+  while (test::Clock::now() < deadline) {
+    std::ifstream table("/proc/locks");
+    for (std::string line; std::getline(table, line);) {
+      // "1: -> POSIX  ADVISORY  WRITE 1234 00:2d:567 0 EOF": a process waiting.
+      std::istringstream words(line);
+      std::vector<std::string> word{std::istream_iterator<std::string>(words),
+                                    std::istream_iterator<std::string>()};
+      if (word.size() > 5 && word[1] == "->" && word[5] == process) {
+        return testing::AssertionSuccess();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return testing::AssertionFailure() << "process " << pid << " never waited for a lock";
+}
+
+// Waits until process `pid` holds `signal` back, pending (/proc/PID/status); fails once the
+// process has ended first.
+testing::AssertionResult holds_pending(pid_t pid, int signal) {
+  const auto deadline = test::Clock::now() + test::kPatience;
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  while (test::Clock::now() < deadline) {
+    std::ifstream status(path);
+    unsigned long long pending = 0;
+    bool ended = false;
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("ShdPnd:", 0) == 0) {
+        pending = std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
+      } else if (line.rfind("State:", 0) == 0) {
+        ended = line.find('Z') != std::string::npos;
+      }
+    }
+    if (ended || !status.eof()) {
+      return testing::AssertionFailure() << "process " << pid << " ended with the signal unheld";
+    }
+    if ((pending >> (signal - 1) & 1U) != 0) {
+      return testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return testing::AssertionFailure() << "process " << pid << " never held signal " << signal;
+}
+
+struct LockCase {
+  const char* name;
+  bool game_over;  // the game played to its end, else left at its first move
+  int signal;      // sent once the game waits for the lock, or 0
+};
+
+class LockedRecord : public testing::TestWithParam<LockCase> {};
+
+// While another writer holds the record, the game waits for it before it appends, whether
+// the game ends or a signal ends it; a signal that comes meanwhile waits for the append,
+// and then ends the game. The game goes in whole, once, after that writer's.
+TEST_P(LockedRecord, WaitsForTheOtherWriter) {
+  if (!std::filesystem::exists("/proc/locks")) {
+    GTEST_SKIP() << "no /proc/locks to see the game wait";
+  }
+  const LockCase& c = GetParam();
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  const std::string pid_file = folder.file("pid");
+  const std::string before = write_record(path, 1);
+  HeldLock lock(path);
+  ASSERT_TRUE(lock.held());
+  test::Game game({"--two-players", "--record=" + path}, {}, test::Build::tested,
+                  "echo $$ >'" + pid_file + "' && exec \"$0\" \"$@\"");
+  if (c.game_over) {
+    game.type(kTopRowGame);
+    game.end_input();
+    ASSERT_TRUE(game.wait_for("Player X won."));
+  } else {
+    game.move(1, 2, 2);
+    ASSERT_TRUE(game.wait_for("Enter row:", 2));
+  }
+  const pid_t pid = std::stoi(contents(pid_file));
+  if (!c.game_over) {
+    ASSERT_EQ(kill(pid, c.signal), 0);
+  }
+  ASSERT_TRUE(waits_for_a_lock(pid));
+  if (c.game_over && c.signal != 0) {
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_TRUE(holds_pending(pid, c.signal));
+  }
+  EXPECT_EQ(contents(path), before);
+  lock.release();
+  const test::Run run = game.finish();
+  EXPECT_EQ(run.signal, c.signal) << run.err;
+  EXPECT_EQ(run.exit_code, c.signal == 0 ? 0 : -1);
+  const std::vector<std::string> trees = trees_of(contents(path));
+  ASSERT_EQ(trees.size(), 2U);
+  EXPECT_EQ(trees[0], before);
+  EXPECT_TRUE(test::matches(
+      trees[1],
+      kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+          (c.game_over ? "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n" : "RE[Void]\n;B[bb])\n")))
+      << trees[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Appends, LockedRecord,
+                         testing::Values(LockCase{"GameOver", true, 0},
+                                         LockCase{"GameOverThenInterrupt", true, SIGINT},
+                                         LockCase{"Interrupt", false, SIGINT},
+                                         LockCase{"Quit", false, SIGQUIT}),
                          test::CaseName());
 
 // Two games recording a long match each to the same file at the same time: every game tree

@@ -175,6 +175,35 @@ keys C-c
 shows '^status 130$'
 echo "ok: the full screen under Wine: Ctrl-C ends it with status 130"
 
+# The line mode records the game on Ctrl-C, as SIGINT does elsewhere: the game so far goes
+# to the record, abandoned, and the status is 130. Ctrl-C comes once the computer has
+# answered and the prompt is on the window's last line.
+record=$windows_build/interrupted.sgf
+rm -f "$record"
+games=$((games + 1))
+pane new-session -d -s "game$games" -x 80 -y 40 \
+  "$wine $game --size=4 --record=$record; echo \"status \$?\"; sleep 600"
+pane kill-session -t "game$((games - 1))"
+shows 'Enter row:'
+keys 2 Enter
+shows 'Enter column:'
+keys 2 Enter
+shows '^[1-4]  O \||\| O( \||$)'
+for ((i = 0; i < 1200; i++)); do
+  if screen | grep -v '^$' | tail -n 1 | grep -q '^Enter row:'; then
+    break
+  fi
+  sleep 0.1
+done
+keys C-c
+shows 'Enter row: +status 130$'  # after the prompt, which ends no line
+if ! grep -q 'RE\[Void\]' "$record" || ! grep -q '^;B\[bb\];W\[[a-d][a-d]\])$' "$record"; then
+  echo "FAIL: the line mode's record after Ctrl-C holds:"
+  cat "$record" 2>/dev/null || echo "(no record)"
+  exit 1
+fi
+echo "ok: the line mode under Wine: Ctrl-C records the game abandoned, status 130"
+
 # Standard input that is no console: refused, status 2.
 refusal=$(echo | $wine "$game" --full-screen 2>&1 >/dev/null; echo "status $?")
 if ! grep -q 'needs a terminal, and standard input is not one' <<<"$refusal" ||
