@@ -149,6 +149,7 @@ int control_signal(unsigned long control) {
   }
 }
 
+// cppcheck-suppress unusedFunction ; the Windows line mode's control handler and the tests use it
 int control_status(unsigned long control) {
   constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
   const int signal_number = control_signal(control);

@@ -333,6 +333,7 @@ Recorder::~Recorder() {
   }
 }
 
+// cppcheck-suppress unusedFunction ; the tests use it
 void Recorder::limit_to(std::size_t most_bytes) {
   limit_ = most_bytes;
   const std::lock_guard lock(append_mutex);
@@ -405,6 +406,7 @@ Recorder::~Recorder() {
   }
 }
 
+// cppcheck-suppress unusedFunction ; the tests use it
 void Recorder::limit_to(std::size_t most_bytes) {
   limit_ = most_bytes;
   if (descriptor_ >= 0 && signal_descriptor.load() == descriptor_) {

@@ -656,11 +656,11 @@ TEST(FullRecord, TakesAGameThatFits) {
   std::filesystem::resize_file(path, kMaxRecordBytes - kRoom);
   const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  const std::string record = contents(path);
-  ASSERT_GT(record.size(), kMaxRecordBytes - kRoom);
-  EXPECT_TRUE(test::matches(record.substr(kMaxRecordBytes - kRoom),
-                            kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
-                                "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"));
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(kMaxRecordBytes - kRoom));
+  const std::string added{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(test::matches(added, kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                                       "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"));
 }
 
 // True when prlimit(1), which starts a program with a limit of its own, is there.
