@@ -39,10 +39,21 @@ constexpr std::array<unsigned, 5> kLeadBits{0, 0x7F, 0x1F, 0x0F, 0x07};
 constexpr unsigned kFollowerBits = 0x3F;
 constexpr unsigned kBitsPerFollower = 6;
 
+// The row of the sequences that `lead` begins; none for a byte that begins none.
+const Row* row_of(unsigned char lead) {
+  const auto row = static_cast<std::size_t>(std::ranges::find_if(kWellFormed,
+                                                                 [lead](const Row& r) {
+                                                                   return lead >= r.first_lead &&
+                                                                          lead <= r.last_lead;
+                                                                 }) -
+                                            kWellFormed.begin());
+  return row < kWellFormed.size() ? &kWellFormed[row] : nullptr;
+}
+
 // A range of code points, both ends in it.
 struct Range {
   char32_t first;
-  char32_t last;
+  char32_t last;  // cppcheck-suppress unusedStructMember ; read through an iterator by in()
 };
 
 // The wide characters: East Asian Width W and F (Unicode 14), merged where they touch.
@@ -203,9 +214,8 @@ std::optional<Character> decode(std::string_view text, std::size_t at) {
     return std::nullopt;
   }
   const auto lead = static_cast<unsigned char>(text[at]);
-  const auto row = std::ranges::find_if(
-      kWellFormed, [lead](const Row& r) { return lead >= r.first_lead && lead <= r.last_lead; });
-  if (row == kWellFormed.end() || text.size() - at < row->length) {
+  const Row* row = row_of(lead);
+  if (row == nullptr || text.size() - at < row->length) {
     return std::nullopt;
   }
   char32_t point = lead & kLeadBits[row->length];
@@ -279,6 +289,7 @@ std::string_view cut_to_columns(std::string_view text, int width) {
   return text.substr(0, at);
 }
 
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 std::u16string utf16(std::string_view text) {
   constexpr char32_t kPlanes = 0x10000;
   constexpr char32_t kHighSurrogate = 0xD800;
