@@ -2,6 +2,8 @@
 // text go is screen_layout's, the words screen_text's.
 #include "screen_canvas.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "board.hpp"
 #include "screen_layout.hpp"
 #include "screen_text.hpp"
+#include "utf8.hpp"
 
 namespace ttt::screen {
 
@@ -18,6 +21,12 @@ namespace {
 
 constexpr const char* kTitle = "Tic-tac-toe";
 constexpr Style kBold{.bold = true};
+constexpr char32_t kReplacement = 0xFFFD;
+
+// True for the C0 and C1 controls and DEL, which a terminal would act on, not show.
+bool control(char32_t character) {
+  return character < 0x20U || (character >= 0x7FU && character <= 0x9FU);
+}
 
 // How a cell stands out: under the cursor (reverse video), on the winning line (bold on a
 // colour of its own, or underlined without colours), the other side's last move (its mark
@@ -53,7 +62,7 @@ void paint_frame(Canvas& canvas, const Layout& layout) {
     for (int x = layout.left; x < layout.left + board_width(layout); ++x) {
       const bool down = (x - layout.left) % (layout.cell_width + 1) == 0;
       if (across || down) {
-        canvas.put_char(y, x, across ? (down ? '+' : '-') : '|');
+        canvas.put_char(y, x, across ? (down ? U'+' : U'-') : U'|');
       }
     }
   }
@@ -92,7 +101,7 @@ void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool c
   }
   if (mark != kEmpty) {
     canvas.put_char(cell_top(layout, row) + middle,
-                    cell_left(layout, column) + layout.cell_width / 2, mark,
+                    cell_left(layout, column) + layout.cell_width / 2, static_cast<char32_t>(mark),
                     styles.mark.with(styles.middle_fill));
   }
 }
@@ -181,22 +190,82 @@ Canvas::Canvas(int lines, int columns)
       columns_(std::max(columns, 0)),
       cells_(static_cast<std::size_t>(lines_) * static_cast<std::size_t>(columns_)) {}
 
+bool Canvas::Cell::blank() const {
+  return character == U' ' && !right_half && marks[0] == 0 && style == Style{};
+}
+
 const Canvas::Cell& Canvas::at(int y, int x) const {
   return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
                 static_cast<std::size_t>(x)];
 }
 
-void Canvas::put_char(int y, int x, char character, const Style& style) {
-  if (y < 0 || y >= lines_ || x < 0 || x >= columns_) {
-    return;
-  }
-  cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
-         static_cast<std::size_t>(x)] = Cell{character, style};
+Canvas::Cell& Canvas::cell(int y, int x) {
+  return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
+                static_cast<std::size_t>(x)];
 }
 
-void Canvas::put_text(int y, int x, const std::string& text, const Style& style) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    put_char(y, x + static_cast<int>(i), text[i], style);
+// Before (y, x) is written: the wide character that it holds half of becomes a space in its
+// other half, so that no half is left without the other.
+void Canvas::split_wide(int y, int x) {
+  Cell& here = cell(y, x);
+  if (here.right_half) {
+    Cell& left = cell(y, x - 1);
+    left = Cell{.character = U' ', .style = left.style};
+    here.right_half = false;
+  } else if (x + 1 < columns_ && cell(y, x + 1).right_half) {
+    cell(y, x + 1).right_half = false;
+  }
+}
+
+// Puts `mark` on the character at (y, x), if it has room for one more.
+void Canvas::add_mark(int y, int x, char32_t mark) {
+  std::array<char32_t, kMarksOnACharacter>& marks = cell(y, x).marks;
+  const auto free = static_cast<std::size_t>(std::ranges::find(marks, char32_t{0}) - marks.begin());
+  if (free < marks.size()) {
+    marks[free] = mark;
+  }
+}
+
+bool Canvas::put_char(int y, int x, char32_t character, const Style& style) {
+  if (control(character)) {
+    character = kReplacement;
+  }
+  const int width = utf8::columns(character);
+  if (width == 0 || y < 0 || y >= lines_ || x < 0 || x + width > columns_) {
+    return false;
+  }
+  for (int column = x; column < x + width; ++column) {
+    split_wide(y, column);
+  }
+  cell(y, x) = Cell{.character = character, .style = style};
+  if (width == 2) {
+    cell(y, x + 1) = Cell{.character = U' ', .right_half = true, .style = style};
+  }
+  return true;
+}
+
+void Canvas::put_text(int y, int x, std::string_view text, const Style& style) {
+  int column = x;
+  std::optional<int> drawn;  // the column of the last character written, for its marks
+  for (std::size_t offset = 0; offset < text.size();) {
+    const utf8::Character read =
+        utf8::decode(text, offset).value_or(utf8::Character{kReplacement, 1});
+    offset += read.length;
+    if (utf8::combines(read.code_point)) {
+      if (drawn) {
+        add_mark(y, *drawn, read.code_point);
+      }
+      continue;
+    }
+    const int width = control(read.code_point) ? 1 : utf8::columns(read.code_point);
+    if (width == 0) {
+      continue;  // shows nothing: left out
+    }
+    if (column >= columns_) {
+      break;  // the rest is past the right edge
+    }
+    drawn = put_char(y, column, read.code_point, style) ? std::optional(column) : std::nullopt;
+    column += width;
   }
 }
 

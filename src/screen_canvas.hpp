@@ -5,7 +5,10 @@
 // one string of VT sequences (screen_vt).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match.hpp"
@@ -38,12 +41,22 @@ struct View {
   std::string legend;   // when not empty, the bottom line in place of the keys of play
 };
 
-// A window's worth of characters, each with its look; blank at first.
+// The combining marks drawn on one character at most; those past them are left out.
+constexpr std::size_t kMarksOnACharacter = 2;
+
+// A window's worth of characters, each with its look; blank at first. A cell a column: a
+// wide character takes two, the second flagged as its right half; combining marks go on
+// the character before them.
 class Canvas {
  public:
   struct Cell {
-    char character = ' ';
+    char32_t character = U' ';
+    bool right_half = false;  // the second column of the wide character on its left
+    std::array<char32_t, kMarksOnACharacter> marks{};  // 0 past the last
     Style style;
+
+    // True for a plain space with nothing on it.
+    [[nodiscard]] bool blank() const;
   };
 
   Canvas(int lines, int columns);
@@ -52,11 +65,21 @@ class Canvas {
   [[nodiscard]] int columns() const { return columns_; }
   [[nodiscard]] const Cell& at(int y, int x) const;
 
-  // Writes `text` from (y, x) on, cut at the window's edges.
-  void put_text(int y, int x, const std::string& text, const Style& style = Style{});
-  void put_char(int y, int x, char character, const Style& style = Style{});
+  // Writes the UTF-8 `text` from (y, x) on, cut at the window's edges between characters:
+  // each ill-formed byte and each control as U+FFFD, the marks on the character before them,
+  // the other characters of no width left out.
+  void put_text(int y, int x, std::string_view text, const Style& style = Style{});
+
+  // Writes `character` at (y, x), over two columns when it is wide; false, and nothing
+  // written, when it takes no column or does not fit whole. A wide character that it
+  // overwrites half of leaves a space in its other half.
+  bool put_char(int y, int x, char32_t character, const Style& style = Style{});
 
  private:
+  Cell& cell(int y, int x);
+  void split_wide(int y, int x);
+  void add_mark(int y, int x, char32_t mark);
+
   int lines_;
   int columns_;
   std::vector<Cell> cells_;

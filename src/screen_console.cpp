@@ -32,6 +32,7 @@
 #include "screen_session.hpp"
 #include "screen_vt.hpp"
 #include "screen_wait.hpp"
+#include "utf8.hpp"
 
 namespace ttt::screen {
 
@@ -105,17 +106,26 @@ HANDLE drawn_buffer() {
   return game_screen.buffer != nullptr ? game_screen.buffer : output_handle();
 }
 
-// Writes `text` to the screen buffer as it is: VT sequences reach the console only so (the
-// C runtime's streams would pass them through a code page of their own).
+// Writes the UTF-8 `text` to the screen buffer as it is, in UTF-16 whatever the console's
+// code page: VT sequences reach the console only so (the C runtime's streams would pass them
+// through a code page of their own).
 void write_console(HANDLE buffer, std::string_view text) {
-  constexpr std::size_t kMost = 1 << 15;  // a write the console takes at once
-  while (!text.empty()) {
+  constexpr std::size_t kMost = 1 << 14;  // a write the console takes at once
+  constexpr char16_t kLowSurrogateFirst = 0xDC00;
+  constexpr char16_t kLowSurrogateLast = 0xDFFF;
+  const std::u16string wide = utf8::utf16(text);
+  std::u16string_view left = wide;
+  while (!left.empty()) {
+    std::size_t size = std::min(left.size(), kMost);
+    if (size < left.size() && left[size] >= kLowSurrogateFirst && left[size] <= kLowSurrogateLast) {
+      --size;  // a surrogate pair goes out whole
+    }
     DWORD written = 0;
-    const auto size = static_cast<DWORD>(std::min(text.size(), kMost));
-    if (WriteConsoleA(buffer, text.data(), size, &written, nullptr) == 0 || written == 0) {
+    if (WriteConsoleW(buffer, left.data(), static_cast<DWORD>(size), &written, nullptr) == 0 ||
+        written == 0) {
       return;
     }
-    text.remove_prefix(written);
+    left.remove_prefix(std::min<std::size_t>(written, left.size()));
   }
 }
 
@@ -146,16 +156,11 @@ bool acts_on_vt(HANDLE buffer) {
 // that does not act on VT sequences.
 void write_cells(const Canvas& canvas, const SMALL_RECT& window) {
   std::vector<CHAR_INFO> cells;
-  cells.reserve(static_cast<std::size_t>(canvas.lines()) *
-                static_cast<std::size_t>(canvas.columns()));
-  for (int y = 0; y < canvas.lines(); ++y) {
-    for (int x = 0; x < canvas.columns(); ++x) {
-      const Canvas::Cell& cell = canvas.at(y, x);
-      CHAR_INFO info{};
-      info.Char.UnicodeChar = static_cast<WCHAR>(static_cast<unsigned char>(cell.character));
-      info.Attributes = console_attributes(cell.style, game_screen.plain);
-      cells.push_back(info);
-    }
+  for (const ConsoleCell& cell : console_cells(canvas, game_screen.plain)) {
+    CHAR_INFO info{};
+    info.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
+    info.Attributes = cell.attributes;
+    cells.push_back(info);
   }
   SMALL_RECT area = window;
   WriteConsoleOutputW(

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "utf8.hpp"
+
 namespace ttt::screen {
 
 namespace {
@@ -68,15 +70,16 @@ std::vector<std::string> words_of(const std::string& part) {
 }
 
 // Lines under way: adds `word` after `separator` on the last line when it fits (or that
-// line is empty), on a line of its own otherwise, cut to `width`.
+// line is empty), on a line of its own otherwise, cut to `width` columns.
 void add_word(std::vector<std::string>& lines, const std::string& word,
-              const std::string& separator, std::size_t width) {
+              const std::string& separator, int width) {
+  const std::string cut(utf8::cut_to_columns(word, width));  // between characters
   if (!lines.empty() && lines.back().empty()) {
-    lines.back() = word.substr(0, width);
-  } else if (!lines.empty() && lines.back().size() + separator.size() + word.size() <= width) {
+    lines.back() = cut;
+  } else if (!lines.empty() && utf8::text_columns(lines.back() + separator + word) <= width) {
     lines.back() += separator + word;
   } else {
-    lines.push_back(word.substr(0, width));
+    lines.push_back(cut);
   }
 }
 
@@ -142,10 +145,10 @@ Layout layout_for(int lines, int columns, const Variant& variant) {
 }
 
 std::vector<std::string> wrap(const std::string& text, int width) {
-  const auto room = static_cast<std::size_t>(std::max(width, 1));
+  const int room = std::max(width, 1);
   std::vector<std::string> lines;
   for (const std::string& part : split(text, "  ")) {
-    if (part.size() <= room) {
+    if (utf8::text_columns(part) <= room) {
       add_word(lines, part, "  ", room);
       continue;
     }

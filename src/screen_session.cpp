@@ -2,10 +2,13 @@
 #include "screen_session.hpp"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,6 +81,34 @@ bool start_colours() {
   return colour;
 }
 
+// NOLINTBEGIN(concurrency-mt-unsafe): the screen starts and ends on one thread
+
+// True when the locale's character set is UTF-8.
+bool utf8_codeset() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// Sets the character set the screen is drawn in (LC_CTYPE alone: numbers and messages stay
+// as they are) from the environment; the locale it replaces. Where the environment names
+// none (C, POSIX, or a locale the system lacks), C.UTF-8, in which text shows as the line
+// mode writes it: where that is missing too, what is not ASCII is drawn as '?'. A character
+// set that the environment does name (ISO 8859-1, EUC-JP) is kept, the terminal's own:
+// curses writes what it holds, and '?' for the rest.
+std::string take_text_locale() {
+  const char* before = std::setlocale(LC_CTYPE, nullptr);
+  std::string saved = before != nullptr ? before : "C";
+  const char* taken = std::setlocale(LC_CTYPE, "");
+  const bool named =
+      taken != nullptr && std::strcmp(taken, "C") != 0 && std::strcmp(taken, "POSIX") != 0;
+  if (!named && (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr || !utf8_codeset())) {
+    static_cast<void>(std::setlocale(LC_CTYPE, saved.c_str()));
+  }
+  return saved;
+}
+
+void give_back_locale(const std::string& locale) {
+  static_cast<void>(std::setlocale(LC_CTYPE, locale.c_str()));
+}
+// NOLINTEND(concurrency-mt-unsafe)
+
 // Puts the terminal's cursor on the top left corner, once ncurses has ended.
 void move_home() {
   const char* home = tigetstr("home");
@@ -104,7 +135,7 @@ TerminalModes::~TerminalModes() {
   }
 }
 
-Session::Session() : screen_(newterm(nullptr, stdout, stdin)) {
+Session::Session() : locale_(take_text_locale()), screen_(newterm(nullptr, stdout, stdin)) {
   if (screen_ == nullptr) {
     return;
   }
@@ -128,20 +159,20 @@ Session::Session() : screen_(newterm(nullptr, stdout, stdin)) {
 }
 
 Session::~Session() {
-  if (screen_ == nullptr) {
-    return;
+  if (screen_ != nullptr) {
+    if (!alternate_screen_) {  // nothing puts the screen back: leave it blank, not drawn on
+      clear();
+      refresh();
+    }
+    mousemask(0, nullptr);
+    keypad(stdscr, FALSE);
+    endwin();
+    if (!alternate_screen_) {  // what follows starts at the top of the blank screen
+      move_home();
+    }
+    delscreen(screen_);
   }
-  if (!alternate_screen_) {  // nothing puts the screen back: leave it blank, not drawn on
-    clear();
-    refresh();
-  }
-  mousemask(0, nullptr);
-  keypad(stdscr, FALSE);
-  endwin();
-  if (!alternate_screen_) {  // what follows starts at the top of the blank screen
-    move_home();
-  }
-  delscreen(screen_);
+  give_back_locale(locale_);
 }
 
 std::optional<std::string> Session::refusal(const char* type) const {

@@ -70,6 +70,7 @@ class Session {
 #ifdef _WIN32
   bool started_ = false;  // the console took the modes and the alternate screen
 #else
+  std::string locale_;  // the character set's locale (LC_CTYPE) before, put back at the end
   ::screen* screen_;
   bool cannot_move_ = false;  // the terminal is known, but has no way to move the cursor
   bool alternate_screen_ = false;

@@ -3,6 +3,9 @@
 #include "screen_vt.hpp"
 
 #include <string>
+#include <vector>
+
+#include "utf8.hpp"
 
 namespace ttt::screen {
 
@@ -40,8 +43,7 @@ std::string rendition(const Style& style) {
 int used_columns(const Canvas& canvas, int y) {
   int used = canvas.columns();
   while (used > 0) {
-    const Canvas::Cell& cell = canvas.at(y, used - 1);
-    if (cell.character != ' ' || cell.style != Style{}) {
+    if (!canvas.at(y, used - 1).blank()) {
       break;
     }
     --used;
@@ -58,10 +60,14 @@ constexpr std::uint16_t kForeground = 0xF;
 constexpr std::uint16_t kBackground = 0xF0;
 constexpr int kBackgroundShift = 4;
 constexpr std::uint16_t kUnderscore = 0x8000;
+constexpr std::uint16_t kLeadingHalf = 0x0100;   // COMMON_LVB_LEADING_BYTE
+constexpr std::uint16_t kTrailingHalf = 0x0200;  // COMMON_LVB_TRAILING_BYTE
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kPlanes = 0x10000;  // the first code point past the Basic Multilingual Plane
 
 }  // namespace
 
-// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
 std::uint16_t console_attributes(const Style& style, std::uint16_t plain) {
   auto attributes = static_cast<std::uint16_t>(plain & (kForeground | kBackground));
   const auto background = static_cast<std::uint16_t>(attributes & kBackground);
@@ -100,11 +106,19 @@ std::string vt_frame(const Canvas& canvas) {
     Style current;
     for (int x = 0; x < used; ++x) {
       const Canvas::Cell& cell = canvas.at(y, x);
+      if (cell.right_half) {
+        continue;  // the terminal moved past it with the wide character on its left
+      }
       if (cell.style != current) {
         frame += rendition(cell.style);
         current = cell.style;
       }
-      frame += cell.character;
+      utf8::append(frame, cell.character);
+      for (const char32_t mark : cell.marks) {
+        if (mark != 0) {
+          utf8::append(frame, mark);
+        }
+      }
     }
     if (current != Style{}) {
       frame += "\x1b[0m";
@@ -114,6 +128,31 @@ std::string vt_frame(const Canvas& canvas) {
     }
   }
   return frame;
+}
+
+// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
+std::vector<ConsoleCell> console_cells(const Canvas& canvas, std::uint16_t plain) {
+  std::vector<ConsoleCell> cells;
+  cells.reserve(static_cast<std::size_t>(canvas.lines()) *
+                static_cast<std::size_t>(canvas.columns()));
+  for (int y = 0; y < canvas.lines(); ++y) {
+    for (int x = 0; x < canvas.columns(); ++x) {
+      const Canvas::Cell& cell = canvas.at(y, x);
+      // The character of a right half is its wide character's, on the left.
+      const char32_t character = cell.right_half ? canvas.at(y, x - 1).character : cell.character;
+      auto attributes = console_attributes(cell.style, plain);
+      if (character >= kPlanes) {  // one UTF-16 unit cannot hold it: a replacement a column
+        cells.push_back(ConsoleCell{static_cast<char16_t>(kReplacement), attributes});
+        continue;
+      }
+      if (utf8::columns(character) == 2) {
+        attributes = static_cast<std::uint16_t>(attributes |
+                                                (cell.right_half ? kTrailingHalf : kLeadingHalf));
+      }
+      cells.push_back(ConsoleCell{static_cast<char16_t>(character), attributes});
+    }
+  }
+  return cells;
 }
 
 }  // namespace ttt::screen

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screen_canvas.hpp"
 
 namespace ttt::screen {
 
 // The sequences that draw `canvas` over the whole window: each line from its first
-// column, its characters with their looks (colours as the styles name them), the rest of
+// column, its characters in UTF-8 with their looks (colours as the styles name them), the rest of
 // the line cleared; the looks reset at the end of every line.
 std::string vt_frame(const Canvas& canvas);
 
@@ -20,5 +21,19 @@ std::string vt_frame(const Canvas& canvas);
 // bright foreground, reverse video the foreground and the background swapped, the marks'
 // colours red and cyan on the console's background, the winning line's black on green.
 std::uint16_t console_attributes(const Style& style, std::uint16_t plain);
+
+// A cell of the console's screen buffer (its CHAR_INFO): one UTF-16 unit and its attributes.
+struct ConsoleCell {
+  char16_t character = u' ';
+  std::uint16_t attributes = 0;
+  bool operator==(const ConsoleCell&) const = default;
+};
+
+// The console's cells of `canvas`, line by line, each with the attributes of its look on a
+// console whose own colours are `plain`. A wide character fills two cells, the first flagged
+// as its leading half (COMMON_LVB_LEADING_BYTE), the second as its trailing half. A
+// character past the Basic Multilingual Plane, which no cell's one UTF-16 unit can hold, is
+// U+FFFD in each of its columns; combining marks, which a cell has no room for, are left out.
+std::vector<ConsoleCell> console_cells(const Canvas& canvas, std::uint16_t plain);
 
 }  // namespace ttt::screen

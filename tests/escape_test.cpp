@@ -67,16 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 // What was escaped before stays escaped the same way.
-INSTANTIATE_TEST_SUITE_P(Controls, Shown,
-                         testing::Values(ShownCase{"PlainText", "4x5", "4x5"},
-                                         ShownCase{"Escape", "\x1b[31m", "\\e[31m"},
-                                         ShownCase{"LineBreaks", "a\nb\r\t", "a\\nb\\r\\t"},
-                                         ShownCase{"Delete", "\x7f", "\\x7f"},
-                                         ShownCase{"C1Control", "\xc2\x9b", "\\xc2\\x9b"},
-                                         ShownCase{"BrokenUtf8", "\xe2\x80", "\\xe2\\x80"},
-                                         ShownCase{"AccentsAsTyped", "\xc3\xa9t\xc3\xa9",
-                                                   "\xc3\xa9t\xc3\xa9"}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Shown,
+    testing::Values(ShownCase{"PlainText", "4x5", "4x5"},
+                    ShownCase{"Escape", "\x1b[31m", "\\e[31m"},
+                    ShownCase{"LineBreaks", "a\nb\r\t", "a\\nb\\r\\t"},
+                    ShownCase{"Delete", "\x7f", "\\x7f"},
+                    ShownCase{"C1Control", "\xc2\x9b", "\\xc2\\x9b"},
+                    ShownCase{"BrokenUtf8", "\xe2\x80", "\\xe2\\x80"},
+                    ShownCase{"OverlongEscape", "\xe0\x80\x9b[31m", "\\xe0\\x80\\x9b[31m"},
+                    ShownCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"},
+                    ShownCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+                    ShownCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+                    ShownCase{"NotALeadByte", "a\xff!", "a\\xff!"},
+                    ShownCase{"LastCodePointAsTyped", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+                    ShownCase{"LastBeforeSurrogatesAsTyped", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+                    ShownCase{"AccentsAsTyped", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace ttt

@@ -243,7 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
                              "Hint: row 3, column 1.",
                              18,
                              {"Hint:", "row 3, column 1."}},
-                    WrapCase{"AWordWiderThanTheLineIsCut", "Unbreakable", 4, {"Unbr"}}),
+                    WrapCase{"AWordWiderThanTheLineIsCut", "Unbreakable", 4, {"Unbr"}},
+                    WrapCase{"ColumnsCountedNotBytes",
+                             "X J\xc3\xa9r\xc3\xb4me \xe4\xb8\xad\xe6\x96\x87, O Bob.",
+                             21,
+                             {"X J\xc3\xa9r\xc3\xb4me \xe4\xb8\xad\xe6\x96\x87, O Bob."}},
+                    WrapCase{"WideWordsBrokenByColumns",
+                             "\xe4\xb8\xad\xe6\x96\x87 \xe4\xb8\xad\xe6\x96\x87",
+                             6,
+                             {"\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87"}},
+                    WrapCase{"AWideWordCutBetweenCharacters",
+                             "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97",
+                             5,
+                             {"\xe4\xb8\xad\xe6\x96\x87"}}),
     [](const testing::TestParamInfo<WrapCase>& tested) { return tested.param.name; });
 
 struct FitCase {

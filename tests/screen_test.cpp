@@ -789,6 +789,55 @@ TEST_F(FullScreen, AMatchGoesOnWithAnyKeyAndLeavesItsScore) {
   EXPECT_EQ(format("#{alternate_on}"), "0");
 }
 
+struct LocaleCase {
+  const char* name;
+  const char* environment;  // put before the game's command
+};
+
+class FullScreenNames : public FullScreen, public testing::WithParamInterface<LocaleCase> {};
+
+// A record's names in accented Latin, CJK and an emoji, shown whole on the replay's full
+// screen with the text after them and the board in their columns, in a UTF-8 locale or in
+// one that names no character set.
+TEST_P(FullScreenNames, ShowWholeOnTheReplay) {
+  const std::string record = directory() + "/named.sgf";
+  std::ofstream(record) << "(;GM[4]SZ[3]PB[J\xc3\xa9r\xc3\xb4me \xe4\xb8\xad\xe6\x96\x87 "
+                           "\xf0\x9f\x98\x80]PW[Zo\xc3\xab]DT[2026-12-15];B[ba];W[bb])\n";
+  start("--replay=" + test::shell_quoted(record), GetParam().environment);
+  const std::string names =
+      "  Game 1 of 1, 2026-12-15: X J\xc3\xa9r\xc3\xb4me \xe4\xb8\xad\xe6\x96\x87 "
+      "\xf0\x9f\x98\x80, O Zo\xc3\xab.";
+  // The message's parts do not fit on one line: the names take one of their own, exactly.
+  ASSERT_TRUE(wait_for_text("  Before the first move, of 2."));
+  ASSERT_TRUE(wait_for_text(names));
+  EXPECT_EQ(seen()[static_cast<std::size_t>(find_line(seen(), names))], names);
+  press({"End"});
+  ASSERT_TRUE(wait_for_text("  Move 2: O, row 2, column 2 (of 2)."));
+  ASSERT_TRUE(wait_for_text(names));
+  const Lines& lines = seen();
+  EXPECT_EQ(lines[static_cast<std::size_t>(find_line(lines, names))], names);
+  EXPECT_EQ(board_of(lines), "~ X ~ / ~ O ~ / ~ ~ ~");
+  const int top = find_line(lines, "+-----+");
+  ASSERT_GE(top, 0);
+  const std::string frame = "     +-----+-----+-----+";
+  for (int line = top; line <= top + 12; line += 4) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(line)], frame) << "line " << line;
+  }
+  EXPECT_EQ(lines[static_cast<std::size_t>(top + 2)], "   1 |     |  X  |     |");
+  EXPECT_EQ(lines[static_cast<std::size_t>(top + 1)], "     |     |     |     |");
+  press({"q"});
+  EXPECT_EQ(exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, FullScreenNames,
+    testing::Values(LocaleCase{"Utf8", "env -u LANG -u LC_CTYPE LC_ALL=C.UTF-8 "},
+                    LocaleCase{"Utf8FromLang", "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 "},
+                    LocaleCase{"CLocale", "env -u LANG -u LC_CTYPE LC_ALL=C "},
+                    LocaleCase{"LocaleNotInstalled",
+                               "env -u LC_ALL -u LC_CTYPE LANG=xx_XX.UTF-8 "}),
+    test::CaseName());
+
 // A finished game leaves behind what the line mode writes at its end for the same moves.
 TEST_F(FullScreen, LeavesTheLineModesLastBoardAndResult) {
   start("--level=easy --seed=7");

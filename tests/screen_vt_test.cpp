@@ -46,6 +46,34 @@ TEST(VtFrame, WritesEachLineWithItsLooksAndClearsTheRest) {
             "\x1b[3;1H \x1b[0;7m  \x1b[0m   cd");
 }
 
+// Text that is not ASCII goes out in UTF-8, a wide character once for its two columns, a
+// mark after the character it is on; a line filled to its end is not cleared.
+TEST(VtFrame, WritesTextInUtf8AWideCharacterOnce) {
+  Canvas canvas(2, 8);
+  canvas.put_text(0, 0, "\xe4\xb8\xad\xc3\xa9\xf0\x9f\x98\x80");
+  canvas.put_text(0, 5, "e\xcc\x81", Style{.bold = true});
+  canvas.put_text(1, 5, "a\xe4\xb8\xad", Style{.reverse = true});
+  EXPECT_EQ(vt_frame(canvas),
+            "\x1b[1;1H\xe4\xb8\xad\xc3\xa9\xf0\x9f\x98\x80\x1b[0;1me\xcc\x81\x1b[0m\x1b[K"
+            "\x1b[2;1H     \x1b[0;7ma\xe4\xb8\xad\x1b[0m");
+}
+
+// The console's cells: a wide character in two, flagged as its leading and trailing halves;
+// one past the Basic Multilingual Plane as U+FFFD in each of its columns; its look on both.
+TEST(ConsoleCells, FillTwoCellsForAWideCharacter) {
+  Canvas canvas(1, 7);
+  canvas.put_text(0, 0, "a\xe4\xb8\xad\xf0\x9f\x98\x80\xc3\xa9");
+  canvas.put_text(0, 6, "e\xcc\x81", Style{.bold = true});
+  constexpr std::uint16_t kPlain = 0x07;
+  EXPECT_EQ(console_cells(canvas, kPlain), (std::vector<ConsoleCell>{{u'a', kPlain},
+                                                                     {u'\u4E2D', kPlain | 0x0100},
+                                                                     {u'\u4E2D', kPlain | 0x0200},
+                                                                     {u'\uFFFD', kPlain},
+                                                                     {u'\uFFFD', kPlain},
+                                                                     {u'\u00E9', kPlain},
+                                                                     {u'e', 0x0F}}));
+}
+
 // The smallest window of the usual board: the column numbers on top, the row numbers
 // left, the frame, the cursor reversed, the computer's last move underlined, the status
 // bold, the blank message line, the coach's empty line and the legend.
