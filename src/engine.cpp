@@ -23,6 +23,13 @@ class BoardEngine final : public Engine {
     return {find_best_move(board, own, other), false, std::nullopt};
   }
 
+  // Every cell is scored exactly: the cells with the highest score.
+  EqualPicks equal_moves(Position position, const Budget& budget) override {
+    const Cells cells = highest_cells(cell_scores(position, Level::perfect, budget), kCells);
+    const int last = 63 - std::countl_zero(cells);
+    return {{move_of(Variant{}, cells == 0 ? -1 : last), false, std::nullopt}, cells};
+  }
+
   BoardScores cell_scores(Position position, Level level, const Budget& /*budget*/) override {
     Board board = board_of(position);
     const auto [own, other] = marks(position);
@@ -71,12 +78,12 @@ class SolverEngine final : public Engine {
   explicit SolverEngine(const Variant& variant) : variant_(variant), solver_(variant) {}
 
   Pick best_move(Position position, const Budget& budget) override {
-    const Choice choice = solver_.best_move(position, budget);
-    Pick pick{move_of(variant_, choice.cell), !searched_to_the_end(variant_), std::nullopt};
-    if (pick.bounded && choice.proven) {
-      pick.value = choice.score;
-    }
-    return pick;
+    return pick_of(solver_.best_move(position, budget));
+  }
+
+  EqualPicks equal_moves(Position position, const Budget& budget) override {
+    const Equals equals = solver_.equal_moves(position, budget);
+    return {pick_of(equals.best), equals.cells};
   }
 
   BoardScores cell_scores(Position position, Level level, const Budget& budget) override {
@@ -95,6 +102,16 @@ class SolverEngine final : public Engine {
   }
 
  private:
+  // The solver's move as the match sees it: its value only where the board is not
+  // searched to the end.
+  [[nodiscard]] Pick pick_of(const Choice& choice) const {
+    Pick pick{move_of(variant_, choice.cell), !searched_to_the_end(variant_), std::nullopt};
+    if (pick.bounded && choice.proven) {
+      pick.value = choice.score;
+    }
+    return pick;
+  }
+
   Variant variant_;
   Solver solver_;
 };

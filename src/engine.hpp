@@ -32,6 +32,15 @@ struct Pick {
   std::optional<int> value;
 };
 
+// The perfect level's move with the moves proved to be worth as much: what --vary draws
+// among. `cells` holds the move's own cell and each other cell that the search proved of
+// equal value (bits by cell index, row * columns + column), all within one budget; none
+// when the move's own value is not proved, and then only `pick` counts.
+struct EqualPicks {
+  Pick pick;
+  Cells cells = 0;
+};
+
 class Engine {
  public:
   Engine() = default;
@@ -44,6 +53,9 @@ class Engine {
   // The perfect level's move for the side to move in `position`, a position whose game is
   // not over; kNoMove when there is none.
   virtual Pick best_move(Position position, const Budget& budget) = 0;
+
+  // best_move with the moves proved as good, within `budget` for the whole.
+  virtual EqualPicks equal_moves(Position position, const Budget& budget) = 0;
 
   // Every cell's score for the side to move: at the perfect level exact where the search
   // proved it within `budget` (kUnproven elsewhere), at the easier levels looking as far

@@ -1,11 +1,24 @@
 #include "match.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "opponent.hpp"
 
 namespace ttt {
+
+namespace {
+
+// The index of the `n`-th cell of `cells` (from 0), in the order of the cells.
+int nth_cell(Cells cells, int n) {
+  for (int skipped = 0; skipped < n; ++skipped) {
+    cells &= cells - 1;
+  }
+  return std::countr_zero(cells);
+}
+
+}  // namespace
 
 std::uint64_t match_seed(const Settings& settings) {
   if (settings.seed) {
@@ -231,25 +244,25 @@ std::optional<Verdict> Match::coach_verdict(Position before, int move,
 }
 
 // The perfect level's move; or a draw among the cells that score best at the level, for the
-// easier levels and for the perfect one with --vary. The perfect level draws only when the
-// search proved enough to be sure that no cell drawn is worse than the best move: every
-// empty cell proven, or a proven win among them; otherwise (large boards short of time)
-// it plays the engine's own move, unvaried.
+// easier levels; or, for the perfect one with --vary, a draw among the cells proved as
+// good as its move, when its value is proved (otherwise, as on large boards short of time,
+// the engine's own move, unvaried). One budget covers the whole reply.
 int Match::choose_move(const std::atomic<bool>* stop) {
+  const Budget reply = budget(stop);
   const Level level = setup_.level;
   if (level == Level::perfect && !setup_.vary) {
-    return engine_->best_move(position_, budget(stop)).move;
+    return engine_->best_move(position_, reply).move;
   }
-  const int cells = setup_.variant.cells();
-  const BoardScores scores = engine_->cell_scores(position_, level, budget(stop));
-  const bool every_cell_proven = std::ranges::none_of(scores.begin(), scores.begin() + cells,
-                                                      [](int score) { return score == kUnproven; });
-  const bool proven_win = std::ranges::any_of(scores.begin(), scores.begin() + cells,
-                                              [](int score) { return score > 0; });
-  if (!every_cell_proven && !proven_win) {
-    return engine_->best_move(position_, budget(stop)).move;
+  if (level != Level::perfect) {
+    const BoardScores scores = engine_->cell_scores(position_, level, reply);
+    return move_of(setup_.variant, draw_best(scores, setup_.variant.cells(), random_));
   }
-  return move_of(setup_.variant, draw_best(scores, cells, random_));
+  const EqualPicks picks = engine_->equal_moves(position_, reply);
+  if (picks.cells == 0) {
+    return picks.pick.move;
+  }
+  const auto drawn = draw_below(random_, static_cast<std::uint64_t>(std::popcount(picks.cells)));
+  return move_of(setup_.variant, nth_cell(picks.cells, static_cast<int>(drawn)));
 }
 
 Budget Match::budget(const std::atomic<bool>* stop) const {

@@ -187,6 +187,19 @@ Budget share(const Budget& budget, int parts) {
 
 }  // namespace
 
+Cells highest_cells(const BoardScores& scores, int cells) {
+  const auto proved = [](int score) { return score != kNoScore && score != kUnproven; };
+  int best = kNoScore;
+  for (int cell = 0; cell < cells; ++cell) {
+    best = proved(scores[cell]) ? std::max(best, scores[cell]) : best;
+  }
+  Cells found = 0;
+  for (int cell = 0; cell < cells; ++cell) {
+    found |= proved(scores[cell]) && scores[cell] == best ? Cells{1} << cell : 0;
+  }
+  return found;
+}
+
 // Normal play by proof numbers: first whether the side to move wins, then whether the
 // other side does. On the empty board the second question needs no search: a mark more
 // never harms its side, so the first player cannot lose (it could play the second
@@ -297,6 +310,77 @@ Solver::Asked Solver::ask(int cell, Asked asked, int& score) {
   return asked;
 }
 
+// The cells proved worth as much as `best`, the proved move of the position set in the
+// search. A line made at once, or a lost position, settles it without a search; otherwise
+// each other cell is asked whether it keeps the same win or draw, in rounds that give
+// every cell a slice of what is left of `budget`, each round's slice twice the last.
+Cells Solver::proved_equal(const Choice& best, const Budget& budget) {
+  const Cells open = search_->empty();
+  const Cells completes = search_->own_lines() & open;  // in misère, lost at once
+  if (!variant_.misere && best.score == kWinScore) {
+    return completes;
+  }
+  if (best.score == -kWinScore) {
+    return open;  // in misère, every cell completes a line
+  }
+  if (best.score < 0) {
+    return variant_.misere ? open & ~completes : open;  // every move loses
+  }
+  const bool win = best.score > 0;
+  Cells equal = Cells{1} << best.cell;
+  Cells unknown = open & ~completes & ~equal;
+  std::array<int, kMaxCells> depth{};  // where an alpha-beta search of a cell goes on
+  for (auto slice = std::chrono::milliseconds(10); unknown != 0 && !spent(budget); slice *= 2) {
+    for (Cells rest = unknown; rest != 0 && !spent(budget); rest &= rest - 1) {
+      const int cell = lowest(rest);
+      Budget part = budget;
+      const auto end = std::chrono::steady_clock::now() + slice;
+      part.deadline = budget.deadline ? std::min(*budget.deadline, end) : end;
+      search_->begin({part});
+      if (const std::optional<bool> kept = keeps(cell, win, depth[cell])) {
+        unknown &= ~(Cells{1} << cell);
+        equal |= *kept ? Cells{1} << cell : 0;
+      }
+    }
+  }
+  return equal;
+}
+
+// Whether playing `cell` keeps a win (`win`) or else a draw, as far as the search's limit
+// allows; none when the limit came first. Normal play beyond the boards searched to the end
+// asks the proof search; the others an alpha-beta search in a null window at the value,
+// deeper at each pass in misère when a win is asked, from the depth kept in `depth`.
+std::optional<bool> Solver::keeps(int cell, bool win, int& depth) {
+  const int mover = search_->turn();
+  if (!variant_.misere && !searched_to_the_end(variant_)) {
+    const int attacker = win ? mover : 1 - mover;
+    search_->play(cell);
+    const std::optional<bool> wins = prover_->prove(attacker, kWinQuestion[attacker]);
+    search_->undo(cell);
+    if (!wins) {
+      return std::nullopt;
+    }
+    return *wins == win;
+  }
+  const int target = win ? search::kGuessLimit : 0;  // no guess reaches a win
+  const int empties = std::popcount(search_->empty());
+  if (depth == 0) {
+    depth = win && !searched_to_the_end(variant_) ? 1 : search::kToTheEnd;
+  }
+  for (;; ++depth) {
+    const int score = search_->move_score(Scoring::value, cell, target - 1, target, depth);
+    if (search_->stopped()) {
+      return std::nullopt;
+    }
+    if (score >= target) {
+      return true;
+    }
+    if (depth >= empties) {
+      return false;
+    }
+  }
+}
+
 Solver::Solver(const Variant& variant, bool use_table)
     : variant_(variant),
       use_table_(use_table),
@@ -370,6 +454,25 @@ Choice Solver::best_move(Position position, const Budget& budget) {
     }
   }
   return searched_move(position, budget);
+}
+
+Equals Solver::equal_moves(Position position, const Budget& budget) {
+  if (is_over(variant_, position)) {
+    return {};
+  }
+  if (counts_distance(variant_)) {
+    const BoardScores scores = cell_scores(position, budget);
+    if (const std::optional<Choice> best = last_best(scores, variant_)) {
+      return {*best, highest_cells(scores, variant_.cells())};
+    }
+    return {best_move(position, budget), 0};
+  }
+  const Choice best = best_move(position, budget);
+  if (!best.proven) {
+    return {best, 0};
+  }
+  search_->set(position);
+  return {best, proved_equal(best, budget)};
 }
 
 std::uint64_t Solver::positions() const { return search_->positions(); }

@@ -33,6 +33,18 @@ struct Choice {
   bool proven = false;
 };
 
+// The perfect level's move and the cells proved to be worth as much: `cells` holds the
+// move's own cell and every other cell whose value the search proved equal to it (bits by
+// cell index), or nothing when the move's own value is not proved.
+struct Equals {
+  Choice best;
+  Cells cells = 0;
+};
+
+// The cells among the first `cells` of `scores` whose proved score is the highest, as bits
+// by cell index; taken cells and unproved ones never count.
+Cells highest_cells(const BoardScores& scores, int cells);
+
 // The exact value of a position, proven by search: who wins with perfect play.
 enum class Outcome { x_wins, draw, o_wins };
 
@@ -75,6 +87,11 @@ class Solver {
   Choice best_move(Position position, const Budget& budget);
   // best_move without the opening book: always a search. What the book is made of.
   Choice searched_move(Position position, const Budget& budget);
+  // best_move with the moves proved as good, within the same `budget`: the boards whose
+  // scores count the moves to the end score every cell and take the highest; the others
+  // search the best move first and with the time left prove each other cell of its value
+  // or not. Where the best move's value is not proved, best_move's own move alone.
+  Equals equal_moves(Position position, const Budget& budget);
   // Positions searched by the last best_move, searched_move or solve.
   [[nodiscard]] std::uint64_t positions() const;
 
@@ -97,6 +114,8 @@ class Solver {
   // How far the proofs of a cell's value have got.
   enum class Asked : std::uint8_t { mover_wins, other_wins, answered };
   Asked ask(int cell, Asked asked, int& score);
+  Cells proved_equal(const Choice& best, const Budget& budget);
+  std::optional<bool> keeps(int cell, bool win, int& depth);
 
   Variant variant_;
   bool use_table_;

@@ -12,7 +12,10 @@ namespace ttt::search {
 namespace {
 
 constexpr std::uint64_t kDistanceKey = 0x9e3779b97f4a7c15ULL;  // keeps the two scorings apart
-constexpr std::uint64_t kCheckEvery = 255;  // positions between looks at the clock and flag
+// Positions between looks at the clock and the flag, less one: few enough that a run of
+// slow positions (a fresh table's first writes fault its pages in) stays well within the
+// time a reply may overrun, many enough that the clock costs nothing to speak of.
+constexpr std::uint64_t kCheckEvery = 63;
 constexpr auto kReportEvery = std::chrono::seconds(1);
 
 std::uint64_t split_mix(std::uint64_t& state) {

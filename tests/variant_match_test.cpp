@@ -2,8 +2,12 @@
 // misère, the levels there, the coach and the hint, and --vary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -654,6 +658,94 @@ TEST(Vary, ThePerfectLevelStillNeverLoses) {
     }
   }
   EXPECT_GT(openings.size(), 1U) << "four seeds open in more than one cell";
+}
+
+// A position `opening` (move codes) into a game on `variant`, the varied computer to move.
+struct VariedPosition {
+  const char* name;
+  Variant variant;
+  std::vector<int> opening;
+};
+
+void PrintTo(const VariedPosition& position, std::ostream* out) { *out << position.name; }
+
+MatchSetup varied_after(const VariedPosition& position) {
+  MatchSetup setup = varied(position.variant);
+  setup.first = position.opening.size() % 2 == 0 ? First::computer : First::human;
+  setup.opening = position.opening;
+  setup.think_seconds = 60;  // far more than any of these positions needs
+  return setup;
+}
+
+// The cells whose score the solver proves the highest, scoring each cell on its own: what
+// the varied perfect level may draw among, as move codes.
+std::set<int> proved_best(const VariedPosition& position) {
+  const Match match(varied_after(position), 0);
+  Solver solver(position.variant);
+  const BoardScores scores = solver.cell_scores(match.position(), Budget{});
+  const int cells = position.variant.cells();
+  EXPECT_TRUE(std::none_of(scores.begin(), scores.begin() + cells,
+                           [](int score) { return score == kUnproven; }))
+      << position.name << ": scored in full";
+  std::set<int> best;
+  for (Cells rest = highest_cells(scores, cells); rest != 0; rest &= rest - 1) {
+    best.insert(move_of(position.variant, std::countr_zero(rest)));
+  }
+  return best;
+}
+
+class VariedDraws : public testing::TestWithParam<VariedPosition> {};
+
+// Over many draws on one match (its table keeps what the first reply proved), the varied
+// computer plays every proved-best cell and no other: not a cell proved worse, nor one
+// left unproved.
+TEST_P(VariedDraws, AreExactlyTheProvedBestCells) {
+  const VariedPosition& position = GetParam();
+  const std::set<int> expected = proved_best(position);
+  Match match(varied_after(position), 7);
+  const auto open = static_cast<std::size_t>(std::popcount(
+      ~(match.position().x | match.position().o) & ((Cells{1} << position.variant.cells()) - 1)));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LT(expected.size(), open) << position.name << ": some cell is worse, to be passed over";
+  std::set<int> drawn;
+  for (int draw = 0; draw < 256; ++draw) {
+    drawn.insert(match.choose_move());
+  }
+  EXPECT_EQ(drawn, expected) << position.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallBoards, VariedDraws,
+    testing::Values(
+        // Scored in moves to the end: the quickest win, the slowest loss.
+        VariedPosition{"FourByFourThreeInARow", k4x4, {20, 30}},
+        VariedPosition{"FourByFourFourInARowForcedBlock", k4x4Four, {0, 11, 1, 12, 2}},
+        VariedPosition{"FourByFourMisere", k4x4Misere, {21, 11, 31}},
+        // Scored by value alone, searched to the end in a null window.
+        VariedPosition{"FourByFiveFourInARow", {4, 5, 4, false}, {23, 11, 12}},
+        VariedPosition{"ThreeBySevenThreeInARow", {3, 7, 3, false}, {2, 21}},
+        VariedPosition{"MisereThreeBySix", {3, 6, 3, true}, {24, 15, 1}},
+        // Proved by the proof search.
+        VariedPosition{"ThreeByNineThreeInARow", {3, 9, 3, false}, {12, 17}},
+        VariedPosition{"FiveBySixFourInARow", {5, 6, 4, false}, {33, 31, 0}},
+        VariedPosition{"FourBySevenFourInARow", {4, 7, 4, false}, {35, 15, 33}}),
+    [](const testing::TestParamInfo<VariedPosition>& param) { return param.param.name; });
+
+// With no time to prove anything the varied computer plays the unvaried move, whatever
+// the seed: the search's best guess, not a draw among guesses.
+TEST(Vary, PlaysTheUnvariedMoveWhereNothingIsProved) {
+  const std::atomic<bool> stop{true};  // the search stops at its first look
+  for (const VariedPosition& position : {VariedPosition{"SixByEight", {6, 8, 5, false}, {27}},
+                                         VariedPosition{"EightByEight", {8, 8, 5, false}, {27, 36}},
+                                         VariedPosition{"MisereSixBySix", {6, 6, 4, true}, {14}}}) {
+    MatchSetup unvaried = varied_after(position);
+    unvaried.vary = false;
+    const int expected = Match(unvaried, 0).choose_move(&stop);
+    for (std::uint64_t seed = 0; seed < 6; ++seed) {
+      EXPECT_EQ(Match(varied_after(position), seed).choose_move(&stop), expected)
+          << position.name << " seed " << seed;
+    }
+  }
 }
 
 TEST(Vary, AFreshSeedAtThePerfectLevelOnlyWhenAsked) {
