@@ -4,13 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -82,10 +82,37 @@ bool among(const std::array<std::string_view, N>& names, const std::string& name
 }
 
 // Whether the game reads the property `name`; the others (comments, what other tools add)
-// are checked for their form and passed over.
+// are checked for their form and passed over. Each name the game reads but the moves' has
+// two letters.
 bool read_by_game(const std::string& name) {
-  return among(kRootProperties, name) || among(kGameInformation, name) || among(kSetup, name) ||
-         name == "B" || name == "W";
+  return name == "B" || name == "W" ||
+         (name.size() == 2 &&
+          (among(kRootProperties, name) || among(kGameInformation, name) || among(kSetup, name)));
+}
+
+// Whether `marks` hold a line through the cell at `row`, `column`: `variant.line` of them in a
+// row across, down or diagonally.
+bool line_through(const Variant& variant, Cells marks, int row, int column) {
+  struct Direction {
+    int row_step;
+    int column_step;
+  };
+  constexpr std::array<Direction, 4> kDirections{{{0, 1}, {1, 0}, {1, 1}, {1, -1}}};
+  const auto marked = [&](int at_row, int at_column) {
+    return at_row >= 0 && at_row < variant.rows && at_column >= 0 && at_column < variant.columns &&
+           (marks & cell_of(variant, at_row, at_column)) != 0;
+  };
+  return std::ranges::any_of(kDirections, [&](const Direction& direction) {
+    int run = 1;
+    for (const int sign : {1, -1}) {
+      const int row_step = sign * direction.row_step;
+      const int column_step = sign * direction.column_step;
+      for (int step = 1; marked(row + step * row_step, column + step * column_step); ++step) {
+        ++run;
+      }
+    }
+    return run >= variant.line;
+  });
 }
 
 // The one value of `property`.
@@ -184,6 +211,9 @@ class GameBuilder {
 
   void take(const Property& property, bool root) {
     const std::string& name = property.name;
+    if (name.size() != 2) {
+      return;  // a move, read once the node's properties are
+    }
     if (among(kRootProperties, name)) {
       if (!root) {
         throw Wrong{name + " outside the first node"};
@@ -198,7 +228,6 @@ class GameBuilder {
     } else if (among(kSetup, name)) {
       throw Wrong{name + ": marks set up on the board are not read, only moves"};
     }
-    // The moves are read once the node's properties are.
   }
 
   void take_root(const Property& property) {
@@ -263,7 +292,6 @@ class GameBuilder {
     if (rule_) {
       take_rule(*rule_);
     }
-    lines_ = lines_of(variant);
   }
 
   void take_rule(const std::string& rule) {
@@ -299,39 +327,43 @@ class GameBuilder {
     }
   }
 
+  // What is wrong with the move `property`: "move 3: B[aa]", then `what`.
+  [[nodiscard]] Wrong wrong_move(const Property& property, const std::string& what) const {
+    return Wrong{"move " + std::to_string(game_.moves.size() + 1) + ": " +
+                 property_text(property.name, property.value) + what};
+  }
+
   void take_move(const Property& property) {
     const Variant& variant = game_.variant;
-    const std::string number = "move " + std::to_string(game_.moves.size() + 1) + ": ";
     const std::string& value = single(property);
-    const std::string text = property_text(property.name, value);
     const bool black = property.name == "B";
     if (over()) {
-      throw Wrong{number + text + " comes after the game's end"};
+      throw wrong_move(property, " comes after the game's end");
     }
     if (black != (game_.moves.size() % 2 == 0)) {
-      throw Wrong{number + text + ", but " + (black ? "W (O)" : "B (X)") + " is to move"};
+      throw wrong_move(property,
+                       std::string(", but ") + (black ? "W (O)" : "B (X)") + " is to move");
     }
     if (value.empty() || value == "tt") {
-      throw Wrong{number + text + " passes, and this game has no pass"};
+      throw wrong_move(property, " passes, and this game has no pass");
     }
     if (value.size() != 2 || !is_lower(value[0]) || !is_lower(value[1])) {
-      throw Wrong{number + text + " is not a cell: a column and a row letter"};
+      throw wrong_move(property, " is not a cell: a column and a row letter");
     }
     const int column = value[0] - 'a';
     const int row = value[1] - 'a';
     if (row >= variant.rows || column >= variant.columns) {
-      throw Wrong{number + text + " is off the " + std::to_string(variant.rows) + "x" +
-                  std::to_string(variant.columns) + " board"};
+      throw wrong_move(property, " is off the " + std::to_string(variant.rows) + "x" +
+                                     std::to_string(variant.columns) + " board");
     }
     const Cells cell = cell_of(variant, row, column);
     if (((position_.x | position_.o) & cell) != 0) {
-      throw Wrong{number + text + " is on a taken cell"};
+      throw wrong_move(property, " is on a taken cell");
     }
     Cells& marks = black ? position_.x : position_.o;
     marks |= cell;
     game_.moves.push_back(move_code(row, column));
-    if (std::ranges::any_of(
-            lines_, [&](Cells line) { return (line & cell) != 0 && (marks & line) == line; })) {
+    if (line_through(variant, marks, row, column)) {
       line_ = black ? Mark::x : Mark::o;
     }
   }
@@ -379,10 +411,87 @@ class GameBuilder {
   std::string result_text_;  // RE as the text gives it
   bool game_kind_ = false;
   bool sized_ = false;
-  std::size_t nodes_ = 0;     // taken so far
-  std::vector<Cells> lines_;  // of the board, once it is known
+  std::size_t nodes_ = 0;  // taken so far
   Position position_;
   Mark line_ = Mark::none;
+};
+
+// The names that one node has given, to tell a name given twice at once however many the
+// node holds: each packed into two words, five bits a capital letter, in a table of open
+// addressing that doubles once three quarters full.
+class NameSet {
+ public:
+  NameSet() : slots_(kFirstSlots) {}
+
+  // Forgets every name: a small table is emptied, a large one let go.
+  void clear() {
+    if (slots_.size() > kFirstSlots) {
+      slots_ = std::vector<Key>(kFirstSlots);
+    } else {
+      std::ranges::fill(slots_, Key{});
+    }
+    count_ = 0;
+  }
+
+  // Adds `name`, of 1 to 16 capital letters; false when it was there already.
+  bool insert(std::string_view name) {
+    const Key key = key_of(name);
+    Key& slot = slots_[slot_of(key)];
+    if (slot == key) {
+      return false;
+    }
+    slot = key;
+    if (++count_ * 4 > slots_.size() * 3) {
+      grow();
+    }
+    return true;
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low = 0;   // the first letters; never 0 for a name
+    std::uint64_t high = 0;  // the letters after them
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+
+  static constexpr std::size_t kFirstSlots = 16;  // a power of two
+  static constexpr std::size_t kLetterBits = 5;
+  static constexpr std::size_t kLettersInLow = 12;
+  static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15U;  // 2^64 over the golden ratio
+
+  static Key key_of(std::string_view name) {
+    Key key;
+    for (std::size_t index = 0; index < name.size(); ++index) {
+      const auto letter = static_cast<std::uint64_t>(name[index] - 'A' + 1);
+      (index < kLettersInLow ? key.low : key.high) |= letter
+                                                      << (kLetterBits * (index % kLettersInLow));
+    }
+    return key;
+  }
+
+  // The slot that holds `key`, or the empty one where it goes.
+  [[nodiscard]] std::size_t slot_of(const Key& key) const {
+    const std::uint64_t mixed = (key.low ^ (key.high * kMix)) * kMix;
+    const std::size_t mask = slots_.size() - 1;
+    auto index = static_cast<std::size_t>(mixed ^ (mixed >> 32U)) & mask;
+    while (slots_[index] != Key{} && slots_[index] != key) {
+      index = (index + 1) & mask;
+    }
+    return index;
+  }
+
+  void grow() {
+    std::vector<Key> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Key& key : old) {
+      if (key != Key{}) {
+        slots_[slot_of(key)] = key;
+      }
+    }
+  }
+
+  std::vector<Key> slots_;
+  std::size_t count_ = 0;
 };
 
 // The tokens of SGF text: game trees, nodes, properties and their values. Places in the
@@ -465,26 +574,26 @@ class Scanner {
   // A node of the main line, after its ';', to `builder`; what it holds so far when the
   // text ends inside it or right after it (where the node could have gone on).
   void main_node(GameBuilder& builder) {
-    Node node;
+    node_.clear();
     try {
-      read_node(&node);
+      read_node(&node_);
       if (at_end()) {
         expect(')', "to close a game tree");
       }
     } catch (const Cut&) {
-      builder.take_cut_node(node);
+      builder.take_cut_node(node_);
       throw;
     }
-    builder.take_node(node);
+    builder.take_node(node_);
   }
 
   // A node's properties, after its ';': the ones the game reads go to `kept`, when there is
   // one. A name twice in one node is wrong.
   void read_node(Node* kept) {
-    std::unordered_set<std::string> names;
+    names_.clear();
     while (is_upper(peek()) || is_lower(peek())) {
       std::string name = property_name();
-      if (!names.insert(name).second) {
+      if (!names_.insert(name)) {
         throw Wrong{name + " given twice in one node"};
       }
       if (peek() != '[') {
@@ -590,6 +699,8 @@ class Scanner {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  NameSet names_;  // of the node being read
+  Node node_;      // the main line's node being read
 };
 
 // Whether `text` holds bytes that no text file holds: the controls other than white space.
