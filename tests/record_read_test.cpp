@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -421,6 +422,57 @@ TEST(RecordRead, TellsWhetherTheGameIsOver) {
   EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3])")));
 }
 
+// One game played at random on `variant` to its end, with the result its board gives.
+GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
+  GameRecord game;
+  game.variant = variant;
+  game.result = "0";
+  Position position;
+  std::vector<int> cells(static_cast<std::size_t>(variant.cells()));
+  std::iota(cells.begin(), cells.end(), 0);
+  for (std::size_t made = 0; made < cells.size(); ++made) {
+    std::swap(cells[made], cells[made + random() % (cells.size() - made)]);
+    const int row = cells[made] / variant.columns;
+    const int column = cells[made] % variant.columns;
+    const bool x = made % 2 == 0;
+    Cells& marks = x ? position.x : position.o;
+    marks |= cell_of(variant, row, column);
+    game.moves.push_back(move_code(row, column));
+    if (lines_filled(variant, marks) != 0) {
+      game.result = x != variant.misere ? "B+" : "W+";
+      break;
+    }
+  }
+  return game;
+}
+
+// Games played at random on boards of many shapes, written as the game writes them: each is
+// read back whole with its result, takes its board's when it has none, and is refused with a
+// result that its board contradicts.
+TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
+  std::mt19937_64 random(20261215);
+  for (const Variant& variant :
+       {Variant{}, Variant{4, 5, 4, false}, Variant{8, 8, 5, false}, Variant{5, 3, 3, true},
+        Variant{6, 7, 4, true}, Variant{3, 8, 3, false}, Variant{8, 4, 4, false}}) {
+    for (int round = 0; round < 300; ++round) {
+      GameRecord game = random_game(variant, random);
+      const std::string tree = sgf_game(game);
+      SCOPED_TRACE(tree);
+      const RecordReading reading = read_records(tree);
+      ASSERT_FALSE(reading.fault) << reading.fault->what;
+      EXPECT_EQ(reading.games.front().moves, game.moves);
+      EXPECT_EQ(reading.games.front().result, game.result);
+      const std::string result = game.result;
+      game.result.clear();
+      const RecordReading unknown = read_records(sgf_game(game));
+      ASSERT_FALSE(unknown.fault) << unknown.fault->what;
+      EXPECT_EQ(unknown.games.front().result, result);
+      game.result = result == "B+" ? "W+" : "B+";
+      EXPECT_TRUE(read_records(sgf_game(game)).fault);
+    }
+  }
+}
+
 TEST(RecordRead, NamesTheFileAndTheGameOnOneLine) {
   EXPECT_EQ(fault_line("games.sgf", {2, "SZ given twice in one node"}),
             "games.sgf: game 2: SZ given twice in one node");
@@ -444,6 +496,29 @@ TEST(RecordRead, ReadsAFileAndRefusesWhatCannotBeRead) {
   const RecordReading folder = read_record_file(testing::TempDir());
   ASSERT_TRUE(folder.fault);
   EXPECT_TRUE(folder.fault->what.starts_with("cannot be read: ")) << folder.fault->what;
+}
+
+// A file is read whole however long, up to the limit; one byte more is refused unread.
+TEST(RecordRead, ReadsALongFileAndRefusesOneOverTheLimit) {
+  const std::string path = testing::TempDir() + "record_read_test-long.sgf";
+  const std::string game = std::string(kWon) + "\n";
+  constexpr std::size_t kGames = (std::size_t{3} << 20U) / 143;  // 3 MiB of games
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (std::size_t each = 0; each < kGames; ++each) {
+      file << game;
+    }
+  }
+  const RecordReading reading = read_record_file(path);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  EXPECT_EQ(reading.games.size(), kGames);
+  EXPECT_EQ(reading.games.back().moves, kWonMoves);
+
+  { std::ofstream(path, std::ios::binary) << std::string(kMaxRecordBytes + 1, ' '); }
+  const RecordReading large = read_record_file(path);
+  ASSERT_TRUE(large.fault);
+  EXPECT_EQ(large.fault->what, "larger than 64 MiB: not a record");
+  std::remove(path.c_str());
 }
 
 // What every game read must be, whatever the text: moves on empty cells of its board, and
