@@ -462,7 +462,7 @@ class NameSet {
   static Key key_of(std::string_view name) {
     Key key;
     for (std::size_t index = 0; index < name.size(); ++index) {
-      const auto letter = static_cast<std::uint64_t>(name[index] - 'A' + 1);
+      const std::uint64_t letter = static_cast<unsigned char>(name[index]) - std::uint64_t{'A' - 1};
       (index < kLettersInLow ? key.low : key.high) |= letter
                                                       << (kLetterBits * (index % kLettersInLow));
     }
