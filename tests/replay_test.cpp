@@ -30,6 +30,16 @@ constexpr const char* kLost =
 constexpr const char* kDrawn =
     "(;GM[4]SZ[3]RE[0];B[aa];W[bb];B[cc];W[ba];B[bc];W[ac];B[ca];W[cb];B[ab])\n";
 
+// What --review says of kLost and kDrawn.
+constexpr const char* kReviewOfLostAndDrawn =
+    "Game 1 of 2, 2026-12-15: X Player, O Computer (perfect).\n"
+    "3x3 board, 3 in a row wins.\n"
+    "Move 5: X, row 2, column 1 turned a draw into a loss; row 3, column 3 would have drawn.\n"
+    "\n"
+    "Game 2 of 2.\n"
+    "3x3 board, 3 in a row wins.\n"
+    "No mistakes.\n";
+
 // A record file of its own for each test, removed at the end.
 class RecordFile {
  public:
@@ -109,15 +119,7 @@ TEST(Review, NamesTheMoveThatChangedTheValue) {
   const RecordFile file(std::string(kLost) + kDrawn);
   const test::Run run = test::run_game({"--review=" + file.path()}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "Game 1 of 2, 2026-12-15: X Player, O Computer (perfect).\n"
-            "3x3 board, 3 in a row wins.\n"
-            "Move 5: X, row 2, column 1 turned a draw into a loss; row 3, column 3 would have "
-            "drawn.\n"
-            "\n"
-            "Game 2 of 2.\n"
-            "3x3 board, 3 in a row wins.\n"
-            "No mistakes.\n");
+  EXPECT_EQ(run.out, kReviewOfLostAndDrawn);
 }
 
 TEST(Review, NamesEachSidesMistakeWithWhatItCost) {
@@ -141,12 +143,9 @@ TEST(Review, SaysWhatItCouldNotProveInTheTime) {
                                       "No mistakes proved."}));
 }
 
-TEST(Resume, PlaysOnFromTheLastPosition) {
-  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[3];B[aa];W[bb])");
-  // X completes the top row.
-  const test::Run run =
-      test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+// The game taken up with X at row 1, column 1 and O in the centre, played on as "1 2\n3 3\n1 3\n"
+// types it: X completes the top row.
+void expect_top_row_played_on(const test::Run& run) {
   EXPECT_NE(run.out.find("\n X | ~ | ~ \n---+---+---\n ~ | O | ~ \n---+---+---\n ~ | ~ | ~ \n"
                          "\nPlayer X, please enter position of your move.\n"),
             std::string::npos)
@@ -155,6 +154,15 @@ TEST(Resume, PlaysOnFromTheLastPosition) {
       run.out.ends_with("\n X | X | X \n---+---+---\n ~ | O | ~ \n---+---+---\n"
                         " ~ | ~ | O \n\nPlayer X won.\n"))
       << run.out;
+}
+
+TEST(Resume, PlaysOnFromTheLastPosition) {
+  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[3];B[aa];W[bb])");
+  // X completes the top row.
+  const test::Run run =
+      test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  expect_top_row_played_on(run);
 }
 
 TEST(Resume, LetsTheComputerMoveWhenItsSeatIsToMove) {
@@ -191,15 +199,7 @@ TEST(Review, ReviewsTheWholeGamesBeforeTrailingNulBytes) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "tictactoe: " + file.path() +
                          ": game 3 is cut off before its end; read up to game 2\n");
-  EXPECT_EQ(run.out,
-            "Game 1 of 2, 2026-12-15: X Player, O Computer (perfect).\n"
-            "3x3 board, 3 in a row wins.\n"
-            "Move 5: X, row 2, column 1 turned a draw into a loss; row 3, column 3 would have "
-            "drawn.\n"
-            "\n"
-            "Game 2 of 2.\n"
-            "3x3 board, 3 in a row wins.\n"
-            "No mistakes.\n");
+  EXPECT_EQ(run.out, kReviewOfLostAndDrawn);
 }
 
 TEST(Resume, PlaysOnFromTheLastWholeGameBeforeACut) {
@@ -210,14 +210,7 @@ TEST(Resume, PlaysOnFromTheLastWholeGameBeforeACut) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "tictactoe: " + file.path() +
                          ": game 3 is cut off before its end; read up to game 2\n");
-  EXPECT_NE(run.out.find("\n X | ~ | ~ \n---+---+---\n ~ | O | ~ \n---+---+---\n ~ | ~ | ~ \n"
-                         "\nPlayer X, please enter position of your move.\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_TRUE(
-      run.out.ends_with("\n X | X | X \n---+---+---\n ~ | O | ~ \n---+---+---\n"
-                        " ~ | ~ | O \n\nPlayer X won.\n"))
-      << run.out;
+  expect_top_row_played_on(run);
 }
 
 struct RefusalCase {
