@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,8 +22,10 @@ namespace ttt {
 
 namespace {
 
-constexpr std::size_t kLongestName = 16;  // property names are two letters, a few longer
-constexpr std::size_t kShownValue = 24;   // the longest value a fault quotes whole
+constexpr std::size_t kLongestName = 16;      // capital letters: names are two, a few longer
+constexpr std::size_t kLongestNameText = 64;  // letters in all, the small ones too
+constexpr std::size_t kShownValue = 24;       // the longest value a fault quotes whole
+constexpr std::size_t kFirstRead = std::size_t{64} << 10U;  // a file's first piece read
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 // What is wrong, thrown from deep in the reading and caught once, where the game's number
@@ -31,10 +34,18 @@ struct Wrong {
   std::string what;
 };
 
-// One property as the text gives it: its name and its values, escapes undone.
+// The end of the text reached inside a game tree that was well-formed so far: `what` was
+// left unfinished.
+struct Cut {
+  std::string what;
+};
+
+// One property the game reads: its name, its first value with escapes undone, and how many
+// values it has.
 struct Property {
   std::string name;
-  std::vector<std::string> values;
+  std::string value;
+  std::size_t values = 0;
 };
 
 using Node = std::vector<Property>;
@@ -59,175 +70,6 @@ bool is_space(char each) {
 bool is_upper(char each) { return each >= 'A' && each <= 'Z'; }
 bool is_lower(char each) { return each >= 'a' && each <= 'z'; }
 
-// The tokens of SGF text: game trees, nodes, properties and their values.
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : text_(text) {}
-
-  // The next character that is not white space, left unread; '\0' at the end.
-  char peek() {
-    while (at_ < text_.size() && is_space(text_[at_])) {
-      ++at_;
-    }
-    return at_ < text_.size() ? text_[at_] : '\0';
-  }
-  [[nodiscard]] bool at_end() { return peek() == '\0' && at_ >= text_.size(); }
-
-  // Takes `wanted`, which must come next, for `purpose`.
-  void expect(char wanted, const char* purpose) {
-    if (peek() != wanted || at_ >= text_.size()) {
-      throw Wrong{std::string("expected '") + wanted + "' " + purpose + " at " + where() +
-                  ", found " + found()};
-    }
-    ++at_;
-  }
-
-  // The main line of the game tree that starts here: its nodes, root first, down the first
-  // child of each tree; the other children are checked for their form and passed over.
-  std::vector<Node> main_line() {
-    expect('(', "to open a game tree");
-    std::vector<Node> nodes;
-    int depth = 1;
-    for (;;) {
-      if (peek() != ';') {
-        expect(';', "to open a node");
-      }
-      while (peek() == ';') {
-        ++at_;
-        nodes.push_back(node());
-      }
-      if (peek() != '(') {
-        break;
-      }
-      ++at_;  // the first child carries the main line on
-      ++depth;
-    }
-    expect(')', "to close a game tree");
-    while (--depth > 0) {
-      while (peek() == '(') {
-        skip_tree();
-      }
-      expect(')', "to close a game tree");
-    }
-    return nodes;
-  }
-
- private:
-  // Where the next character is, as an editor counts: "line L, column C".
-  [[nodiscard]] std::string where() const {
-    const std::string_view before = text_.substr(0, at_);
-    const auto line = std::ranges::count(before, '\n') + 1;
-    const auto line_start = before.rfind('\n');
-    const std::size_t column = line_start == std::string_view::npos ? at_ + 1 : at_ - line_start;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-  }
-
-  [[nodiscard]] std::string found() const {
-    if (at_ >= text_.size()) {
-      return "the end of the file";
-    }
-    return "'" + shown(text_.substr(at_, 1)) + "'";
-  }
-
-  // A node's properties, after its ';'. A name twice in one node is wrong.
-  Node node() {
-    Node properties;
-    while (is_upper(peek()) || is_lower(peek())) {
-      Property property;
-      property.name = name();
-      if (std::ranges::any_of(properties,
-                              [&](const Property& each) { return each.name == property.name; })) {
-        throw Wrong{property.name + " given twice in one node"};
-      }
-      if (peek() != '[') {
-        expect('[', ("to open a value of " + property.name).c_str());
-      }
-      while (peek() == '[') {
-        property.values.push_back(value());
-      }
-      properties.push_back(std::move(property));
-    }
-    return properties;
-  }
-
-  // A property's name: capital letters.
-  std::string name() {
-    const std::size_t start = at_;
-    while (at_ < text_.size() && (is_upper(text_[at_]) || is_lower(text_[at_]))) {
-      if (is_lower(text_[at_])) {
-        throw Wrong{"a property name with a small letter at " + where() + ": '" +
-                    quoted(text_.substr(start, at_ - start + 1)) + "'"};
-      }
-      ++at_;
-      if (at_ - start > kLongestName) {
-        throw Wrong{"a property name longer than " + std::to_string(kLongestName) + " letters at " +
-                    where()};
-      }
-    }
-    return std::string(text_.substr(start, at_ - start));
-  }
-
-  // A value, after the white space before it: its text between '[' and ']', each escaped
-  // character taken as itself and each escaped line break dropped.
-  std::string value() {
-    const std::string opened = where();
-    ++at_;  // '['
-    std::string text;
-    while (at_ < text_.size() && text_[at_] != ']') {
-      if (text_[at_] != '\\') {
-        text += text_[at_++];
-        continue;
-      }
-      ++at_;
-      if (at_ >= text_.size()) {
-        break;
-      }
-      if (text_[at_] == '\n' || text_[at_] == '\r') {  // a soft line break: "\\\n", "\\\r\n"
-        const char first = text_[at_++];
-        if (at_ < text_.size() && (text_[at_] == '\n' || text_[at_] == '\r') &&
-            text_[at_] != first) {
-          ++at_;
-        }
-        continue;
-      }
-      text += text_[at_++];
-    }
-    if (at_ >= text_.size()) {
-      throw Wrong{"a value opened at " + opened + " is never closed"};
-    }
-    ++at_;  // ']'
-    return text;
-  }
-
-  // A variation that is not on the main line: its brackets and values checked, its
-  // nodes passed over. No recursion, however deep the variations go.
-  void skip_tree() {
-    const std::string opened = where();
-    int depth = 0;
-    do {
-      const char next = peek();
-      if (at_ >= text_.size()) {
-        throw Wrong{"a variation opened at " + opened + " is never closed"};
-      }
-      if (next == '[') {
-        value();
-        continue;
-      }
-      if (next == '(') {
-        ++depth;
-      } else if (next == ')') {
-        --depth;
-      } else if (next != ';' && !is_upper(next)) {
-        throw Wrong{"unexpected " + found() + " at " + where()};
-      }
-      ++at_;
-    } while (depth > 0);
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
 // The properties that only the first node may hold, and the game's information that the
 // main line may give once.
 constexpr std::array<std::string_view, 7> kRootProperties{"FF", "GM", "SZ", "CA", "AP", "ST", "RU"};
@@ -239,13 +81,46 @@ bool among(const std::array<std::string_view, N>& names, const std::string& name
   return std::ranges::find(names, name) != names.end();
 }
 
+// Whether the game reads the property `name`; the others (comments, what other tools add)
+// are checked for their form and passed over. Each name the game reads but the moves' has
+// two letters.
+bool read_by_game(const std::string& name) {
+  return name == "B" || name == "W" ||
+         (name.size() == 2 &&
+          (among(kRootProperties, name) || among(kGameInformation, name) || among(kSetup, name)));
+}
+
+// Whether `marks` hold a line through the cell at `row`, `column`: `variant.line` of them in a
+// row across, down or diagonally.
+bool line_through(const Variant& variant, Cells marks, int row, int column) {
+  struct Direction {
+    int row_step;
+    int column_step;
+  };
+  constexpr std::array<Direction, 4> kDirections{{{0, 1}, {1, 0}, {1, 1}, {1, -1}}};
+  const auto marked = [&](int at_row, int at_column) {
+    return at_row >= 0 && at_row < variant.rows && at_column >= 0 && at_column < variant.columns &&
+           (marks & cell_of(variant, at_row, at_column)) != 0;
+  };
+  return std::ranges::any_of(kDirections, [&](const Direction& direction) {
+    int run = 1;
+    for (const int sign : {1, -1}) {
+      const int row_step = sign * direction.row_step;
+      const int column_step = sign * direction.column_step;
+      for (int step = 1; marked(row + step * row_step, column + step * column_step); ++step) {
+        ++run;
+      }
+    }
+    return run >= variant.line;
+  });
+}
+
 // The one value of `property`.
 const std::string& single(const Property& property) {
-  if (property.values.size() != 1) {
-    throw Wrong{property.name + " has " + std::to_string(property.values.size()) +
-                " values, not one"};
+  if (property.values != 1) {
+    throw Wrong{property.name + " has " + std::to_string(property.values) + " values, not one"};
   }
-  return property.values.front();
+  return property.value;
 }
 
 // A whole number of at most two digits, within [low, high].
@@ -269,7 +144,8 @@ std::string simple_text(std::string text) {
   return text;
 }
 
-// RE as the record keeps it: "B+", "W+", "0", "Void", or empty when unknown ("?").
+// RE as the record keeps it: "B+", "W+", "0", "Void", or empty when unknown ("?"). A win
+// for a reason ("B+R", resigned; "W+T", on time) is kept as the win.
 std::string result_of(const std::string& value) {
   if (value.starts_with("B+") || value.starts_with("W+")) {
     return value.substr(0, 2);
@@ -283,25 +159,61 @@ std::string result_of(const std::string& value) {
   throw Wrong{property_text("RE", value) + " is not a result: B+, W+, 0, Draw, Void or ?"};
 }
 
-// Builds one game from the nodes of its main line, checking each property and each move.
+// What a result kept says, in words.
+std::string result_words(const std::string& result) {
+  if (result == "B+") {
+    return "X won";
+  }
+  if (result == "W+") {
+    return "O won";
+  }
+  return result == "0" ? "the game was drawn" : "the game was left before its end";
+}
+
+// Builds one game from the nodes of its main line, root first, checking each property and
+// each move as its node is read.
 class GameBuilder {
  public:
-  GameRecord build(const std::vector<Node>& nodes) {
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-      for (const Property& property : nodes[index]) {
-        take(property, index == 0);
-      }
-      if (index == 0) {
-        settle_variant();
-      }
-      take_moves(nodes[index]);
+  // Takes the next node of the main line.
+  void take_node(const Node& node) {
+    const bool root = nodes_ == 0;
+    for (const Property& property : node) {
+      take(property, root);
     }
-    return game_;
+    if (root) {
+      settle_variant();
+    }
+    take_moves(node);
+    ++nodes_;
+  }
+
+  // Takes the node that the text ends inside: the properties read of it so far are checked,
+  // and nothing that needs the whole node.
+  void take_cut_node(const Node& node) {
+    const bool root = nodes_ == 0;
+    for (const Property& property : node) {
+      take(property, root);
+    }
+    if (!root) {
+      take_moves(node);
+    }
+  }
+
+  // The game, once its tree is closed: its result checked against its board.
+  GameRecord finish() {
+    check_result();
+    return std::move(game_);
   }
 
  private:
+  // Which side made a line.
+  enum class Mark { none, x, o };
+
   void take(const Property& property, bool root) {
     const std::string& name = property.name;
+    if (name.size() != 2) {
+      return;  // a move, read once the node's properties are
+    }
     if (among(kRootProperties, name)) {
       if (!root) {
         throw Wrong{name + " outside the first node"};
@@ -316,7 +228,6 @@ class GameBuilder {
     } else if (among(kSetup, name)) {
       throw Wrong{name + ": marks set up on the board are not read, only moves"};
     }
-    // Anything else (C, the moves, what other tools add) is read elsewhere or passed over.
   }
 
   void take_root(const Property& property) {
@@ -364,6 +275,7 @@ class GameBuilder {
       game_.name = value;
     } else {
       game_.result = result_of(value);
+      result_text_ = value;
     }
   }
 
@@ -377,10 +289,13 @@ class GameBuilder {
     }
     Variant& variant = game_.variant;
     variant.line = default_line(variant.rows, variant.columns);
-    if (!rule_) {
-      return;
+    if (rule_) {
+      take_rule(*rule_);
     }
-    const std::string& rule = *rule_;
+  }
+
+  void take_rule(const std::string& rule) {
+    Variant& variant = game_.variant;
     const auto space = rule.find(' ');
     const auto line = small_number(rule.substr(0, space), 1, 99);
     const std::string_view rest =
@@ -412,48 +327,380 @@ class GameBuilder {
     }
   }
 
+  // What is wrong with the move `property`: "move 3: B[aa]", then `what`.
+  [[nodiscard]] Wrong wrong_move(const Property& property, const std::string& what) const {
+    return Wrong{"move " + std::to_string(game_.moves.size() + 1) + ": " +
+                 property_text(property.name, property.value) + what};
+  }
+
   void take_move(const Property& property) {
     const Variant& variant = game_.variant;
-    const std::string number = "move " + std::to_string(game_.moves.size() + 1) + ": ";
     const std::string& value = single(property);
-    const std::string text = property_text(property.name, value);
     const bool black = property.name == "B";
-    if (over_) {
-      throw Wrong{number + text + " comes after the game's end"};
+    if (over()) {
+      throw wrong_move(property, " comes after the game's end");
     }
     if (black != (game_.moves.size() % 2 == 0)) {
-      throw Wrong{number + text + ", but " + (black ? "W (O)" : "B (X)") + " is to move"};
+      throw wrong_move(property,
+                       std::string(", but ") + (black ? "W (O)" : "B (X)") + " is to move");
     }
     if (value.empty() || value == "tt") {
-      throw Wrong{number + text + " passes, and this game has no pass"};
+      throw wrong_move(property, " passes, and this game has no pass");
     }
     if (value.size() != 2 || !is_lower(value[0]) || !is_lower(value[1])) {
-      throw Wrong{number + text + " is not a cell: a column and a row letter"};
+      throw wrong_move(property, " is not a cell: a column and a row letter");
     }
     const int column = value[0] - 'a';
     const int row = value[1] - 'a';
     if (row >= variant.rows || column >= variant.columns) {
-      throw Wrong{number + text + " is off the " + std::to_string(variant.rows) + "x" +
-                  std::to_string(variant.columns) + " board"};
+      throw wrong_move(property, " is off the " + std::to_string(variant.rows) + "x" +
+                                     std::to_string(variant.columns) + " board");
     }
     const Cells cell = cell_of(variant, row, column);
     if (((position_.x | position_.o) & cell) != 0) {
-      throw Wrong{number + text + " is on a taken cell"};
+      throw wrong_move(property, " is on a taken cell");
     }
     Cells& marks = black ? position_.x : position_.o;
     marks |= cell;
     game_.moves.push_back(move_code(row, column));
-    over_ = lines_filled(variant, marks) != 0 ||
-            static_cast<int>(game_.moves.size()) == variant.cells();
+    if (line_through(variant, marks, row, column)) {
+      line_ = black ? Mark::x : Mark::o;
+    }
+  }
+
+  [[nodiscard]] bool over() const {
+    return line_ != Mark::none || static_cast<int>(game_.moves.size()) == game_.variant.cells();
+  }
+
+  // The result that the board shows: the winner's when a line ends the game (in misère the
+  // side that made it loses), a draw on a full board, none while the game goes on.
+  [[nodiscard]] std::string board_result() const {
+    if (line_ != Mark::none) {
+      return (line_ == Mark::x) != game_.variant.misere ? "B+" : "W+";
+    }
+    return over() ? "0" : "";
+  }
+
+  // What the board shows, in words.
+  [[nodiscard]] std::string board_words() const {
+    if (line_ == Mark::none) {
+      return "the board is full with no line: a draw";
+    }
+    return std::string(line_ == Mark::x ? "X" : "O") + " made a line and " +
+           (game_.variant.misere ? "lost" : "won");
+  }
+
+  // A result that the board contradicts is wrong; an unknown one is the board's. While the
+  // game goes on any result stands: a side may resign, agree a draw or leave.
+  void check_result() {
+    const std::string shown_result = board_result();
+    if (shown_result.empty() || game_.result == shown_result) {
+      return;
+    }
+    if (game_.result.empty()) {
+      game_.result = shown_result;
+      return;
+    }
+    throw Wrong{property_text("RE", result_text_) + " says " + result_words(game_.result) +
+                ", but " + board_words()};
   }
 
   GameRecord game_;
   std::vector<std::string> given_;  // the game's information given so far
   std::optional<std::string> rule_;
+  std::string result_text_;  // RE as the text gives it
   bool game_kind_ = false;
   bool sized_ = false;
+  std::size_t nodes_ = 0;  // taken so far
   Position position_;
-  bool over_ = false;
+  Mark line_ = Mark::none;
+};
+
+// The names that one node has given, to tell a name given twice at once however many the
+// node holds: each packed into two words, five bits a capital letter, in a table of open
+// addressing that doubles once three quarters full.
+class NameSet {
+ public:
+  NameSet() : slots_(kFirstSlots) {}
+
+  // Forgets every name: a small table is emptied, a large one let go.
+  void clear() {
+    if (slots_.size() > kFirstSlots) {
+      slots_ = std::vector<Key>(kFirstSlots);
+    } else {
+      std::ranges::fill(slots_, Key{});
+    }
+    count_ = 0;
+  }
+
+  // Adds `name`, of 1 to 16 capital letters; false when it was there already.
+  bool insert(std::string_view name) {
+    const Key key = key_of(name);
+    Key& slot = slots_[slot_of(key)];
+    if (slot == key) {
+      return false;
+    }
+    slot = key;
+    if (++count_ * 4 > slots_.size() * 3) {
+      grow();
+    }
+    return true;
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low = 0;   // the first letters; never 0 for a name
+    std::uint64_t high = 0;  // the letters after them
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+
+  static constexpr std::size_t kFirstSlots = 16;  // a power of two
+  static constexpr std::size_t kLetterBits = 5;
+  static constexpr std::size_t kLettersInLow = 12;
+  static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15U;  // 2^64 over the golden ratio
+
+  static Key key_of(std::string_view name) {
+    Key key;
+    for (std::size_t index = 0; index < name.size(); ++index) {
+      const std::uint64_t letter = static_cast<unsigned char>(name[index]) - std::uint64_t{'A' - 1};
+      (index < kLettersInLow ? key.low : key.high) |= letter
+                                                      << (kLetterBits * (index % kLettersInLow));
+    }
+    return key;
+  }
+
+  // The slot that holds `key`, or the empty one where it goes.
+  [[nodiscard]] std::size_t slot_of(const Key& key) const {
+    const std::uint64_t mixed = (key.low ^ (key.high * kMix)) * kMix;
+    const std::size_t mask = slots_.size() - 1;
+    auto index = static_cast<std::size_t>(mixed ^ (mixed >> 32U)) & mask;
+    while (slots_[index] != Key{} && slots_[index] != key) {
+      index = (index + 1) & mask;
+    }
+    return index;
+  }
+
+  void grow() {
+    std::vector<Key> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Key& key : old) {
+      if (key != Key{}) {
+        slots_[slot_of(key)] = key;
+      }
+    }
+  }
+
+  std::vector<Key> slots_;
+  std::size_t count_ = 0;
+};
+
+// The tokens of SGF text: game trees, nodes, properties and their values. Places in the
+// text are kept as offsets and put in words only for a fault.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  // The next character that is not white space, left unread; '\0' at the end.
+  char peek() {
+    while (at_ < text_.size() && is_space(text_[at_])) {
+      ++at_;
+    }
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+  [[nodiscard]] bool at_end() { return peek() == '\0' && at_ >= text_.size(); }
+
+  // Where the next character that is not white space is, from the text's start.
+  [[nodiscard]] std::size_t offset() {
+    peek();
+    return at_;
+  }
+
+  // The game of the tree that starts here, from its main line: down the first child of
+  // each tree; the other children are checked for their form and passed over.
+  GameRecord game_tree() {
+    GameBuilder builder;
+    expect('(', "to open a game tree");
+    int depth = 1;
+    for (;;) {
+      if (peek() != ';') {
+        expect(';', "to open a node");
+      }
+      while (peek() == ';') {
+        ++at_;
+        main_node(builder);
+      }
+      if (peek() != '(') {
+        break;
+      }
+      ++at_;  // the first child carries the main line on
+      ++depth;
+    }
+    expect(')', "to close a game tree");
+    while (--depth > 0) {
+      while (peek() == '(') {
+        skip_tree();
+      }
+      expect(')', "to close a game tree");
+    }
+    return builder.finish();
+  }
+
+ private:
+  // Where `offset` is, as an editor counts: "line L, column C".
+  [[nodiscard]] std::string where(std::size_t offset) const {
+    const std::string_view before = text_.substr(0, offset);
+    const auto line = std::ranges::count(before, '\n') + 1;
+    const auto line_start = before.rfind('\n');
+    const std::size_t column =
+        line_start == std::string_view::npos ? offset + 1 : offset - line_start;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+
+  // Takes `wanted`, which must come next, for `purpose`.
+  void expect(char wanted, std::string_view purpose) {
+    const char next = peek();
+    if (next == wanted && at_ < text_.size()) {
+      ++at_;
+      return;
+    }
+    std::string what = std::string("expected '") + wanted + "' " + std::string(purpose) + " at " +
+                       where(at_) + ", found ";
+    if (at_ >= text_.size()) {
+      throw Cut{what + "the end of the file"};
+    }
+    throw Wrong{what + "'" + shown(text_.substr(at_, 1)) + "'"};
+  }
+
+  // A node of the main line, after its ';', to `builder`; what it holds so far when the
+  // text ends inside it or right after it (where the node could have gone on).
+  void main_node(GameBuilder& builder) {
+    node_.clear();
+    try {
+      read_node(&node_);
+      if (at_end()) {
+        expect(')', "to close a game tree");
+      }
+    } catch (const Cut&) {
+      builder.take_cut_node(node_);
+      throw;
+    }
+    builder.take_node(node_);
+  }
+
+  // A node's properties, after its ';': the ones the game reads go to `kept`, when there is
+  // one. A name twice in one node is wrong.
+  void read_node(Node* kept) {
+    names_.clear();
+    while (is_upper(peek()) || is_lower(peek())) {
+      std::string name = property_name();
+      if (!names_.insert(name)) {
+        throw Wrong{name + " given twice in one node"};
+      }
+      if (peek() != '[') {
+        expect('[', "to open a value of " + name);
+      }
+      const bool keep = kept != nullptr && read_by_game(name);
+      Property property{std::move(name), {}, 0};
+      while (peek() == '[') {
+        value(keep && property.values == 0 ? &property.value : nullptr);
+        ++property.values;
+      }
+      if (keep) {
+        kept->push_back(std::move(property));
+      }
+    }
+  }
+
+  // A property's name: its capital letters; the small ones that older records mix in are
+  // passed over ("AddBlack" is AB).
+  std::string property_name() {
+    const std::size_t start = at_;
+    std::string name;
+    while (at_ < text_.size() && (is_upper(text_[at_]) || is_lower(text_[at_]))) {
+      if (is_upper(text_[at_])) {
+        name += text_[at_];
+      }
+      ++at_;
+      if (name.size() > kLongestName) {
+        throw Wrong{"a property name longer than " + std::to_string(kLongestName) + " letters at " +
+                    where(start)};
+      }
+      if (at_ - start > kLongestNameText) {
+        throw Wrong{"a property name longer than " + std::to_string(kLongestNameText) +
+                    " letters, small ones counted, at " + where(start)};
+      }
+    }
+    if (!name.empty()) {
+      return name;
+    }
+    if (at_ >= text_.size()) {
+      throw Cut{"a property name at " + where(start) + " runs to the end of the file"};
+    }
+    throw Wrong{"a property name of small letters only at " + where(start) + ": '" +
+                quoted(text_.substr(start, at_ - start)) + "'"};
+  }
+
+  // A value, after the white space before it: its text between '[' and ']', each escaped
+  // character taken as itself and each escaped line break dropped; into `text`, when given.
+  void value(std::string* text) {
+    const std::size_t opened = at_;
+    ++at_;  // '['
+    for (;;) {
+      const std::size_t stop = text_.find_first_of("]\\", at_);
+      if (stop == std::string_view::npos || (text_[stop] == '\\' && stop + 1 >= text_.size())) {
+        throw Cut{"a value opened at " + where(opened) + " is never closed"};
+      }
+      if (text != nullptr) {
+        text->append(text_.substr(at_, stop - at_));
+      }
+      at_ = stop + 1;
+      if (text_[stop] == ']') {
+        return;
+      }
+      const char escaped = text_[at_++];
+      if (escaped == '\n' || escaped == '\r') {  // a soft line break: "\\\n", "\\\r\n"
+        if (at_ < text_.size() && (text_[at_] == '\n' || text_[at_] == '\r') &&
+            text_[at_] != escaped) {
+          ++at_;
+        }
+      } else if (text != nullptr) {
+        *text += escaped;
+      }
+    }
+  }
+
+  // A variation that is not on the main line, from its '(': checked for the form of a game
+  // tree (a node first, then nodes, then variations, then the close), its nodes passed
+  // over. No recursion, however deep the variations go: once a variation closes, its
+  // parent is among its own variations, so the depth is all there is to keep.
+  void skip_tree() {
+    const std::size_t opened = at_;
+    try {
+      int depth = 0;
+      do {
+        ++at_;  // '('
+        ++depth;
+        if (peek() != ';') {
+          expect(';', "to open a node");
+        }
+        while (peek() == ';') {
+          ++at_;
+          read_node(nullptr);
+        }
+        while (depth > 0 && peek() != '(') {
+          expect(')', "to close a game tree");
+          --depth;
+        }
+      } while (depth > 0);
+    } catch (const Cut&) {
+      throw Cut{"a variation opened at " + where(opened) + " is never closed"};
+    }
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  NameSet names_;  // of the node being read
+  Node node_;      // the main line's node being read
 };
 
 // Whether `text` holds bytes that no text file holds: the controls other than white space.
@@ -468,37 +715,66 @@ std::optional<std::size_t> binary_byte(std::string_view text) {
   return static_cast<std::size_t>(found - text.begin());
 }
 
+// The length of `text` before the NUL bytes that end it, if any: what a power cut leaves
+// where a write had not reached the disk.
+std::size_t before_trailing_nuls(std::string_view text) {
+  const std::size_t last = text.find_last_not_of('\0');
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The game trees of `text`, from `skipped` bytes into `whole` (those of a byte order mark),
+// into `reading`; what the tree that the text ends inside left unfinished, if one does.
+std::optional<std::string> read_trees(std::string_view whole, std::size_t skipped,
+                                      RecordReading& reading) {
+  Scanner scanner(whole.substr(skipped));
+  while (!scanner.at_end()) {
+    const int number = static_cast<int>(reading.games.size()) + 1;
+    const std::size_t begins = skipped + scanner.offset();
+    try {
+      reading.games.push_back(scanner.game_tree());
+    } catch (const Wrong& wrong) {
+      reading.games.clear();
+      reading.fault = RecordFault{number, wrong.what};
+      return std::nullopt;
+    } catch (const Cut& cut) {
+      reading.cut = CutGame{number, begins};
+      return cut.what;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RecordReading read_records(std::string_view text) {
   RecordReading reading;
   if (text.size() > kMaxRecordBytes) {
     reading.fault = RecordFault{
-        0, "larger than " + std::to_string(kMaxRecordBytes >> 10U) + " KiB: not a record"};
+        0, "larger than " + std::to_string(kMaxRecordBytes >> 20U) + " MiB: not a record"};
     return reading;
   }
-  if (const auto at = binary_byte(text)) {
+  const std::string_view whole = text.substr(0, before_trailing_nuls(text));
+  if (const auto at = binary_byte(whole)) {
     reading.fault = RecordFault{0, "not a text file: byte " + std::to_string(*at + 1) + " is " +
                                        quoted(text.substr(*at, 1))};
     return reading;
   }
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  Scanner scanner(text);
-  if (scanner.at_end()) {
+  const std::size_t skipped = whole.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  if (whole.size() == text.size() && Scanner(whole.substr(skipped)).at_end()) {
     reading.fault = RecordFault{0, "holds no game"};
     return reading;
   }
-  while (!scanner.at_end()) {
-    const int number = static_cast<int>(reading.games.size()) + 1;
-    try {
-      reading.games.push_back(GameBuilder{}.build(scanner.main_line()));
-    } catch (const Wrong& wrong) {
-      reading.games.clear();
-      reading.fault = RecordFault{number, wrong.what};
-      return reading;
-    }
+  std::optional<std::string> unfinished = read_trees(whole, skipped, reading);
+  if (reading.fault) {
+    return reading;
+  }
+  if (!reading.cut && whole.size() < text.size()) {
+    reading.cut = CutGame{static_cast<int>(reading.games.size()) + 1, whole.size()};
+    unfinished = "NUL bytes from byte " + std::to_string(whole.size() + 1) + " to the end";
+  }
+  if (reading.cut && reading.games.empty()) {
+    reading.fault = RecordFault{0, "holds no whole game: game 1 is cut off before its end (" +
+                                       unfinished.value_or("") + ")"};
   }
   return reading;
 }
@@ -512,11 +788,22 @@ RecordReading read_record_file(const std::string& path) {
     reading.fault = RecordFault{0, "cannot be read: " + std::generic_category().message(errno)};
     return reading;
   }
-  std::string text(kMaxRecordBytes + 1, '\0');  // one byte more tells a file too large
-  const std::size_t length = std::fread(text.data(), 1, text.size(), file.get());
-  if (std::ferror(file.get()) != 0) {
-    reading.fault = RecordFault{0, "cannot be read: " + std::generic_category().message(errno)};
-    return reading;
+  // The buffer grows as the file proves longer, up to one byte more than a record may hold,
+  // which tells a file too large (even one that grows while it is read).
+  std::string text;
+  std::size_t length = 0;
+  while (length < text.size() || text.size() <= kMaxRecordBytes) {
+    if (length == text.size()) {
+      text.resize(std::min(std::max(2 * text.size(), kFirstRead), kMaxRecordBytes + 1));
+    }
+    length += std::fread(text.data() + length, 1, text.size() - length, file.get());
+    if (std::ferror(file.get()) != 0) {
+      reading.fault = RecordFault{0, "cannot be read: " + std::generic_category().message(errno)};
+      return reading;
+    }
+    if (std::feof(file.get()) != 0) {
+      break;
+    }
   }
   text.resize(length);
   return read_records(text);
@@ -528,6 +815,11 @@ std::string fault_line(const std::string& path, const RecordFault& fault) {
     line += "game " + std::to_string(fault.game) + ": ";
   }
   return line + fault.what;
+}
+
+std::string cut_line(const std::string& path, const CutGame& cut) {
+  return shown(path) + ": game " + std::to_string(cut.game) +
+         " is cut off before its end; read up to game " + std::to_string(cut.game - 1);
 }
 
 bool finished(const GameRecord& game) {

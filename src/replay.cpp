@@ -102,6 +102,9 @@ std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
     std::cerr << "tictactoe: " << fault_line(path, *reading.fault) << '\n' << std::flush;
     return std::nullopt;
   }
+  if (reading.cut) {  // the whole games before it are shown, after one line of warning
+    std::cerr << "tictactoe: " << cut_line(path, *reading.cut) << '\n' << std::flush;
+  }
   return std::move(reading.games);
 }
 

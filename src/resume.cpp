@@ -15,6 +15,8 @@ bool take_up_record(Settings& settings) {
   if (!games) {
     return false;
   }
+  // A record cut off inside its last game plays on from the last whole one: load_games has
+  // warned of the cut.
   const GameRecord& last = games->back();
   if (finished(last)) {
     std::cerr << "tictactoe: " << shown(*settings.resume) << ": game " << games->size()

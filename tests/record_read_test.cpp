@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,28 @@ namespace {
 constexpr const char* kWon =
     "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:1.4.0]SZ[3]RU[3 in a row]PB[Player]"
     "PW[Computer (perfect)]DT[2026-12-15]RE[B+];B[aa];W[bb];B[ab];W[cc];B[ac])";
+
+// `text`, `times` times over.
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int each = 0; each < times; ++each) {
+    all += text;
+  }
+  return all;
+}
+
+// `count` properties of distinct names, none that the game reads: "QAA[]QAB[]...".
+std::string distinct_properties(int count) {
+  std::string all;
+  for (int each = 0; each < count; ++each) {
+    std::string name = "Q";
+    for (int rest = each; rest > 0 || name.size() == 1; rest /= 26) {
+      name += static_cast<char>('A' + rest % 26);
+    }
+    all += name + "[]";
+  }
+  return all;
+}
 
 struct GoodCase {
   const char* name;
@@ -68,10 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "(;GM[4]SZ[3];B[aa](;W[bb];B[ab](;W[cc];B[ac])(;W[ac]))(;W[cc];B[bb]))", kUsual,
                  kWonMoves},
         GoodCase{"DeepVariationsPassedOver",
-                 "(;GM[4]SZ[3];B[aa](;W[bb])(" + std::string(2000, '(') + ";W[cc]" +
-                     std::string(2000, ')') + "))",
+                 "(;GM[4]SZ[3];B[aa](;W[bb])" + repeated("(;W[cc]", 100000) +
+                     repeated(")", 100000) + ")",
                  kUsual,
                  {move_code(0, 0), move_code(1, 1)}},
+        GoodCase{"VariationsOfVariations",
+                 "(;GM[4]SZ[3];B[aa](;W[bb];B[ab](;W[cc];B[ac])(;W[ac]))"
+                 "(;W[cc];B[bb](;W[ab])(;W[ac](;B[ca])(;B[ba];W[cb]))))",
+                 kUsual, kWonMoves},
+        GoodCase{"SmallLettersInNamesAsOlderFormatsWriteThem",
+                 "(;FF[3]GaMe[4]SiZe[3]PlayerBlack[Ann]Comment[hi];Black[aa]C[x];W[bb];B[ab];"
+                 "White[cc];B[ac])",
+                 kUsual, kWonMoves},
+        GoodCase{"ManyDistinctPropertiesInOneNode",
+                 "(;GM[4]SZ[3]" + distinct_properties(50000) + ";B[bb])",
+                 kUsual,
+                 {move_code(1, 1)}},
+        GoodCase{"ManyValues",
+                 "(;GM[4]SZ[3]XY" + repeated("[v]", 100000) + ";B[bb])",
+                 kUsual,
+                 {move_code(1, 1)}},
         GoodCase{"SevenBySevenWithItsDefaultLine",
                  "(;FF[4]GM[4]SZ[7];B[dd];W[ee];B[gg])",
                  kSeven,
@@ -106,15 +145,56 @@ TEST(RecordRead, KeepsTheGamesInformation) {
   EXPECT_EQ(game.result, "W+");
 }
 
-TEST(RecordRead, NamesEachResult) {
-  for (const auto& [written, kept] :
-       {std::pair{"B+", "B+"}, std::pair{"W+3", "W+"}, std::pair{"0", "0"}, std::pair{"Draw", "0"},
-        std::pair{"Void", "Void"}, std::pair{"?", ""}}) {
-    const RecordReading reading = read_records(std::string("(;GM[4]SZ[3]RE[") + written + "])");
-    ASSERT_FALSE(reading.fault) << written;
-    EXPECT_EQ(reading.games.front().result, kept) << written;
+// The moves of finished 3x3 games, and of one that goes on.
+constexpr const char* kXWins = ";B[aa];W[bb];B[ab];W[cc];B[ac]";        // down the left column
+constexpr const char* kOWins = ";B[ba];W[bb];B[ca];W[aa];B[ab];W[cc]";  // the diagonal
+constexpr const char* kFull = ";B[aa];W[bb];B[cc];W[ba];B[bc];W[ac];B[ca];W[cb];B[ab]";
+constexpr const char* kGoingOn = ";B[aa];W[bb]";
+
+struct ResultCase {
+  const char* name;
+  std::string rule;  // RU's value
+  std::string result;
+  std::string moves;
+  std::string kept;
+};
+
+class ResultOnItsBoard : public testing::TestWithParam<ResultCase> {};
+
+// A result that the board does not contradict is read and kept; none at all, on a board
+// that is over, is the board's.
+TEST_P(ResultOnItsBoard, IsKept) {
+  const ResultCase& c = GetParam();
+  std::string text = "(;GM[4]SZ[3]RU[" + c.rule + "]";
+  if (!c.result.empty()) {
+    text += "RE[" + c.result + "]";
   }
+  const RecordReading reading = read_records(text + c.moves + ")");
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  EXPECT_EQ(reading.games.front().result, c.kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultOnItsBoard,
+    testing::Values(ResultCase{"XsLine", "3 in a row", "B+", kXWins, "B+"},
+                    ResultCase{"OsLine", "3 in a row", "W+", kOWins, "W+"},
+                    ResultCase{"XsLineInMisere", "3 in a row loses", "W+", kXWins, "W+"},
+                    ResultCase{"OsLineInMisere", "3 in a row loses", "B+", kOWins, "B+"},
+                    ResultCase{"FullBoard", "3 in a row", "0", kFull, "0"},
+                    ResultCase{"DrawInWords", "3 in a row", "Draw", kFull, "0"},
+                    ResultCase{"ResignedBeforeTheEnd", "3 in a row", "W+R", kGoingOn, "W+"},
+                    ResultCase{"WonByScoreBeforeAnyMove", "3 in a row", "W+3", "", "W+"},
+                    ResultCase{"WonBeforeTheEnd", "3 in a row", "B+", kGoingOn, "B+"},
+                    ResultCase{"DrawAgreedBeforeTheEnd", "3 in a row", "0", kGoingOn, "0"},
+                    ResultCase{"ResignedAfterTheOthersLine", "3 in a row", "B+R", kXWins, "B+"},
+                    ResultCase{"Abandoned", "3 in a row", "Void", kGoingOn, "Void"},
+                    ResultCase{"UnknownGoingOn", "3 in a row", "?", kGoingOn, ""},
+                    ResultCase{"NoneGoingOn", "3 in a row", "", kGoingOn, ""},
+                    ResultCase{"UnknownOnXsLine", "3 in a row", "?", kXWins, "B+"},
+                    ResultCase{"NoneOnOsLine", "3 in a row", "", kOWins, "W+"},
+                    ResultCase{"NoneOnXsLineInMisere", "3 in a row loses", "", kXWins, "W+"},
+                    ResultCase{"NoneOnAFullBoard", "3 in a row", "", kFull, "0"}),
+    test::CaseName());
 
 struct BrokenCase {
   const char* name;
@@ -141,19 +221,58 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NulByte", std::string("(;GM[4]SZ[3]\0)", 14), 0,
                    "not a text file: byte 13 is \\x00"},
         BrokenCase{"TooLarge", std::string(kMaxRecordBytes + 1, ' '), 0,
-                   "larger than 1024 KiB: not a record"},
+                   "larger than 64 MiB: not a record"},
         BrokenCase{"NotSgf", "hello", 1,
                    "expected '(' to open a game tree at line 1, column 1, found 'h'"},
         BrokenCase{"NoNode", "()", 1, "expected ';' to open a node at line 1, column 2, found ')'"},
-        BrokenCase{"Unclosed", "(;GM[4]SZ[3];B[aa]", 1,
-                   "expected ')' to close a game tree at line 1, column 19, found the end of the "
-                   "file"},
-        BrokenCase{"ValueNeverClosed", "(;GM[4]SZ[3]C[oops\\])", 1,
-                   "a value opened at line 1, column 14 is never closed"},
-        BrokenCase{"VariationNeverClosed", "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]", 1,
-                   "a variation opened at line 1, column 27 is never closed"},
-        BrokenCase{"SmallLetterInAName", "(;GM[4]SZ[3]Pb[x])", 1,
-                   "a property name with a small letter at line 1, column 14: 'Pb'"},
+        BrokenCase{"Unclosed", "(;GM[4]SZ[3];B[aa]", 0,
+                   "holds no whole game: game 1 is cut off before its end (expected ')' to close "
+                   "a game tree at line 1, column 19, found the end of the file)"},
+        BrokenCase{"ValueNeverClosed", "(;GM[4]SZ[3]C[oops\\])", 0,
+                   "holds no whole game: game 1 is cut off before its end (a value opened at "
+                   "line 1, column 14 is never closed)"},
+        BrokenCase{"VariationNeverClosed", "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]", 0,
+                   "holds no whole game: game 1 is cut off before its end (a variation opened "
+                   "at line 1, column 27 is never closed)"},
+        BrokenCase{"OnlyNulBytes", std::string(" \n\0\0\0", 5), 0,
+                   "holds no whole game: game 1 is cut off before its end (NUL bytes from byte "
+                   "3 to the end)"},
+        BrokenCase{"NulBytesBetweenSpaces", std::string(kWon) + std::string("\n\0 \0", 4), 0,
+                   "not a text file: byte 144 is \\x00"},
+        BrokenCase{"MoveOnATakenCellBeforeTheCut", std::string(kWon) + "(;GM[4]SZ[3];B[aa];W[aa]",
+                   2, "move 2: W[aa] is on a taken cell"},
+        BrokenCase{"BoardTooLargeBeforeTheCut", std::string(kWon) + "(;GM[4]SZ[9]C[a", 2,
+                   "SZ[9]: the board's sides are 3 to 8"},
+        BrokenCase{"NameOfSmallLettersOnly", "(;GM[4]SZ[3]pb[x])", 1,
+                   "a property name of small letters only at line 1, column 13: 'pb'"},
+        BrokenCase{"SetUpMarksInLongNames", "(;GaMe[4]SiZe[3]AddBlack[aa])", 1,
+                   "AB: marks set up on the board are not read, only moves"},
+        BrokenCase{"AnotherGameInLongNames", "(;GaMe[1]SiZe[19])", 1,
+                   "GM[1] is another game: tic-tac-toe records are GM[4]"},
+        BrokenCase{"OneNameTwiceInTwoSpellings", "(;GM[4]SZ[3]SiZe[3])", 1,
+                   "SZ given twice in one node"},
+        BrokenCase{"SeventeenCapitals", "(;GM[4]SZ[3]ABCDEFGHIJKLMNOPQ[x])", 1,
+                   "a property name longer than 16 letters at line 1, column 13"},
+        BrokenCase{"AMillionSmallLetters", "(;GM[4]SZ[3]X" + std::string(1000000, 'x') + "[x])", 1,
+                   "a property name longer than 64 letters, small ones counted, at line 1, "
+                   "column 13"},
+        BrokenCase{"VariationWithoutNode", "(;GM[4]SZ[3];B[aa](;W[bb])(ABC))", 1,
+                   "expected ';' to open a node at line 1, column 28, found 'A'"},
+        BrokenCase{"EmptyVariation", "(;GM[4]SZ[3];B[aa](;W[bb])())", 1,
+                   "expected ';' to open a node at line 1, column 28, found ')'"},
+        BrokenCase{"VariationsNameWithoutValue", "(;GM[4]SZ[3];B[aa](;W[bb])(;W))", 1,
+                   "expected '[' to open a value of W at line 1, column 30, found ')'"},
+        BrokenCase{"NodeAfterAVariationsVariations",
+                   "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc](;B[ab]);B[ac]))", 1,
+                   "expected ')' to close a game tree at line 1, column 42, found ';'"},
+        BrokenCase{"NodeAfterTheMainLinesVariations", "(;GM[4]SZ[3](;B[aa])(;B[bb]);B[cc])", 1,
+                   "expected ')' to close a game tree at line 1, column 29, found ';'"},
+        BrokenCase{"DeepVariationWithoutNodes",
+                   "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]" + repeated("(", 100000) +
+                       repeated(")", 100001) + ")",
+                   1, "expected ';' to open a node at line 1, column 35, found '('"},
+        BrokenCase{"VariationsValueOfNothing", "(;GM[4]SZ[3];B[aa](;W[bb])(;[x]))", 1,
+                   "expected ')' to close a game tree at line 1, column 29, found '['"},
         BrokenCase{"NameWithoutValue", "(;GM[4]SZ;B[aa])", 1,
                    "expected '[' to open a value of SZ at line 1, column 10, found ';'"},
         BrokenCase{"AnotherGame", "(;GM[1]SZ[19];B[pd])", 1,
@@ -171,6 +290,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "RU[5 in a row]: the line is 3 to 4 on this board"},
         BrokenCase{"UnknownResult", "(;GM[4]SZ[3]RE[X won])", 1,
                    "RE[X won] is not a result: B+, W+, 0, Draw, Void or ?"},
+        BrokenCase{"WinForTheOtherSide", std::string("(;GM[4]SZ[3]RE[W+]") + kXWins + ")", 1,
+                   "RE[W+] says O won, but X made a line and won"},
+        BrokenCase{"WinForTheLineInMisere",
+                   std::string("(;GM[4]SZ[3]RU[3 in a row loses]RE[W+]") + kOWins + ")", 1,
+                   "RE[W+] says O won, but O made a line and lost"},
+        BrokenCase{"ResignedAfterTheEnd", std::string("(;GM[4]SZ[3]RE[W+R]") + kXWins + ")", 1,
+                   "RE[W+R] says O won, but X made a line and won"},
+        BrokenCase{"WinOnAFullBoard", std::string("(;GM[4]SZ[3]RE[B+]") + kFull + ")", 1,
+                   "RE[B+] says X won, but the board is full with no line: a draw"},
+        BrokenCase{"DrawOnALine", std::string("(;GM[4]SZ[3]RE[Draw]") + kOWins + ")", 1,
+                   "RE[Draw] says the game was drawn, but O made a line and won"},
+        BrokenCase{"AbandonedOnALine", std::string("(;GM[4]SZ[3]RE[Void]") + kXWins + ")", 1,
+                   "RE[Void] says the game was left before its end, but X made a line and won"},
+        BrokenCase{"AbandonedOnAFullBoard", std::string("(;GM[4]SZ[3]RE[Void]") + kFull + ")", 1,
+                   "RE[Void] says the game was left before its end, but the board is full with "
+                   "no line: a draw"},
+        BrokenCase{"SecondGamesResult", std::string(kWon) + "(;GM[4]SZ[3]RE[B+]" + kOWins + ")", 2,
+                   "RE[B+] says X won, but O made a line and won"},
         BrokenCase{"PropertyTwiceInANode", "(;GM[4]SZ[3]SZ[3])", 1, "SZ given twice in one node"},
         BrokenCase{"NameTwiceOnTheMainLine", "(;GM[4]SZ[3]PB[a];B[aa]PB[b])", 1, "PB given twice"},
         BrokenCase{"SizeInALaterNode", "(;GM[4]SZ[3];SZ[4])", 1, "SZ outside the first node"},
@@ -205,6 +342,71 @@ INSTANTIATE_TEST_SUITE_P(
                    "not a text file: byte 16 is \\e"}),
     test::CaseName());
 
+struct CutCase {
+  const char* name;
+  std::string text;
+  std::size_t offset;  // where the cut tree begins
+};
+
+class CutRecord : public testing::TestWithParam<CutCase> {};
+
+// A record that ends inside its last tree gives the whole games before it and says where
+// the cut one begins.
+TEST_P(CutRecord, GivesTheWholeGamesBeforeTheCut) {
+  const RecordReading reading = read_records(GetParam().text);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  ASSERT_EQ(reading.games.size(), 2U);
+  EXPECT_EQ(reading.games.back().moves, kWonMoves);
+  ASSERT_TRUE(reading.cut);
+  EXPECT_EQ(reading.cut->game, 3);
+  EXPECT_EQ(reading.cut->offset, GetParam().offset);
+}
+
+// Two whole games, 143 bytes each with their line breaks.
+const std::string kTwoGames = std::string(kWon) + "\n" + kWon + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, CutRecord,
+    testing::Values(
+        CutCase{"InsideAValue", kTwoGames + "(;GM[4]SZ[3];B[aa];W[b", 286},
+        CutCase{"InsideARootValue", kTwoGames + "(;FF[4]GM[4]CA[UTF-", 286},
+        CutCase{"AfterANode", kTwoGames + "(;GM[4]SZ[3];B[aa]", 286},
+        CutCase{"AfterTheRoot", kTwoGames + "(;GM[4]SZ[3]", 286},
+        CutCase{"BetweenNodes", kTwoGames + "(;GM[4]SZ[3];B[aa];", 286},
+        CutCase{"AfterAVariation", kTwoGames + "(;GM[4]SZ[3];B[aa](;W[bb])", 286},
+        CutCase{"InsideASideVariation", kTwoGames + "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc];B[a", 286},
+        CutCase{"InsideANestedSideVariation",
+                kTwoGames + "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc](;B[ab])(;B[ac]", 286},
+        CutCase{"InsideAName", kTwoGames + "(;GM[4]SZ[3];B[aa];Wh", 286},
+        CutCase{"InsideAnEscape", kTwoGames + "(;GM[4]SZ[3]C[a \\", 286},
+        CutCase{"AtTheOpening", kTwoGames + "\n  (", 289},
+        CutCase{"TrailingNuls", kTwoGames + std::string(300, '\0'), 286},
+        CutCase{"NulsAfterSpaces", kTwoGames + " \n\t" + std::string(5, '\0'), 289},
+        CutCase{"NulsAfterACutTree", kTwoGames + "(;GM[4]SZ[3];B" + std::string(9, '\0'), 286},
+        CutCase{"AfterAByteOrderMark", "\xef\xbb\xbf" + kTwoGames + "(;GM[4]", 289}),
+    test::CaseName());
+
+// A record whose only tree is cut holds no game; where the tree begins is still said.
+TEST(RecordRead, RefusesALoneCutTree) {
+  const RecordReading reading = read_records("\n\n(;GM[4]SZ[3];B[aa]");
+  ASSERT_TRUE(reading.fault);
+  EXPECT_TRUE(reading.games.empty());
+  EXPECT_EQ(reading.fault->what,
+            "holds no whole game: game 1 is cut off before its end (expected ')' to close a game "
+            "tree at line 3, column 19, found the end of the file)");
+  ASSERT_TRUE(reading.cut);
+  EXPECT_EQ(reading.cut->game, 1);
+  EXPECT_EQ(reading.cut->offset, 2U);
+}
+
+TEST(RecordRead, SaysOfACutWhereTheWholeGamesEnd) {
+  EXPECT_EQ(cut_line("games.sgf", {50, 1234}),
+            "games.sgf: game 50 is cut off before its end; read up to game 49");
+  EXPECT_EQ(cut_line("a\nb.sgf", {2, 0}),
+            "a\\nb.sgf: game 2 is cut off before its end; read up "
+            "to game 1");
+}
+
 TEST(RecordRead, TellsWhetherTheGameIsOver) {
   const auto last_game = [](const std::string& text) {
     const RecordReading reading = read_records(text);
@@ -218,6 +420,57 @@ TEST(RecordRead, TellsWhetherTheGameIsOver) {
       finished(last_game("(;GM[4]SZ[4]RU[3 in a row loses];B[aa];W[dd];B[ab];W[dc];B[ac])")));
   EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3];B[aa];W[bb];B[ab])")));
   EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3])")));
+}
+
+// One game played at random on `variant` to its end, with the result its board gives.
+GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
+  GameRecord game;
+  game.variant = variant;
+  game.result = "0";
+  Position position;
+  std::vector<int> cells(static_cast<std::size_t>(variant.cells()));
+  std::iota(cells.begin(), cells.end(), 0);
+  for (std::size_t made = 0; made < cells.size(); ++made) {
+    std::swap(cells[made], cells[made + random() % (cells.size() - made)]);
+    const int row = cells[made] / variant.columns;
+    const int column = cells[made] % variant.columns;
+    const bool x = made % 2 == 0;
+    Cells& marks = x ? position.x : position.o;
+    marks |= cell_of(variant, row, column);
+    game.moves.push_back(move_code(row, column));
+    if (lines_filled(variant, marks) != 0) {
+      game.result = x != variant.misere ? "B+" : "W+";
+      break;
+    }
+  }
+  return game;
+}
+
+// Games played at random on boards of many shapes, written as the game writes them: each is
+// read back whole with its result, takes its board's when it has none, and is refused with a
+// result that its board contradicts.
+TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
+  std::mt19937_64 random(20261215);
+  for (const Variant& variant :
+       {Variant{}, Variant{4, 5, 4, false}, Variant{8, 8, 5, false}, Variant{5, 3, 3, true},
+        Variant{6, 7, 4, true}, Variant{3, 8, 3, false}, Variant{8, 4, 4, false}}) {
+    for (int round = 0; round < 300; ++round) {
+      GameRecord game = random_game(variant, random);
+      const std::string tree = sgf_game(game);
+      SCOPED_TRACE(tree);
+      const RecordReading reading = read_records(tree);
+      ASSERT_FALSE(reading.fault) << reading.fault->what;
+      EXPECT_EQ(reading.games.front().moves, game.moves);
+      EXPECT_EQ(reading.games.front().result, game.result);
+      const std::string result = game.result;
+      game.result.clear();
+      const RecordReading unknown = read_records(sgf_game(game));
+      ASSERT_FALSE(unknown.fault) << unknown.fault->what;
+      EXPECT_EQ(unknown.games.front().result, result);
+      game.result = result == "B+" ? "W+" : "B+";
+      EXPECT_TRUE(read_records(sgf_game(game)).fault);
+    }
+  }
 }
 
 TEST(RecordRead, NamesTheFileAndTheGameOnOneLine) {
@@ -243,6 +496,29 @@ TEST(RecordRead, ReadsAFileAndRefusesWhatCannotBeRead) {
   const RecordReading folder = read_record_file(testing::TempDir());
   ASSERT_TRUE(folder.fault);
   EXPECT_TRUE(folder.fault->what.starts_with("cannot be read: ")) << folder.fault->what;
+}
+
+// A file is read whole however long, up to the limit; one byte more is refused unread.
+TEST(RecordRead, ReadsALongFileAndRefusesOneOverTheLimit) {
+  const std::string path = testing::TempDir() + "record_read_test-long.sgf";
+  const std::string game = std::string(kWon) + "\n";
+  constexpr std::size_t kGames = (std::size_t{3} << 20U) / 143;  // 3 MiB of games
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (std::size_t each = 0; each < kGames; ++each) {
+      file << game;
+    }
+  }
+  const RecordReading reading = read_record_file(path);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  EXPECT_EQ(reading.games.size(), kGames);
+  EXPECT_EQ(reading.games.back().moves, kWonMoves);
+
+  { std::ofstream(path, std::ios::binary) << std::string(kMaxRecordBytes + 1, ' '); }
+  const RecordReading large = read_record_file(path);
+  ASSERT_TRUE(large.fault);
+  EXPECT_EQ(large.fault->what, "larger than 64 MiB: not a record");
+  std::remove(path.c_str());
 }
 
 // What every game read must be, whatever the text: moves on empty cells of its board, and
@@ -312,14 +588,31 @@ TEST(RecordRead, SurvivesRandomDamage) {
   }
 }
 
-// Every cut of a good record, as a write cut short would leave it: refused or read whole.
+// Every cut of a good record, as a write cut short would leave it: a cut inside the first
+// game refused, one inside the second read as the first game and the cut.
 TEST(RecordRead, RefusesEveryCutShortRecord) {
-  const std::string text = std::string(kWon) + "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc]))";
+  const std::string first = std::string(kWon) + "\n";
+  const std::string text = first + "(;GM[4]SZ[3]RE[Void];B[aa](;W[bb])(;W[cc]))";
   for (std::size_t length = 0; length < text.size(); ++length) {
+    SCOPED_TRACE(length);
     const RecordReading reading = read_records(text.substr(0, length));
     expect_sound(reading);
-    if (!reading.fault) {
-      EXPECT_EQ(reading.games.size(), 1U) << length;  // the first game, and nothing after it
+    if (length >= std::string_view(kWon).size() && length <= first.size()) {
+      EXPECT_FALSE(reading.fault);
+      EXPECT_FALSE(reading.cut);
+      EXPECT_EQ(reading.games.size(), 1U);
+    } else if (length > first.size()) {
+      ASSERT_FALSE(reading.fault) << reading.fault->what;
+      EXPECT_EQ(reading.games.size(), 1U);  // the first game, and nothing after it
+      ASSERT_TRUE(reading.cut);
+      EXPECT_EQ(reading.cut->game, 2);
+      EXPECT_EQ(reading.cut->offset, first.size());
+    } else {
+      ASSERT_TRUE(reading.fault);
+      EXPECT_TRUE(reading.fault->what.starts_with(length == 0 ? "holds no game"
+                                                              : "holds no whole game: game 1 is "
+                                                                "cut off before its end ("))
+          << reading.fault->what;
     }
   }
 }

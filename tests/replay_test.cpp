@@ -30,6 +30,16 @@ constexpr const char* kLost =
 constexpr const char* kDrawn =
     "(;GM[4]SZ[3]RE[0];B[aa];W[bb];B[cc];W[ba];B[bc];W[ac];B[ca];W[cb];B[ab])\n";
 
+// What --review says of kLost and kDrawn.
+constexpr const char* kReviewOfLostAndDrawn =
+    "Game 1 of 2, 2026-12-15: X Player, O Computer (perfect).\n"
+    "3x3 board, 3 in a row wins.\n"
+    "Move 5: X, row 2, column 1 turned a draw into a loss; row 3, column 3 would have drawn.\n"
+    "\n"
+    "Game 2 of 2.\n"
+    "3x3 board, 3 in a row wins.\n"
+    "No mistakes.\n";
+
 // A record file of its own for each test, removed at the end.
 class RecordFile {
  public:
@@ -109,15 +119,7 @@ TEST(Review, NamesTheMoveThatChangedTheValue) {
   const RecordFile file(std::string(kLost) + kDrawn);
   const test::Run run = test::run_game({"--review=" + file.path()}, "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "Game 1 of 2, 2026-12-15: X Player, O Computer (perfect).\n"
-            "3x3 board, 3 in a row wins.\n"
-            "Move 5: X, row 2, column 1 turned a draw into a loss; row 3, column 3 would have "
-            "drawn.\n"
-            "\n"
-            "Game 2 of 2.\n"
-            "3x3 board, 3 in a row wins.\n"
-            "No mistakes.\n");
+  EXPECT_EQ(run.out, kReviewOfLostAndDrawn);
 }
 
 TEST(Review, NamesEachSidesMistakeWithWhatItCost) {
@@ -141,12 +143,9 @@ TEST(Review, SaysWhatItCouldNotProveInTheTime) {
                                       "No mistakes proved."}));
 }
 
-TEST(Resume, PlaysOnFromTheLastPosition) {
-  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[3];B[aa];W[bb])");
-  // X completes the top row.
-  const test::Run run =
-      test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+// The game taken up with X at row 1, column 1 and O in the centre, played on as "1 2\n3 3\n1 3\n"
+// types it: X completes the top row.
+void expect_top_row_played_on(const test::Run& run) {
   EXPECT_NE(run.out.find("\n X | ~ | ~ \n---+---+---\n ~ | O | ~ \n---+---+---\n ~ | ~ | ~ \n"
                          "\nPlayer X, please enter position of your move.\n"),
             std::string::npos)
@@ -155,6 +154,15 @@ TEST(Resume, PlaysOnFromTheLastPosition) {
       run.out.ends_with("\n X | X | X \n---+---+---\n ~ | O | ~ \n---+---+---\n"
                         " ~ | ~ | O \n\nPlayer X won.\n"))
       << run.out;
+}
+
+TEST(Resume, PlaysOnFromTheLastPosition) {
+  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[3];B[aa];W[bb])");
+  // X completes the top row.
+  const test::Run run =
+      test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  expect_top_row_played_on(run);
 }
 
 TEST(Resume, LetsTheComputerMoveWhenItsSeatIsToMove) {
@@ -168,6 +176,41 @@ TEST(Resume, LetsTheComputerMoveWhenItsSeatIsToMove) {
       << run.out;
   EXPECT_EQ(std::ranges::count(run.out, 'O'), 1 + 1) << run.out;  // the banner's and its move
   EXPECT_TRUE(run.out.ends_with("Enter row:   \nInput ended. Game abandoned.\n")) << run.out;
+}
+
+// A record cut off inside its last game: the whole games before it are used, after one line
+// of warning that names the file (escaped) and the game.
+TEST(Replay, ShowsTheWholeGamesBeforeACut) {
+  const RecordFile file(std::string(kLost) + "(;GM[4]SZ[3]RE[0];B[aa];W[b", "cut\x1b.sgf");
+  const test::Run run = test::run_game({"--replay=" + file.path()}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string shown_path = file.path();
+  shown_path.replace(shown_path.find('\x1b'), 1, "\\e");
+  EXPECT_EQ(run.err,
+            "tictactoe: " + shown_path + ": game 2 is cut off before its end; read up to game 1\n");
+  EXPECT_TRUE(run.out.starts_with("\nGame 1 of 1, 2026-12-15: X Player, O Computer (perfect).\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n ~ | ~ | O \n\nResult: O won.\n")) << run.out;
+}
+
+TEST(Review, ReviewsTheWholeGamesBeforeTrailingNulBytes) {
+  const RecordFile file(std::string(kLost) + kDrawn + std::string(4096, '\0'));
+  const test::Run run = test::run_game({"--review=" + file.path()}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "tictactoe: " + file.path() +
+                         ": game 3 is cut off before its end; read up to game 2\n");
+  EXPECT_EQ(run.out, kReviewOfLostAndDrawn);
+}
+
+TEST(Resume, PlaysOnFromTheLastWholeGameBeforeACut) {
+  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[3];B[aa];W[bb])\n(;GM[4]SZ[3];B[cc];W");
+  // X completes the top row, on the second game's board: the cut third is left alone.
+  const test::Run run =
+      test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "tictactoe: " + file.path() +
+                         ": game 3 is cut off before its end; read up to game 2\n");
+  expect_top_row_played_on(run);
 }
 
 struct RefusalCase {
@@ -209,6 +252,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, "game 2: move 2: W[aa] is on a taken cell"},
                     RefusalCase{"ResumeAFinishedGame", "--resume=", kDrawn, true,
                                 "game 1 is over: nothing is left to play on (--replay shows it)"},
+                    RefusalCase{"ReplayResultTheBoardContradicts",
+                                "--replay=", "(;GM[4]SZ[3]RE[W+];B[aa];W[bb];B[ab];W[cc];B[ac])",
+                                true, "game 1: RE[W+] says O won, but X made a line and won"},
+                    RefusalCase{"ReviewALoneCutTree", "--review=", "(;GM[4]SZ[3];B[aa]", true,
+                                "holds no whole game: game 1 is cut off before its end (expected "
+                                "')' to close a game tree at line 1, column 19, found the end of "
+                                "the file)"},
+                    RefusalCase{"ResumeAMalformedVariation",
+                                "--resume=", "(;GM[4]SZ[3];B[aa](;W[bb])(;W))", true,
+                                "game 1: expected '[' to open a value of W at line 1, column 30, "
+                                "found ')'"},
                     RefusalCase{"ReplayBinary", "--replay=",
                                 std::string("\x7f"
                                             "ELF\x02\x01",
