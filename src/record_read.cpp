@@ -390,15 +390,12 @@ class GameBuilder {
            (game_.variant.misere ? "lost" : "won");
   }
 
-  // A result that the board contradicts is wrong; an unknown one is the board's. While the
-  // game goes on any result stands: a side may resign, agree a draw or leave.
+  // A result that the board contradicts is wrong; an unknown one stays unknown, as the
+  // record gives it. While the game goes on any result stands: a side may resign, agree a
+  // draw or leave.
   void check_result() {
     const std::string shown_result = board_result();
-    if (shown_result.empty() || game_.result == shown_result) {
-      return;
-    }
-    if (game_.result.empty()) {
-      game_.result = shown_result;
+    if (shown_result.empty() || game_.result.empty() || game_.result == shown_result) {
       return;
     }
     throw Wrong{property_text("RE", result_text_) + " says " + result_words(game_.result) +

@@ -47,8 +47,7 @@ struct RecordReading {
 // the first child each time, is the game, and the others are checked for their form. Each
 // game is checked: GM[4], a board of 3 to 8 a side, moves on empty cells of the board, X
 // (B) first and then each side in turn, none after the game's end, no property twice, and a
-// result that its board does not contradict. An unknown result on a board that is over is
-// the board's.
+// result that its board does not contradict (an unknown result is never a contradiction).
 RecordReading read_records(std::string_view text);
 
 // Reads the file at `path` with read_records; one larger than kMaxRecordBytes is refused.

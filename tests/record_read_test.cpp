@@ -161,8 +161,8 @@ struct ResultCase {
 
 class ResultOnItsBoard : public testing::TestWithParam<ResultCase> {};
 
-// A result that the board does not contradict is read and kept; none at all, on a board
-// that is over, is the board's.
+// A result that the board does not contradict is read and kept; an unknown one stays
+// unknown, whatever the board shows.
 TEST_P(ResultOnItsBoard, IsKept) {
   const ResultCase& c = GetParam();
   std::string text = "(;GM[4]SZ[3]RU[" + c.rule + "]";
@@ -190,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"Abandoned", "3 in a row", "Void", kGoingOn, "Void"},
                     ResultCase{"UnknownGoingOn", "3 in a row", "?", kGoingOn, ""},
                     ResultCase{"NoneGoingOn", "3 in a row", "", kGoingOn, ""},
-                    ResultCase{"UnknownOnXsLine", "3 in a row", "?", kXWins, "B+"},
-                    ResultCase{"NoneOnOsLine", "3 in a row", "", kOWins, "W+"},
-                    ResultCase{"NoneOnXsLineInMisere", "3 in a row loses", "", kXWins, "W+"},
-                    ResultCase{"NoneOnAFullBoard", "3 in a row", "", kFull, "0"}),
+                    ResultCase{"UnknownOnXsLine", "3 in a row", "?", kXWins, ""},
+                    ResultCase{"NoneOnOsLine", "3 in a row", "", kOWins, ""},
+                    ResultCase{"NoneOnXsLineInMisere", "3 in a row loses", "", kXWins, ""},
+                    ResultCase{"NoneOnAFullBoard", "3 in a row", "", kFull, ""}),
     test::CaseName());
 
 struct BrokenCase {
@@ -447,7 +447,7 @@ GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
 }
 
 // Games played at random on boards of many shapes, written as the game writes them: each is
-// read back whole with its result, takes its board's when it has none, and is refused with a
+// read back whole with its result, is read with none when it has none, and is refused with a
 // result that its board contradicts.
 TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
   std::mt19937_64 random(20261215);
@@ -466,7 +466,7 @@ TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
       game.result.clear();
       const RecordReading unknown = read_records(sgf_game(game));
       ASSERT_FALSE(unknown.fault) << unknown.fault->what;
-      EXPECT_EQ(unknown.games.front().result, result);
+      EXPECT_EQ(unknown.games.front().result, "");
       game.result = result == "B+" ? "W+" : "B+";
       EXPECT_TRUE(read_records(sgf_game(game)).fault);
     }
