@@ -115,6 +115,15 @@ TEST(Replay, ShowsEachGameOnItsOwnBoard) {
       << out;
 }
 
+// A game that is over but gives no result keeps it unknown: the record says nothing, and
+// the board's own verdict is not put in its mouth.
+TEST(Replay, LeavesAFinishedGameWithNoResultUnrecorded) {
+  const RecordFile file("(;GM[4]SZ[3];B[aa];W[ab];B[ba];W[bb];B[ca])");
+  const test::Run run = test::run_game({"--replay", file.path()}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\n\nResult: No result recorded.\n")) << run.out;
+}
+
 TEST(Review, NamesTheMoveThatChangedTheValue) {
   const RecordFile file(std::string(kLost) + kDrawn);
   const test::Run run = test::run_game({"--review=" + file.path()}, "");
