@@ -78,6 +78,9 @@ int main(int argc, char* argv[]) {
     if (recorder->failure()) {
       return recorded(recorder, ttt::kPlayedToTheEnd);
     }
+    if (const std::optional<std::string> cut = recorder->take_out_cut_game()) {
+      std::cerr << "tictactoe: " << *cut << '\n' << std::flush;
+    }
     if (settings.full_screen) {
       return recorded(recorder, ttt::play_full_screen(settings, *recorder));
     }

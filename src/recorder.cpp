@@ -25,10 +25,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "escape.hpp"
+#include "record_read.hpp"
 #include "words.hpp"
 
 namespace ttt {
@@ -68,6 +70,27 @@ struct Appended {
 // True when `more` bytes fit in a file that holds `held` and may hold `limit`.
 bool fits(std::size_t held, std::size_t more, std::size_t limit) {
   return held <= limit && more <= limit - held;
+}
+
+// Where a record whose last game tree was cut off (by a crash or a power cut, which may also
+// leave NUL bytes at its end) must end for the next game to go in after its whole games:
+// appended after the cut, a game would be swallowed by it, and the file refused whole.
+// Nothing for a record that ends whole, or that is no record the reader takes. A file that
+// ends with the ')' of a tree, after a value or a node, is whole without being read through.
+std::optional<CutGame> cut_game_in(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r\n\v\f";
+  const std::size_t last = text.find_last_not_of(kBlank);
+  if (last == std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (text[last] == ')' && last > 0) {
+    const std::size_t before = text.find_last_not_of(kBlank, last - 1);
+    if (before != std::string_view::npos &&
+        std::string_view("];)").find(text[before]) != std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  return read_records(text).cut;
 }
 
 #ifdef _WIN32
@@ -364,6 +387,43 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
   kept_game = std::move(tree);
 }
 
+std::optional<std::string> Recorder::take_out_cut_game() {
+  if (!path_) {
+    return std::nullopt;
+  }
+  HANDLE file =
+      CreateFileA(path_->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return std::nullopt;  // missing, or not to be written: open() says so
+  }
+  constexpr DWORD kWholeRange = MAXDWORD;
+  OVERLAPPED from_start{};
+  const bool locked =
+      LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeRange, kWholeRange, &from_start) != 0;
+  std::optional<CutGame> cut;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) != 0 && static_cast<std::uint64_t>(size.QuadPart) <= limit_) {
+    std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr) != 0 &&
+        read == text.size()) {
+      cut = cut_game_in(text);
+    }
+    LARGE_INTEGER end{};
+    end.QuadPart = cut ? static_cast<LONGLONG>(cut->offset) : 0;
+    if (cut && (SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(file) == 0)) {
+      cut.reset();
+    }
+  }
+  if (locked) {
+    OVERLAPPED unlocked{};
+    UnlockFileEx(file, 0, kWholeRange, kWholeRange, &unlocked);
+  }
+  CloseHandle(file);
+  return cut ? std::optional<std::string>(cut_out_line(*path_, *cut)) : std::nullopt;
+}
+
 void Recorder::append_on_signals() const {
   if (path_) {
     watch_control_endings();
@@ -447,6 +507,47 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
   kept_slot.store(slot);
 }
 
+std::optional<std::string> Recorder::take_out_cut_game() {
+  if (!path_) {
+    return std::nullopt;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
+  const int descriptor = ::open(path_->c_str(), O_RDWR | O_CLOEXEC);
+  if (descriptor < 0) {
+    return std::nullopt;  // missing, or not to be written: open() says so
+  }
+  const bool locked = lock_whole_file(descriptor, F_WRLCK);
+  std::optional<CutGame> cut;
+  struct stat file {};
+  if (fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
+      static_cast<std::uint64_t>(file.st_size) <= limit_) {
+    std::string text(static_cast<std::size_t>(file.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t read =
+          pread(descriptor, text.data() + done, text.size() - done, static_cast<off_t>(done));
+      if (read < 0 && errno == EINTR) {
+        continue;
+      }
+      if (read <= 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(read);
+    }
+    if (done == text.size()) {
+      cut = cut_game_in(text);
+    }
+    if (cut && ftruncate(descriptor, static_cast<off_t>(cut->offset)) != 0) {
+      cut.reset();
+    }
+  }
+  if (locked) {
+    lock_whole_file(descriptor, F_UNLCK);
+  }
+  close(descriptor);
+  return cut ? std::optional<std::string>(cut_out_line(*path_, *cut)) : std::nullopt;
+}
+
 void Recorder::append_on_signals() const {
   if (!path_) {
     return;
@@ -460,6 +561,15 @@ void Recorder::append_on_signals() const {
 }
 
 #endif
+
+std::string cut_out_line(const std::string& path, const CutGame& cut) {
+  std::string line = shown(path) + ": game " + std::to_string(cut.game) +
+                     " was cut off before its end and is taken out";
+  if (cut.game > 1) {
+    line += "; the next game goes in after game " + std::to_string(cut.game - 1);
+  }
+  return line;
+}
 
 void Recorder::check_room() {
   if (!path_) {

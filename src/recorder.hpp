@@ -44,6 +44,13 @@ class Recorder {
   // is created.
   void check_room();
 
+  // Before any game, once the file has room: a record whose last game tree was cut off
+  // before its end (a crash, a power cut) would swallow the next game, and be refused whole.
+  // The cut tree is taken out, under the lock that every writer takes, and the line that
+  // says so is given back to be told. Nothing for a record that ends whole, a missing one,
+  // or one that the reader does not take for a record at all.
+  std::optional<std::string> take_out_cut_game();
+
   // Opens the file, once, as the first match begins (so that a run that plays no game
   // leaves no file behind): it is created when it is missing. A file that cannot be opened,
   // or that is too full for one more game, is a failure kept for failure(); nothing is
@@ -98,6 +105,11 @@ class Recorder {
 #ifndef _WIN32
 inline constexpr std::array kAppendingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 #endif
+
+// The one line that says that the record `path` ended inside game `cut`, now taken out:
+// "FILE: game 50 was cut off before its end and is taken out; the next game goes in after
+// game 49", the file's name escaped as error lines show it.
+std::string cut_out_line(const std::string& path, const CutGame& cut);
 
 // The seats of `match` as a record names them: "Player" and "Computer (LEVEL)" against the
 // computer, "Player X" and "Player O" for two players, "Player" and "Opponent" over the

@@ -652,8 +652,10 @@ TEST(FullRecord, TakesAGameThatFits) {
   const RecordFolder folder;
   const std::string path = folder.file("games.sgf");
   constexpr std::size_t kRoom = 8192;
+  const std::string whole = "(;GM[4]C[kept])\n";  // so that the file ends as a record does
   std::ofstream(path).close();
-  std::filesystem::resize_file(path, kMaxRecordBytes - kRoom);
+  std::filesystem::resize_file(path, kMaxRecordBytes - kRoom - whole.size());
+  std::ofstream(path, std::ios::app) << whole;
   const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   std::ifstream file(path, std::ios::binary);
@@ -661,6 +663,70 @@ TEST(FullRecord, TakesAGameThatFits) {
   const std::string added{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(test::matches(added, kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
                                        "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"));
+}
+
+struct CutCase {
+  const char* name;
+  std::string whole;  // the games before the cut
+  std::string cut;    // what is left of the last one
+  int game;           // its number
+};
+
+class CutOffRecord : public testing::TestWithParam<CutCase> {};
+
+// A record that a crash or a power cut left inside its last game: the cut game is taken
+// out before the next goes in, with one line that says so, and the file then reads whole.
+TEST_P(CutOffRecord, LosesOnlyTheCutGame) {
+  const CutCase& c = GetParam();
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::ofstream(path, std::ios::binary) << c.whole << c.cut;
+  const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string said = "tictactoe: " + path + ": game " + std::to_string(c.game) +
+                     " was cut off before its end and is taken out";
+  if (c.game > 1) {
+    said += "; the next game goes in after game " + std::to_string(c.game - 1);
+  }
+  EXPECT_EQ(run.err, said + "\n");
+  const std::string text = contents(path);
+  ASSERT_TRUE(text.starts_with(c.whole)) << text;
+  EXPECT_TRUE(test::matches(text.substr(c.whole.size()),
+                            kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                                "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"))
+      << text;
+  const RecordReading reading = read_records(text);
+  EXPECT_FALSE(reading.fault);
+  EXPECT_FALSE(reading.cut);
+  EXPECT_EQ(reading.games.size(), static_cast<std::size_t>(c.game));
+}
+
+const std::string kWholeGame =
+    "(;GM[4]SZ[3]PB[Computer (perfect)]RE[B+];B[aa];W[ab];B[ba];W[bb];B[ca])\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutOffRecord,
+    testing::Values(CutCase{"InAMove", kWholeGame, "(;GM[4]SZ[3];B[aa];W[a", 2},
+                    CutCase{"AfterANameEndingInABracket", kWholeGame + kWholeGame,
+                            "(;GM[4]SZ[3]PB[Computer (perfect)", 3},
+                    CutCase{"AfterANode", kWholeGame, "(;GM[4]SZ[3];B[aa]\n", 2},
+                    CutCase{"NulBytesAtTheEnd", kWholeGame, std::string(512, '\0'), 2},
+                    CutCase{"TheOnlyGame", "", "(;GM[4]SZ[3];B[bb]", 1}),
+    test::CaseName());
+
+// A record that ends whole, or that is not one the reader takes, is appended to as it is.
+TEST(CutOffRecord, LeavesOtherFilesAsTheyAre) {
+  for (const std::string& text :
+       {kWholeGame + "  \n", std::string("(;GM[4]C[kept])"), std::string("notes (not a record"),
+        std::string("(;GM[5]SZ[3];B[aa]")}) {
+    const RecordFolder folder;
+    const std::string path = folder.file("games.sgf");
+    std::ofstream(path, std::ios::binary) << text;
+    const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(contents(path).starts_with(text)) << text;
+  }
 }
 
 // True when prlimit(1), which starts a program with a limit of its own, is there.
