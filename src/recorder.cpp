@@ -16,10 +16,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -72,25 +74,24 @@ bool fits(std::size_t held, std::size_t more, std::size_t limit) {
   return held <= limit && more <= limit - held;
 }
 
-// Where a record whose last game tree was cut off (by a crash or a power cut, which may also
-// leave NUL bytes at its end) must end for the next game to go in after its whole games:
-// appended after the cut, a game would be swallowed by it, and the file refused whole.
-// Nothing for a record that ends whole, or that is no record the reader takes. A file that
-// ends with the ')' of a tree, after a value or a node, is whole without being read through.
-std::optional<CutGame> cut_game_in(std::string_view text) {
+// The most of a record's end read to tell that it ends whole.
+constexpr std::size_t kEndRead = 4096;
+
+// True when `end`, the last bytes of a record of `size` bytes, closes a game tree: a ')'
+// after a value, a node or a variation, then only white space. A record that ends so needs
+// no mending, nor its lock, nor to be read through.
+bool ends_whole(std::string_view end, std::size_t size) {
   constexpr std::string_view kBlank = " \t\r\n\v\f";
-  const std::size_t last = text.find_last_not_of(kBlank);
+  const std::size_t last = end.find_last_not_of(kBlank);
   if (last == std::string_view::npos) {
-    return std::nullopt;
+    return end.size() == size;  // blank through and through: nothing to take out
   }
-  if (text[last] == ')' && last > 0) {
-    const std::size_t before = text.find_last_not_of(kBlank, last - 1);
-    if (before != std::string_view::npos &&
-        std::string_view("];)").find(text[before]) != std::string_view::npos) {
-      return std::nullopt;
-    }
+  if (end[last] != ')' || last == 0) {
+    return false;
   }
-  return read_records(text).cut;
+  const std::size_t before = end.find_last_not_of(kBlank, last - 1);
+  return before != std::string_view::npos &&
+         std::string_view("];)").find(end[before]) != std::string_view::npos;
 }
 
 #ifdef _WIN32
@@ -387,28 +388,33 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
   kept_game = std::move(tree);
 }
 
-std::optional<std::string> Recorder::take_out_cut_game() {
-  if (!path_) {
+namespace {
+
+// The `count` bytes of `file` from `offset`, or nothing when they cannot all be read.
+std::optional<std::string> read_at(HANDLE file, std::size_t offset, std::size_t count) {
+  LARGE_INTEGER from{};
+  from.QuadPart = static_cast<LONGLONG>(offset);
+  std::string text(count, '\0');
+  DWORD read = 0;
+  if (SetFilePointerEx(file, from, nullptr, FILE_BEGIN) == 0 ||
+      ReadFile(file, text.data(), static_cast<DWORD>(count), &read, nullptr) == 0 ||
+      read != count) {
     return std::nullopt;
   }
-  HANDLE file =
-      CreateFileA(path_->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return std::nullopt;  // missing, or not to be written: open() says so
-  }
+  return text;
+}
+
+// Takes the cut game out of `file` of `size` bytes, with the file locked; what was cut.
+std::optional<CutGame> take_out_locked(HANDLE file) {
   constexpr DWORD kWholeRange = MAXDWORD;
   OVERLAPPED from_start{};
   const bool locked =
       LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeRange, kWholeRange, &from_start) != 0;
   std::optional<CutGame> cut;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) != 0 && static_cast<std::uint64_t>(size.QuadPart) <= limit_) {
-    std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr) != 0 &&
-        read == text.size()) {
-      cut = cut_game_in(text);
+  if (GetFileSizeEx(file, &size) != 0 && size.QuadPart <= static_cast<LONGLONG>(kMaxRecordBytes)) {
+    if (const auto text = read_at(file, 0, static_cast<std::size_t>(size.QuadPart))) {
+      cut = read_records(*text).cut;
     }
     LARGE_INTEGER end{};
     end.QuadPart = cut ? static_cast<LONGLONG>(cut->offset) : 0;
@@ -419,6 +425,31 @@ std::optional<std::string> Recorder::take_out_cut_game() {
   if (locked) {
     OVERLAPPED unlocked{};
     UnlockFileEx(file, 0, kWholeRange, kWholeRange, &unlocked);
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::optional<std::string> Recorder::take_out_cut_game() {
+  if (!path_) {
+    return std::nullopt;
+  }
+  HANDLE file =
+      CreateFileA(path_->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return std::nullopt;  // missing, or not to be written: open() says so
+  }
+  std::optional<CutGame> cut;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) != 0 && size.QuadPart <= static_cast<LONGLONG>(limit_)) {
+    const auto bytes = static_cast<std::size_t>(size.QuadPart);
+    const std::size_t count = std::min(bytes, kEndRead);
+    const auto end = read_at(file, bytes - count, count);
+    if (end && !ends_whole(*end, bytes)) {
+      cut = take_out_locked(file);
+    }
   }
   CloseHandle(file);
   return cut ? std::optional<std::string>(cut_out_line(*path_, *cut)) : std::nullopt;
@@ -507,35 +538,35 @@ void Recorder::keep_for_signal(const GameRecord& game) const {
   kept_slot.store(slot);
 }
 
-std::optional<std::string> Recorder::take_out_cut_game() {
-  if (!path_) {
-    return std::nullopt;
+namespace {
+
+// The `count` bytes of the file from `offset`, or nothing when they cannot all be read.
+std::optional<std::string> read_at(int descriptor, std::size_t offset, std::size_t count) {
+  std::string text(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t read =
+        pread(descriptor, text.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (read < 0 && errno == EINTR) {
+      continue;
+    }
+    if (read <= 0) {
+      return std::nullopt;
+    }
+    done += static_cast<std::size_t>(read);
   }
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
-  const int descriptor = ::open(path_->c_str(), O_RDWR | O_CLOEXEC);
-  if (descriptor < 0) {
-    return std::nullopt;  // missing, or not to be written: open() says so
-  }
+  return text;
+}
+
+// Takes the cut game out of the file, read whole with the file locked; what was cut.
+std::optional<CutGame> take_out_locked(int descriptor) {
   const bool locked = lock_whole_file(descriptor, F_WRLCK);
   std::optional<CutGame> cut;
   struct stat file {};
-  if (fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
-      static_cast<std::uint64_t>(file.st_size) <= limit_) {
-    std::string text(static_cast<std::size_t>(file.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t read =
-          pread(descriptor, text.data() + done, text.size() - done, static_cast<off_t>(done));
-      if (read < 0 && errno == EINTR) {
-        continue;
-      }
-      if (read <= 0) {
-        break;
-      }
-      done += static_cast<std::size_t>(read);
-    }
-    if (done == text.size()) {
-      cut = cut_game_in(text);
+  if (fstat(descriptor, &file) == 0 &&
+      static_cast<std::uint64_t>(file.st_size) <= kMaxRecordBytes) {
+    if (const auto text = read_at(descriptor, 0, static_cast<std::size_t>(file.st_size))) {
+      cut = read_records(*text).cut;
     }
     if (cut && ftruncate(descriptor, static_cast<off_t>(cut->offset)) != 0) {
       cut.reset();
@@ -543,6 +574,31 @@ std::optional<std::string> Recorder::take_out_cut_game() {
   }
   if (locked) {
     lock_whole_file(descriptor, F_UNLCK);
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::optional<std::string> Recorder::take_out_cut_game() {
+  if (!path_) {
+    return std::nullopt;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
+  const int descriptor = ::open(path_->c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    return std::nullopt;  // missing, or not to be written: open() says so
+  }
+  std::optional<CutGame> cut;
+  struct stat file {};
+  if (fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
+      static_cast<std::uint64_t>(file.st_size) <= limit_) {
+    const auto size = static_cast<std::size_t>(file.st_size);
+    const std::size_t count = std::min(size, kEndRead);
+    const auto end = read_at(descriptor, size - count, count);
+    if (end && !ends_whole(*end, size)) {
+      cut = take_out_locked(descriptor);
+    }
   }
   close(descriptor);
   return cut ? std::optional<std::string>(cut_out_line(*path_, *cut)) : std::nullopt;
