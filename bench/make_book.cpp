@@ -61,7 +61,8 @@ std::vector<Board> book_boards() {
   std::vector<Board> boards = {
       {{5, 5, 4, false}, 1}, {{4, 6, 4, false}, 1}, {{4, 5, 4, true}, 2}, {{4, 5, 3, true}, 1}};
   const auto listed = [&](const Variant& variant) {
-    return std::ranges::any_of(boards, [&](const Board& board) { return board.variant == variant; });
+    return std::ranges::any_of(boards,
+                               [&](const Board& board) { return board.variant == variant; });
   };
   for (int rows = ttt::kMinSide; rows <= ttt::kMaxSide; ++rows) {
     for (int columns = rows; columns <= ttt::kMaxSide; ++columns) {
@@ -89,15 +90,17 @@ std::vector<Board> book_boards() {
 
 struct Settings {
   bool check = false;
-  double think = 2;          // the game's thinking time, seconds
-  double prove = 300;        // the longest proof of a position's value, seconds
-  int depth = 2;             // the other side's moves played in every way
-  int further = 2;           // more of them along the lines where the last reply was booked
-  int jobs = 10;             // threads
-  std::string only;          // a board's name ("4x8x4", "m4x5x4"): that board alone
-  bool list = false;         // print the boards' names
-  bool body = false;         // print the entries alone
-  bool wrap = false;         // read entries from standard input, print the book
+  double think = 2;        // the game's thinking time, seconds
+  double prove = 300;      // the longest proof of a position's value, seconds
+  int depth = 2;           // the other side's moves played in every way
+  int further = 2;         // more of them along the lines where the last reply was booked
+  int jobs = 10;           // threads
+  std::string only;        // a board's name ("4x8x4", "m4x5x4"): that board alone
+  bool list = false;       // print the boards' names
+  bool body = false;       // print the entries alone
+  bool wrap = false;       // read entries from standard input, print the book
+  std::vector<int> moves;  // --replies: the moves that lead to the position asked about
+  std::vector<int> cells;  // --cells: the replies tried there (none: every one)
 };
 
 std::string name_of(const Variant& variant) {
@@ -118,7 +121,8 @@ Position with_mark(Position position, int cell) {
 
 bool is_over(const Variant& variant, Position position) {
   return ttt::lines_filled(variant, position.x) != 0 ||
-         ttt::lines_filled(variant, position.o) != 0 || (position.x | position.o) == all_cells(variant);
+         ttt::lines_filled(variant, position.o) != 0 ||
+         (position.x | position.o) == all_cells(variant);
 }
 
 // The outcome that a move's proven score gives the position after it, from the mover's
@@ -214,7 +218,8 @@ class Walk {
         return std::pair{std::popcount(node.position.x | node.position.o), node.position.x};
       });
     }
-    std::fprintf(stderr, "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made\n",
+    std::fprintf(stderr,
+                 "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made\n",
                  name_of(variant_).c_str(), examined_, booked_, unproved_, drops, made_.size());
     return drops;
   }
@@ -243,7 +248,8 @@ class Walk {
       const int cell = std::countr_zero(rest);
       add(next, seen,
           {with_mark(played, cell),
-           moves + mine + " in " + std::to_string(reply) + ", " + theirs + " in " + std::to_string(cell),
+           moves + mine + " in " + std::to_string(reply) + ", " + theirs + " in " +
+               std::to_string(cell),
            node.their_moves + 1});
     }
   }
@@ -309,7 +315,7 @@ class Walk {
     }
     const bool forced = node.their_moves <= board_.booked_through && !settings_.check;
     if (mover_loses(position, *seen.before)) {
-      seen.expand = false;  // every move loses: nothing to keep
+      seen.expand = forced;  // every move loses: nothing to keep, but for speed
       if (!forced || booked) {
         return seen;
       }
@@ -386,6 +392,18 @@ std::optional<double> number_after(std::string_view argument, std::string_view o
   return std::strtod(std::string(argument.substr(option.size())).c_str(), nullptr);
 }
 
+// The numbers of a list such as "36,27,20".
+std::vector<int> numbers_in(std::string_view list) {
+  std::vector<int> numbers;
+  std::string rest(list);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    numbers.push_back(std::atoi(rest.substr(0, comma).c_str()));
+    rest.erase(0, comma == std::string::npos ? comma : comma + 1);
+  }
+  return numbers;
+}
+
 Settings settings_from(int argc, char** argv) {
   Settings settings;
   for (int index = 1; index < argc; ++index) {
@@ -403,30 +421,113 @@ Settings settings_from(int argc, char** argv) {
     } else if (const auto jobs = number_after(argument, "--jobs=")) {
       settings.jobs = std::max(1, static_cast<int>(*jobs));
     } else if (argument == "--list" || argument == "--body" || argument == "--wrap") {
-      (argument == "--list" ? settings.list : argument == "--body" ? settings.body : settings.wrap) =
-          true;
+      (argument == "--list"   ? settings.list
+       : argument == "--body" ? settings.body
+                              : settings.wrap) = true;
+    } else if (argument.starts_with("--replies=")) {
+      settings.moves = numbers_in(argument.substr(10));
+    } else if (argument.starts_with("--cells=")) {
+      settings.cells = numbers_in(argument.substr(8));
     } else if (argument.starts_with("--board=")) {
       settings.only = argument.substr(8);
     } else {
-      std::fprintf(stderr,
-                   "usage: tictactoe_make_book [--list | --wrap | [--check | --body] [--board=[m]RxCxK]\n"
-                   "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
-                   "                           [--jobs=N]]\n");
+      std::fprintf(
+          stderr,
+          "usage: tictactoe_make_book [--list | --wrap |\n"
+          "                           --board=[m]RxCxK --replies=CELL,... [--cells=CELL,...] |\n"
+          "                           [--check | --body] [--board=[m]RxCxK]\n"
+          "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
+          "                           [--jobs=N]]\n");
       std::exit(2);
     }
   }
   return settings;
 }
 
+// The board that a name such as "8x8x5" or "m5x5x4" names.
+Variant variant_named(const std::string& name) {
+  Variant variant;
+  const bool misere = name.starts_with('m');
+  if (std::sscanf(name.c_str() + (misere ? 1 : 0), "%dx%dx%d", &variant.rows, &variant.columns,
+                  &variant.line) != 3) {
+    std::fprintf(stderr, "no such board: %s\n", name.c_str());
+    std::exit(2);
+  }
+  variant.misere = misere;
+  return variant;
+}
+
 // An entry as a line of the book.
 std::string entry_line(const Variant& variant, const Made& made) {
   std::array<char, 160> line{};
-  std::snprintf(line.data(), line.size(), "    {%d, %d, %d, %s, 0x%llxULL, 0x%llxULL, %d, %d, %llu},  // ",
-                variant.rows, variant.columns, variant.line, variant.misere ? "true" : "false",
-                static_cast<unsigned long long>(made.key.x),
-                static_cast<unsigned long long>(made.key.o), made.choice.cell, made.choice.score,
-                static_cast<unsigned long long>(made.positions));
+  std::snprintf(
+      line.data(), line.size(), "    {%d, %d, %d, %s, 0x%llxULL, 0x%llxULL, %d, %d, %llu},  // ",
+      variant.rows, variant.columns, variant.line, variant.misere ? "true" : "false",
+      static_cast<unsigned long long>(made.key.x), static_cast<unsigned long long>(made.key.o),
+      made.choice.cell, made.choice.score, static_cast<unsigned long long>(made.positions));
   return line.data() + made.what;
+}
+
+// --replies: every move from the position that `settings.moves` lead to, proved within
+// the proof's time, several at once; the book entry for a move that keeps the value, when
+// one is proved. Each move's outcome goes to standard error.
+int prove_replies(const Settings& settings) {
+  const Variant variant = variant_named(settings.only);
+  Position position;
+  std::string what;
+  for (const int cell : settings.moves) {
+    what += std::string(what.empty() ? "" : ", ") + (x_to_move(position) ? "X" : "O") + " in " +
+            std::to_string(cell);
+    position = with_mark(position, cell);
+  }
+  std::vector<int> cells = settings.cells;
+  for (Cells rest = all_cells(variant) & ~(position.x | position.o); rest != 0 && cells.empty();
+       rest &= rest - 1) {
+    cells.push_back(std::countr_zero(rest));
+  }
+  std::vector<std::optional<Outcome>> outcomes(cells.size());
+  std::vector<std::uint64_t> costs(cells.size());
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  const auto work = [&] {
+    for (std::size_t index = next++; index < cells.size(); index = next++) {
+      ttt::Solver judge(variant);
+      const ttt::Proof proof =
+          judge.solve(with_mark(position, cells[index]), {after(settings.prove)});
+      outcomes[index] = proof.outcome;
+      costs[index] = proof.positions;
+      const std::scoped_lock lock(mutex);
+      std::fprintf(stderr, "%s, %c in %d: %s, %llu positions\n", what.c_str(),
+                   x_to_move(position) ? 'X' : 'O', cells[index], outcome_name(proof.outcome),
+                   static_cast<unsigned long long>(proof.positions));
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < settings.jobs; ++thread) {
+      threads.emplace_back(work);
+    }
+  }
+  // The best proved outcome for the mover, a win, else a draw; the quickest proof of it.
+  const Outcome wins = x_to_move(position) ? Outcome::x_wins : Outcome::o_wins;
+  for (const Outcome wanted : {wins, Outcome::draw}) {
+    std::optional<std::size_t> best;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+      if (outcomes[index] == wanted && (!best || costs[index] < costs[*best])) {
+        best = index;
+      }
+    }
+    if (best) {
+      int frame = 0;
+      const ttt::Symmetries symmetries(variant);
+      const Position key = symmetries.canonical(position, frame);
+      const Choice choice{symmetries.cell_image(frame, cells[*best]),
+                          wanted == wins ? ttt::kProvenWin : 0, true};
+      std::printf("%s\n", entry_line(variant, {key, choice, costs[*best], what}).c_str());
+      return 0;
+    }
+  }
+  return 1;
 }
 
 void print_book(const std::vector<std::string>& lines) {
@@ -465,6 +566,9 @@ int main(int argc, char** argv) {
   if (settings.wrap) {
     print_book(read_lines());
     return 0;
+  }
+  if (!settings.moves.empty()) {
+    return prove_replies(settings);
   }
   std::vector<std::string> lines;
   int drops = 0;
