@@ -9,7 +9,9 @@
 // position's value as a search to the end proves it, the book gets an entry: the move a
 // search to the end settles on, with its proven score. Along the lines where the last
 // reply needed an entry the walk goes further, a few moves more. On some boards every
-// reply up to a number of the other side's moves is booked, for speed alone.
+// reply up to a number of the other side's moves is booked, for speed alone. On a board
+// beyond the search's reach, the lines of kLines: each reply at the position where the
+// game's own move lost is proved in turn, and the book takes one that keeps the draw.
 //
 // With --check it makes nothing: it plays the same games against the game's own move
 // (Solver::best_move, with the compiled-in book) and proves every reply, printing each
@@ -91,7 +93,7 @@ std::vector<Board> book_boards() {
 struct Settings {
   bool check = false;
   double think = 2;        // the game's thinking time, seconds
-  double prove = 300;      // the longest proof of a position's value, seconds
+  double prove = 60;       // the longest proof of a position's value, seconds
   int depth = 2;           // the other side's moves played in every way
   int further = 2;         // more of them along the lines where the last reply was booked
   int jobs = 10;           // threads
@@ -457,6 +459,38 @@ Variant variant_named(const std::string& name) {
   return variant;
 }
 
+// A line of a board beyond the search's reach where the game's own move within the
+// thinking time lost a drawn game: the moves to the position before that move. Each reply
+// there is proved in turn, and the book takes the quickest proved to keep the draw.
+struct Line {
+  const char* board;
+  std::vector<int> moves;
+};
+
+// NOLINTNEXTLINE(cert-err58-cpp)
+const std::vector<Line> kLines = {
+    {"8x8x5", {36, 27, 20, 28, 29}},  // X (5,5), O (4,4), X (3,5), O (4,5), X (4,6)
+};
+
+// --check on a line: the game's move at its position keeps the value proved there.
+bool check_line(const Line& line, const Settings& settings) {
+  const Variant variant = variant_named(line.board);
+  Position position;
+  for (const int cell : line.moves) {
+    position = with_mark(position, cell);
+  }
+  ttt::Solver player(variant);
+  const Choice choice = player.best_move(position, {after(settings.think)});
+  ttt::Solver judge(variant);
+  const std::optional<Outcome> value = judge.solve(position, {after(settings.prove)}).outcome;
+  const std::optional<Outcome> kept =
+      judge.solve(with_mark(position, choice.cell), {after(settings.prove)}).outcome;
+  std::fprintf(stderr, "%s line %s: reply %d, %s -> %s\n", line.board,
+               line.moves.empty() ? "" : std::to_string(line.moves.back()).c_str(), choice.cell,
+               outcome_name(value), outcome_name(kept));
+  return value && kept == value;
+}
+
 // An entry as a line of the book.
 std::string entry_line(const Variant& variant, const Made& made) {
   std::array<char, 160> line{};
@@ -468,19 +502,19 @@ std::string entry_line(const Variant& variant, const Made& made) {
   return line.data() + made.what;
 }
 
-// --replies: every move from the position that `settings.moves` lead to, proved within
-// the proof's time, several at once; the book entry for a move that keeps the value, when
-// one is proved. Each move's outcome goes to standard error.
-int prove_replies(const Settings& settings) {
-  const Variant variant = variant_named(settings.only);
+// Every move in `cells` (none: every empty cell) from the position that `moves` lead to,
+// proved within the proof's time, several at once: the book entry for the quickest proved
+// best, a win, else a draw; none when neither is proved. Each move's outcome goes to
+// standard error.
+std::optional<std::string> prove_replies(const Variant& variant, const std::vector<int>& moves,
+                                         std::vector<int> cells, const Settings& settings) {
   Position position;
   std::string what;
-  for (const int cell : settings.moves) {
+  for (const int cell : moves) {
     what += std::string(what.empty() ? "" : ", ") + (x_to_move(position) ? "X" : "O") + " in " +
             std::to_string(cell);
     position = with_mark(position, cell);
   }
-  std::vector<int> cells = settings.cells;
   for (Cells rest = all_cells(variant) & ~(position.x | position.o); rest != 0 && cells.empty();
        rest &= rest - 1) {
     cells.push_back(std::countr_zero(rest));
@@ -517,17 +551,26 @@ int prove_replies(const Settings& settings) {
         best = index;
       }
     }
-    if (best) {
-      int frame = 0;
-      const ttt::Symmetries symmetries(variant);
-      const Position key = symmetries.canonical(position, frame);
-      const Choice choice{symmetries.cell_image(frame, cells[*best]),
-                          wanted == wins ? ttt::kProvenWin : 0, true};
-      std::printf("%s\n", entry_line(variant, {key, choice, costs[*best], what}).c_str());
-      return 0;
+    if (!best) {
+      continue;
     }
+    // The position's own value, proved in its canonical frame as the book keeps it: the
+    // entry's cost is the two proofs that check it.
+    int frame = 0;
+    const ttt::Symmetries symmetries(variant);
+    const Position key = symmetries.canonical(position, frame);
+    ttt::Solver judge(variant);
+    const ttt::Proof value = judge.solve(key, {after(settings.prove)});
+    std::fprintf(stderr, "%s: %s, %llu positions\n", what.c_str(), outcome_name(value.outcome),
+                 static_cast<unsigned long long>(value.positions));
+    if (value.outcome != wanted) {
+      return std::nullopt;  // unproved, or a win that no move was proved to keep
+    }
+    const Choice choice{symmetries.cell_image(frame, cells[*best]),
+                        wanted == wins ? ttt::kProvenWin : 0, true};
+    return entry_line(variant, {key, choice, value.positions + costs[*best], what});
   }
-  return 1;
+  return std::nullopt;
 }
 
 void print_book(const std::vector<std::string>& lines) {
@@ -568,7 +611,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!settings.moves.empty()) {
-    return prove_replies(settings);
+    const std::optional<std::string> line =
+        prove_replies(variant_named(settings.only), settings.moves, settings.cells, settings);
+    std::printf("%s\n", line.value_or("none proved").c_str());
+    return line ? 0 : 1;
   }
   std::vector<std::string> lines;
   int drops = 0;
@@ -588,6 +634,18 @@ int main(int argc, char** argv) {
     });
     for (const Made& entry : made) {
       lines.push_back(entry_line(board.variant, entry));
+    }
+  }
+  for (const Line& line : kLines) {
+    if (settings.list) {
+      std::printf("%s\n", line.board);
+    } else if (settings.only.empty() || settings.only == line.board) {
+      if (settings.check) {
+        drops += check_line(line, settings) ? 0 : 1;
+      } else if (const std::optional<std::string> entry =
+                     prove_replies(variant_named(line.board), line.moves, {}, settings)) {
+        lines.push_back(*entry);
+      }
     }
   }
   if (settings.check) {
