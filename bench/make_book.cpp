@@ -15,7 +15,9 @@
 //
 // With --check it makes nothing: it plays the same games against the game's own move
 // (Solver::best_move, with the compiled-in book) and proves every reply, printing each
-// that drops the value; the exit status is 1 when one does.
+// that drops the value; the exit status is 1 when one does. With --repair too it prints,
+// as --body does, an entry for each reply that dropped the value or was unproved: the
+// entries to add to the book before the next check.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -92,6 +94,7 @@ std::vector<Board> book_boards() {
 
 struct Settings {
   bool check = false;
+  bool repair = false;     // --check --repair: books each reply that drops or is unproved
   double think = 2;        // the game's thinking time, seconds
   double prove = 60;       // the longest proof of a position's value, seconds
   int depth = 2;           // the other side's moves played in every way
@@ -326,7 +329,7 @@ class Walk {
     seen.after = choice.proven && choice.score > 0 ? *seen.before
                                                    : prove(judge, with_mark(position, choice.cell));
     seen.dropped = seen.after != seen.before;
-    if (booked || settings_.check) {
+    if (booked || (settings_.check && !(settings_.repair && (seen.dropped || !choice.proven)))) {
       return seen;
     }
     if (forced || seen.dropped || !choice.proven || took > settings_.think / 2) {
@@ -345,7 +348,7 @@ class Walk {
       if (seen.after != seen.before) {
         seen.note = "the entry drops the value";
       }
-      seen.dropped = false;
+      seen.dropped = seen.dropped && settings_.check;  // repaired: still told
     }
     return seen;
   }
@@ -412,6 +415,8 @@ Settings settings_from(int argc, char** argv) {
     const std::string_view argument = argv[index];  // NOLINT(*-pointer-arithmetic)
     if (argument == "--check") {
       settings.check = true;
+    } else if (argument == "--repair") {
+      settings.repair = true;
     } else if (const auto think = number_after(argument, "--think=")) {
       settings.think = *think;
     } else if (const auto prove = number_after(argument, "--prove=")) {
@@ -437,7 +442,7 @@ Settings settings_from(int argc, char** argv) {
           stderr,
           "usage: tictactoe_make_book [--list | --wrap |\n"
           "                           --board=[m]RxCxK --replies=CELL,... [--cells=CELL,...] |\n"
-          "                           [--check | --body] [--board=[m]RxCxK]\n"
+          "                           [--check [--repair] | --body] [--board=[m]RxCxK]\n"
           "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
           "                           [--jobs=N]]\n");
       std::exit(2);
@@ -648,11 +653,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (settings.check) {
+  if (settings.check && !settings.repair) {
     std::printf("%d replies dropped the value\n", drops);
     return drops == 0 ? 0 : 1;
   }
-  if (settings.body) {
+  if (settings.body || settings.repair) {
     for (const std::string& line : lines) {
       std::printf("%s\n", line.c_str());
     }
