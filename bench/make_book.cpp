@@ -92,20 +92,28 @@ std::vector<Board> book_boards() {
   return boards;
 }
 
+// The boards whose walk takes hours, left out of the book unless --long asks for them:
+// the proofs of their positions a few moves in need up to a minute each.
+// NOLINTNEXTLINE(cert-err58-cpp)
+const std::set<std::string, std::less<>> kLongWalks = {
+    "6x7x5",  "6x8x5",  "7x7x5",  "7x8x6",  "8x8x6",  "m3x7x3", "m3x7x4", "m3x7x5", "m3x8x4",
+    "m3x8x5", "m3x8x6", "m3x8x7", "m4x6x5", "m4x6x6", "m4x7x7", "m5x5x3", "m5x5x5"};
+
 struct Settings {
   bool check = false;
-  bool repair = false;     // --check --repair: books each reply that drops or is unproved
-  double think = 2;        // the game's thinking time, seconds
-  double prove = 60;       // the longest proof of a position's value, seconds
-  int depth = 2;           // the other side's moves played in every way
-  int further = 2;         // more of them along the lines where the last reply was booked
-  int jobs = 10;           // threads
-  std::string only;        // a board's name ("4x8x4", "m4x5x4"): that board alone
-  bool list = false;       // print the boards' names
-  bool body = false;       // print the entries alone
-  bool wrap = false;       // read entries from standard input, print the book
-  std::vector<int> moves;  // --replies: the moves that lead to the position asked about
-  std::vector<int> cells;  // --cells: the replies tried there (none: every one)
+  bool long_walks = false;  // --long: the boards of kLongWalks too
+  bool repair = false;      // --check --repair: books each reply that drops or is unproved
+  double think = 2;         // the game's thinking time, seconds
+  double prove = 60;        // the longest proof of a position's value, seconds
+  int depth = 2;            // the other side's moves played in every way
+  int further = 2;          // more of them along the lines where the last reply was booked
+  int jobs = 10;            // threads
+  std::string only;         // a board's name ("4x8x4", "m4x5x4"): that board alone
+  bool list = false;        // print the boards' names
+  bool body = false;        // print the entries alone
+  bool wrap = false;        // read entries from standard input, print the book
+  std::vector<int> moves;   // --replies: the moves that lead to the position asked about
+  std::vector<int> cells;   // --cells: the replies tried there (none: every one)
 };
 
 std::string name_of(const Variant& variant) {
@@ -415,6 +423,8 @@ Settings settings_from(int argc, char** argv) {
     const std::string_view argument = argv[index];  // NOLINT(*-pointer-arithmetic)
     if (argument == "--check") {
       settings.check = true;
+    } else if (argument == "--long") {
+      settings.long_walks = true;
     } else if (argument == "--repair") {
       settings.repair = true;
     } else if (const auto think = number_after(argument, "--think=")) {
@@ -442,7 +452,7 @@ Settings settings_from(int argc, char** argv) {
           stderr,
           "usage: tictactoe_make_book [--list | --wrap |\n"
           "                           --board=[m]RxCxK --replies=CELL,... [--cells=CELL,...] |\n"
-          "                           [--check [--repair] | --body] [--board=[m]RxCxK]\n"
+          "                           [--check [--repair] | --body] [--board=[m]RxCxK] [--long]\n"
           "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
           "                           [--jobs=N]]\n");
       std::exit(2);
@@ -624,6 +634,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   int drops = 0;
   for (const Board& board : book_boards()) {
+    if (kLongWalks.contains(name_of(board.variant)) && !settings.long_walks &&
+        settings.only != name_of(board.variant)) {
+      continue;
+    }
     if (settings.list) {
       std::printf("%s\n", name_of(board.variant).c_str());
       continue;
