@@ -546,6 +546,10 @@ TEST(Book, CoversTheFirstRepliesOnFiveByFive) {
 TEST(Book, ItsQuickestEntriesProveAgain) {
   std::vector<BookEntry> entries(book_entries().begin(), book_entries().end());
   std::ranges::sort(entries, {}, &BookEntry::positions);
+  // A board whose every entry took long (a line deep in a large board) is left to the
+  // book's own sample: the suite stays quick on a small machine.
+  constexpr std::uint64_t kQuick = 200'000;
+  std::erase_if(entries, [&](const BookEntry& entry) { return entry.positions > kQuick; });
   std::map<std::tuple<int, int, int, bool>, int> taken;
   std::erase_if(entries, [&](const BookEntry& entry) {
     return ++taken[{entry.rows, entry.columns, entry.line, entry.misere}] > 2;
