@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <thread>
 
 namespace ttt::search {
 
@@ -21,42 +22,100 @@ std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
   return std::min(a + b, kInfinite - 1);
 }
 
+// The least of some numbers as they come, with its index, and the second least.
+struct Least {
+  int best = 0;
+  std::uint32_t least = kInfinite;
+  std::uint32_t second = kInfinite;
+  void consider(int index, std::uint32_t number) {
+    if (number < least) {
+      second = least;
+      least = number;
+      best = index;
+    } else if (number < second) {
+      second = number;
+    }
+  }
+};
+
 // Entries of the table, as a power of two: more for the larger boards.
 int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
 }  // namespace
 
-Prover::Prover(Search& search) : search_(search), threats_(search) {}
+ProofTable::ProofTable(int bits)
+    : pages_(sizeof(Slot) << bits),
+      slots_(static_cast<Slot*>(pages_.data())),
+      mask_((std::uint64_t{1} << bits) - 1) {}
 
-std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
-  return key ^ (attacker == 0 ? 0 : kAttackerKey);
-}
-
-void Prover::prefetch(std::uint64_t key) const { __builtin_prefetch(&table_[key & mask_]); }
-
-std::optional<Prover::Numbers> Prover::recall(std::uint64_t key) const {
+std::optional<ProofNumbers> ProofTable::recall(std::uint64_t key) const {
   for (int probe = 0; probe < kProbe; ++probe) {
-    const Entry& entry = table_[(key + probe) & mask_];
-    if (entry.key == key && entry.work != 0) {
-      return Numbers{entry.proof, entry.disproof};
+    const Slot& slot = slots_[(key + probe) & mask_];
+    const std::uint64_t numbers = slot.numbers.load(std::memory_order_relaxed);
+    const std::uint64_t work = slot.work.load(std::memory_order_relaxed);
+    if ((slot.check.load(std::memory_order_relaxed) ^ numbers ^ work) == key && work != 0) {
+      return ProofNumbers{static_cast<std::uint32_t>(numbers),
+                          static_cast<std::uint32_t>(numbers >> 32)};
     }
   }
   return std::nullopt;
 }
 
-void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work) {
-  Entry* slot = nullptr;
+void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work) {
+  Slot* slot = nullptr;
+  std::uint64_t least = 0;  // the work of `slot`
   for (int probe = 0; probe < kProbe; ++probe) {
-    Entry& entry = table_[(key + probe) & mask_];
-    if (entry.key == key || entry.work == 0) {
-      slot = &entry;
+    Slot& each = slots_[(key + probe) & mask_];
+    const std::uint64_t each_work = each.work.load(std::memory_order_relaxed);
+    const std::uint64_t each_key = each.check.load(std::memory_order_relaxed) ^
+                                   each.numbers.load(std::memory_order_relaxed) ^ each_work;
+    if (each_key == key || each_work == 0) {
+      slot = &each;
       break;
     }
-    if (slot == nullptr || entry.work < slot->work) {
-      slot = &entry;
+    if (slot == nullptr || each_work < least) {
+      slot = &each;
+      least = each_work;
     }
   }
-  *slot = {key, numbers.proof, numbers.disproof, std::max<std::uint64_t>(work, 1)};
+  const std::uint64_t packed = numbers.proof | std::uint64_t{numbers.disproof} << 32;
+  const std::uint64_t kept = std::max<std::uint64_t>(work, 1);
+  slot->numbers.store(packed, std::memory_order_relaxed);
+  slot->work.store(kept, std::memory_order_relaxed);
+  slot->check.store(key ^ packed ^ kept, std::memory_order_relaxed);
+}
+
+// A helper thread's own board and proof search, on the main thread's table and crew.
+struct Prover::Helper {
+  Helper(const Variant& variant, ProofTable* table, Crew* crew)
+      : search(variant, false), prover(search, table, crew) {}
+  Search search;
+  Prover prover;
+};
+
+Prover::Prover(Search& search, int threads)
+    : search_(search), threats_(search), threads_(std::max(threads, 1)) {}
+
+Prover::Prover(Search& search, ProofTable* table, Crew* crew)
+    : search_(search), threats_(search), table_(table), crew_(crew) {}
+
+Prover::~Prover() = default;
+
+std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
+  return key ^ (attacker == 0 ? 0 : kAttackerKey);
+}
+
+// A move's delta as the move's choice sees it: grown by half again, and one, for each
+// thread searching the move's position now, so that another thread goes elsewhere unless
+// that is much farther from a proof.
+std::uint32_t Prover::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
+  const std::uint32_t busy = crew_->busy[key & ((std::uint64_t{1} << Crew::kBusyBits) - 1)].load(
+      std::memory_order_relaxed);
+  if (busy == 0) {
+    return delta;
+  }
+  const std::uint64_t grown = std::uint64_t{delta} + std::uint64_t{busy} * (delta / 2 + 1);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfinite - 1));
 }
 
 // What a position settles before its moves are searched, and else the moves worth
@@ -109,7 +168,7 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   if (node.status != Status::open) {
     const bool mover_wins = (node.status == Status::proved) == attacker_moves;
     const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
-    store(key, settled, 1);
+    table_->store(key, settled, 1);
     return settled;
   }
   std::array<int, kMaxCells> list{};
@@ -119,7 +178,7 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   std::array<Numbers, kMaxCells> children{};
   for (int index = 0; index < count; ++index) {
     keys[index] = key_of(search_.child_key(list[index]), attacker);
-    prefetch(keys[index]);
+    table_->prefetch(keys[index]);
   }
   const auto seen = [&](Numbers numbers) {
     return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
@@ -129,20 +188,24 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
     const std::optional<Numbers> known = recall(keys[index]);
     children[index] = known ? seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
   }
+  // Other threads see that this position is being searched.
+  std::atomic<std::uint16_t>* const busy =
+      crew_ == nullptr ? nullptr : &crew_->busy[key & ((std::uint64_t{1} << Crew::kBusyBits) - 1)];
+  if (busy != nullptr) {
+    busy->fetch_add(1, std::memory_order_relaxed);
+  }
   while (true) {
     std::uint32_t phi = kInfinite;
     std::uint32_t delta = 0;
-    std::uint32_t second = kInfinite;  // the second least delta of a move
-    int best = 0;
+    Least choice;      // the move to search, by the numbers as they are
+    Least spread_out;  // the same, with the moves other threads are in grown
     for (int index = 0; index < count; ++index) {
       const auto [child_phi, child_delta] = children[index];
       delta = capped_sum(delta, child_phi);
-      if (child_delta < phi) {
-        second = phi;
-        phi = child_delta;
-        best = index;
-      } else if (child_delta < second) {
-        second = child_delta;
+      phi = std::min(phi, child_delta);
+      choice.consider(index, child_delta);
+      if (busy != nullptr) {
+        spread_out.consider(index, virtual_delta(child_delta, keys[index]));
       }
     }
     if (depth_ == 0) {
@@ -150,31 +213,51 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
       search_.report(question_, root.proof, root.disproof);
     }
     if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
+      if (busy != nullptr) {
+        busy->fetch_sub(1, std::memory_order_relaxed);
+      }
       const Numbers numbers = as_numbers(phi, delta);
-      store(key, numbers, search_.positions() - before);
+      table_->store(key, numbers, search_.positions() - before);
       return numbers;
     }
     // The move goes on until it is no longer the best, by a margin that keeps the search
     // from switching back and forth between two moves (one and a quarter times).
+    const auto limit_of = [phi_limit](std::uint32_t second) {
+      return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+    };
+    // The threads spread out only where the move chosen so can still get somewhere.
+    if (busy != nullptr && children[spread_out.best].disproof < limit_of(spread_out.second)) {
+      choice = spread_out;
+    }
+    const int best = choice.best;
     const std::uint32_t child_phi_limit =
         capped_sum(delta_limit - delta, children[best].proof);  // delta < delta_limit here
-    const std::uint32_t child_delta_limit =
-        std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+    const std::uint32_t child_delta_limit = limit_of(choice.second);
     search_.play(list[best]);
     ++depth_;
     children[best] = seen(search(attacker, child_phi_limit, child_delta_limit));
     --depth_;
     search_.undo(list[best]);
+    for (int index = 0; busy != nullptr && index < count; ++index) {
+      if (index != best) {
+        if (const std::optional<Numbers> known = recall(keys[index])) {
+          children[index] = seen(*known);
+        }
+      }
+    }
   }
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
-  if (!pages_) {
-    const int bits = table_bits(search_.variant().cells());
-    pages_.emplace(sizeof(Entry) << bits);
-    table_ = static_cast<Entry*>(pages_->data());
-    mask_ = (std::uint64_t{1} << bits) - 1;
+  if (table_ == nullptr) {
+    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    table_ = own_table_.get();
   }
+  return threads_ > 1 ? proved_together(attacker, question) : proved(attacker, question);
+}
+
+// prove on this thread alone, or as one of a crew.
+std::optional<bool> Prover::proved(int attacker, const char* question) {
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   question_ = question;
   depth_ = 0;
@@ -187,6 +270,41 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
     static_cast<void>(search(attacker, kInfinite, kInfinite));
   }
   return std::nullopt;
+}
+
+// prove with the helpers searching the same position beside this thread, each within the
+// same budget, until this thread has the answer or is stopped. Their positions count as
+// this search's.
+std::optional<bool> Prover::proved_together(int attacker, const char* question) {
+  if (!own_crew_) {
+    own_crew_ = std::make_unique<Crew>();
+    crew_ = own_crew_.get();
+    for (int helper = 1; helper < threads_; ++helper) {
+      helpers_.push_back(std::make_unique<Helper>(search_.variant(), table_, crew_));
+    }
+  }
+  Team& team = crew_->team;
+  team.positions.store(0, std::memory_order_relaxed);
+  team.done.store(false, std::memory_order_relaxed);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers_.size());
+  for (const auto& helper : helpers_) {
+    helper->search.set(search_.position());
+    helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
+    threads.emplace_back([&helper = *helper, attacker, question] {
+      static_cast<void>(helper.prover.proved(attacker, question));
+      helper.search.flush();
+    });
+  }
+  search_.lead(&team);
+  const std::optional<bool> proof = proved(attacker, question);
+  team.done.store(true, std::memory_order_relaxed);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  search_.lead(nullptr);
+  search_.add_positions(team.positions.load(std::memory_order_relaxed));
+  return proof;
 }
 
 int Prover::proved_move(int attacker) {
