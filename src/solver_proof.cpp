@@ -38,6 +38,13 @@ struct Least {
   }
 };
 
+// A move goes on until it is no longer the best, by a margin that keeps the search from
+// switching back and forth between two moves (one and a quarter times the second least
+// delta), and never past the position's own limit.
+std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
+  return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+}
+
 // Entries of the table, as a power of two: more for the larger boards.
 int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
@@ -84,6 +91,29 @@ void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t wo
   slot->work.store(kept, std::memory_order_relaxed);
   slot->check.store(key ^ packed ^ kept, std::memory_order_relaxed);
 }
+
+// Marks a position as searched by one thread more for as long as it lives, with a crew.
+class Prover::Busy {
+ public:
+  Busy(Crew* crew, std::uint64_t key)
+      : mark_(crew == nullptr ? nullptr : &crew->busy[key & Crew::kBusyMask]) {
+    if (mark_ != nullptr) {
+      mark_->fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  Busy(Busy&&) = delete;
+  Busy& operator=(Busy&&) = delete;
+  ~Busy() {
+    if (mark_ != nullptr) {
+      mark_->fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  std::atomic<std::uint16_t>* mark_;
+};
 
 // A helper thread's own board and proof search, on the main thread's table and crew.
 struct Prover::Helper {
@@ -154,96 +184,101 @@ Prover::Node Prover::expand(int attacker) {
   return {Status::open, Search::one_dead_cell(moves, lines.live_cells)};
 }
 
+// The moves' numbers as their side to move (the other side) sees them: phi and delta.
+Prover::Numbers Prover::Moves::seen(Numbers numbers) const {
+  return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
+}
+
+// The position's phi and delta from its moves', and the move to search next with the
+// second least delta among the moves. Where other threads search too, the moves they are
+// in count with their virtual delta, as long as the move so chosen can still get
+// somewhere within its limit.
+Prover::Step Prover::step(const Moves& moves, std::uint32_t phi_limit) const {
+  Step step;
+  Least choice;      // by the numbers as they are
+  Least spread_out;  // with the moves other threads are in grown
+  for (int index = 0; index < moves.count; ++index) {
+    const auto [child_phi, child_delta] = moves.children[index];
+    step.delta = capped_sum(step.delta, child_phi);
+    step.phi = std::min(step.phi, child_delta);
+    choice.consider(index, child_delta);
+    if (crew_ != nullptr) {
+      spread_out.consider(index, virtual_delta(child_delta, moves.keys[index]));
+    }
+  }
+  if (crew_ != nullptr &&
+      moves.children[spread_out.best].disproof < child_delta_limit(spread_out.second, phi_limit)) {
+    choice = spread_out;
+  }
+  step.best = choice.best;
+  step.second = choice.second;
+  return step;
+}
+
+// The numbers of the moves other than `searched`, as the table has them now that other
+// threads may have searched them.
+void Prover::refresh(Moves& moves, int searched) const {
+  for (int index = 0; index < moves.count; ++index) {
+    if (index != searched) {
+      if (const std::optional<Numbers> known = recall(moves.keys[index])) {
+        moves.children[index] = moves.seen(*known);
+      }
+    }
+  }
+}
+
 // The search below the position, until its numbers (phi, delta: the proof and disproof
 // numbers as the side to move sees them) reach either limit. Returns them as stored.
 Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
-  const bool attacker_moves = search_.turn() == attacker;
+  Moves moves;
+  moves.attacker_moves = search_.turn() == attacker;
   const std::uint64_t before = search_.positions();
   const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
-    return attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
+    return moves.attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
   };
   const Node node = expand(attacker);
   if (node.status != Status::open) {
-    const bool mover_wins = (node.status == Status::proved) == attacker_moves;
+    const bool mover_wins = (node.status == Status::proved) == moves.attacker_moves;
     const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
     table_->store(key, settled, 1);
     return settled;
   }
-  std::array<int, kMaxCells> list{};
-  const int count = search_.order(node.moves, kNoCell, list);
-  // The moves' numbers as their side to move (the other side) sees them: phi and delta.
-  std::array<std::uint64_t, kMaxCells> keys{};
-  std::array<Numbers, kMaxCells> children{};
-  for (int index = 0; index < count; ++index) {
-    keys[index] = key_of(search_.child_key(list[index]), attacker);
-    table_->prefetch(keys[index]);
+  moves.count = search_.order(node.moves, kNoCell, moves.list);
+  for (int index = 0; index < moves.count; ++index) {
+    moves.keys[index] = key_of(search_.child_key(moves.list[index]), attacker);
+    table_->prefetch(moves.keys[index]);
   }
-  const auto seen = [&](Numbers numbers) {
-    return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
-  };
   // A move not searched yet looks the less promising the later it comes in the order.
-  for (int index = 0; index < count; ++index) {
-    const std::optional<Numbers> known = recall(keys[index]);
-    children[index] = known ? seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
+  for (int index = 0; index < moves.count; ++index) {
+    const std::optional<Numbers> known = recall(moves.keys[index]);
+    moves.children[index] =
+        known ? moves.seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
   }
-  // Other threads see that this position is being searched.
-  std::atomic<std::uint16_t>* const busy =
-      crew_ == nullptr ? nullptr : &crew_->busy[key & ((std::uint64_t{1} << Crew::kBusyBits) - 1)];
-  if (busy != nullptr) {
-    busy->fetch_add(1, std::memory_order_relaxed);
-  }
+  const Busy busy(crew_, key);
   while (true) {
-    std::uint32_t phi = kInfinite;
-    std::uint32_t delta = 0;
-    Least choice;      // the move to search, by the numbers as they are
-    Least spread_out;  // the same, with the moves other threads are in grown
-    for (int index = 0; index < count; ++index) {
-      const auto [child_phi, child_delta] = children[index];
-      delta = capped_sum(delta, child_phi);
-      phi = std::min(phi, child_delta);
-      choice.consider(index, child_delta);
-      if (busy != nullptr) {
-        spread_out.consider(index, virtual_delta(child_delta, keys[index]));
-      }
-    }
+    const Step next = step(moves, phi_limit);
     if (depth_ == 0) {
-      const Numbers root = as_numbers(phi, delta);
+      const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
     }
-    if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
-      if (busy != nullptr) {
-        busy->fetch_sub(1, std::memory_order_relaxed);
-      }
-      const Numbers numbers = as_numbers(phi, delta);
+    if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped()) {
+      const Numbers numbers = as_numbers(next.phi, next.delta);
       table_->store(key, numbers, search_.positions() - before);
       return numbers;
     }
-    // The move goes on until it is no longer the best, by a margin that keeps the search
-    // from switching back and forth between two moves (one and a quarter times).
-    const auto limit_of = [phi_limit](std::uint32_t second) {
-      return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
-    };
-    // The threads spread out only where the move chosen so can still get somewhere.
-    if (busy != nullptr && children[spread_out.best].disproof < limit_of(spread_out.second)) {
-      choice = spread_out;
-    }
-    const int best = choice.best;
+    const int best = next.best;
     const std::uint32_t child_phi_limit =
-        capped_sum(delta_limit - delta, children[best].proof);  // delta < delta_limit here
-    const std::uint32_t child_delta_limit = limit_of(choice.second);
-    search_.play(list[best]);
+        capped_sum(delta_limit - next.delta, moves.children[best].proof);  // delta < its limit
+    search_.play(moves.list[best]);
     ++depth_;
-    children[best] = seen(search(attacker, child_phi_limit, child_delta_limit));
+    moves.children[best] =
+        moves.seen(search(attacker, child_phi_limit, child_delta_limit(next.second, phi_limit)));
     --depth_;
-    search_.undo(list[best]);
-    for (int index = 0; busy != nullptr && index < count; ++index) {
-      if (index != best) {
-        if (const std::optional<Numbers> known = recall(keys[index])) {
-          children[index] = seen(*known);
-        }
-      }
+    search_.undo(moves.list[best]);
+    if (crew_ != nullptr) {
+      refresh(moves, best);
     }
   }
 }

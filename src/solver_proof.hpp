@@ -78,6 +78,7 @@ class Prover {
   // in, and their positions counted and the flag that stops them.
   struct Crew {
     static constexpr int kBusyBits = 16;
+    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
     std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
     Team team;
   };
@@ -87,7 +88,28 @@ class Prover {
     Cells moves = 0;
   };
 
+  class Busy;
+  // A position's moves: the cells in order, their keys, and their numbers as their side
+  // to move (the other side) sees them.
+  struct Moves {
+    bool attacker_moves = false;
+    int count = 0;
+    std::array<int, kMaxCells> list{};
+    std::array<std::uint64_t, kMaxCells> keys{};
+    std::array<Numbers, kMaxCells> children{};
+    [[nodiscard]] Numbers seen(Numbers numbers) const;
+  };
+  // The position's numbers as its side to move sees them, and the move to search next.
+  struct Step {
+    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
+    std::uint32_t delta = 0;
+    int best = 0;
+    std::uint32_t second = 0xffffffffU / 2;  // the second least delta of a move
+  };
+
   Prover(Search& search, ProofTable* table, Crew* crew);
+  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
+  void refresh(Moves& moves, int searched) const;
   std::optional<bool> proved(int attacker, const char* question);
   std::optional<bool> proved_together(int attacker, const char* question);
   Node expand(int attacker);
