@@ -75,7 +75,8 @@ class BoardEngine final : public Engine {
 // proved serves the next.
 class SolverEngine final : public Engine {
  public:
-  explicit SolverEngine(const Variant& variant) : variant_(variant), solver_(variant) {}
+  SolverEngine(const Variant& variant, int threads)
+      : variant_(variant), solver_(variant, true, threads) {}
 
   Pick best_move(Position position, const Budget& budget) override {
     return pick_of(solver_.best_move(position, budget));
@@ -118,11 +119,11 @@ class SolverEngine final : public Engine {
 
 }  // namespace
 
-std::unique_ptr<Engine> make_engine(const Variant& variant) {
+std::unique_ptr<Engine> make_engine(const Variant& variant, int threads) {
   if (variant.is_default()) {
     return std::make_unique<BoardEngine>();
   }
-  return std::make_unique<SolverEngine>(variant);
+  return std::make_unique<SolverEngine>(variant, threads);
 }
 
 }  // namespace ttt

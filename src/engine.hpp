@@ -66,8 +66,9 @@ class Engine {
   [[nodiscard]] virtual AfterMove after(Position position, char mover) const = 0;
 };
 
-// The engine for `variant`: the negamax for the default game, the solver for every other.
-// It keeps what it proved for one move to serve the next.
-std::unique_ptr<Engine> make_engine(const Variant& variant);
+// The engine for `variant`: the negamax for the default game, the solver for every other,
+// whose proof search runs on `threads` threads. It keeps what it proved for one move to
+// serve the next.
+std::unique_ptr<Engine> make_engine(const Variant& variant, int threads = 1);
 
 }  // namespace ttt

@@ -46,13 +46,14 @@ MatchSetup match_setup(const Settings& settings) {
   setup.coach = settings.coach;
   setup.vary = settings.vary;
   setup.think_seconds = settings.think_seconds;
+  setup.threads = settings.threads;
   setup.opening = settings.opening;
   return setup;
 }
 
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
-  engine_ = make_engine(setup_.variant);
+  engine_ = make_engine(setup_.variant, setup_.threads);
   start_game();
   for (const int move : setup_.opening) {  // as they were made: the coach says nothing of them
     put(move_row(move), move_column(move), to_move());

@@ -63,6 +63,7 @@ struct MatchSetup {
   bool coach = false;
   bool vary = false;           // pick at random among the cells the level scores best
   double think_seconds = 2.0;  // the search's time for one move, where the board needs it
+  int threads = 1;             // the search's threads, on the boards other than 3x3
   std::vector<int> opening;    // moves already made in game 1, as move codes (--resume)
 };
 

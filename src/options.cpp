@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@ enum LongOnly : int {
   kLine,
   kMisere,
   kThink,
+  kThreads,
   kSolve,
   kRecord,
   kReplay,
@@ -46,7 +48,7 @@ enum LongOnly : int {
   kResume,
 };
 
-const std::array<option, 22> kOptions{{
+const std::array<option, 23> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -63,6 +65,7 @@ const std::array<option, 22> kOptions{{
     {"line", required_argument, nullptr, kLine},
     {"misere", no_argument, nullptr, kMisere},
     {"think", required_argument, nullptr, kThink},
+    {"threads", required_argument, nullptr, kThreads},
     {"solve", no_argument, nullptr, kSolve},
     {"record", required_argument, nullptr, kRecord},
     {"replay", required_argument, nullptr, kReplay},
@@ -262,6 +265,13 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
         return std::nullopt;
       }
       return bad_value(value, option_value, "seconds from 0.1 to 60");
+    case kThreads:
+      if (const auto threads = whole_number<int>(value, 1, kMaxThreads)) {
+        settings.threads = *threads;
+        return std::nullopt;
+      }
+      return bad_value(value, option_value,
+                       "a whole number from 1 to " + std::to_string(kMaxThreads));
     case kRecord:
       if (!value.empty()) {
         settings.record = std::string(value);
@@ -477,6 +487,10 @@ std::string not_taken(int option_value, std::string_view argument) {
 CommandLine error(std::string text) { return {Action::error, {}, std::move(text)}; }
 
 }  // namespace
+
+int default_threads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+}
 
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;

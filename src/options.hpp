@@ -15,6 +15,11 @@ namespace ttt {
 
 enum class First { human, computer };
 
+constexpr int kMaxThreads = 256;  // the most threads --threads gives the search
+
+// The threads the search uses unless told: one for each of the machine's processors.
+int default_threads();
+
 struct Settings {
   First first = First::human;  // who moves first, and so plays X, in the first game
   int games = 1;
@@ -30,6 +35,7 @@ struct Settings {
   double think_seconds = 2.0;           // the search's time for one move on the largest boards
   bool solve = false;                   // prove the value of the empty board instead of playing
   std::optional<double> solve_seconds;  // --think with --solve: how long the proof may take
+  int threads = default_threads();      // for --solve and the search of the larger boards
   std::optional<std::string> record;    // append each game to this file, in SGF
   // The game records read instead of playing from the empty board: the file whose games
   // --replay shows move by move, whose moves --review judges, or whose last game --resume

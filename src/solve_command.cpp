@@ -170,9 +170,9 @@ std::string progress_line(const ProofProgress& progress, double seconds) {
 
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop,
-                      std::optional<double> seconds) {
+                      std::optional<double> seconds, int threads) {
   Progress shown{&progress, Clock::now()};
-  Solver solver(variant);
+  Solver solver(variant, true, threads);
   Budget budget;
   budget.stop = stop;
   if (seconds) {
@@ -201,10 +201,10 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   return out_of_time ? kSolveOutOfTime : kSolveInterrupted;
 }
 
-int run_solve(const Variant& variant, std::optional<double> seconds) {
+int run_solve(const Variant& variant, std::optional<double> seconds, int threads) {
   const InterruptWatch watch;
   return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted,
-                           seconds);
+                           seconds, threads);
 }
 
 }  // namespace ttt

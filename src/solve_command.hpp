@@ -32,14 +32,15 @@ std::string progress_line(const ProofProgress& progress, double seconds);
 // Raising `stop` ends the search with "Stopped after searching N positions in T seconds."
 // and the status kSolveInterrupted; `seconds`, when given, is all the time the search may
 // take, after which it ends with "No proof within S seconds: searched N positions." and
-// the status kSolveOutOfTime; otherwise 0. Throws WriteError when `out` cannot be written.
+// the status kSolveOutOfTime; otherwise 0. The proof search runs on `threads` threads.
+// Throws WriteError when `out` cannot be written.
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop,
-                      std::optional<double> seconds = std::nullopt);
+                      std::optional<double> seconds = std::nullopt, int threads = 1);
 
 // solve_empty_board on standard output, with progress on standard error when it is a
 // terminal, and Ctrl-C (SIGINT) raising the stop flag. Throws WriteError when standard
 // output cannot be written, for the caller to report as every mode of the game does.
-int run_solve(const Variant& variant, std::optional<double> seconds);
+int run_solve(const Variant& variant, std::optional<double> seconds, int threads);
 
 }  // namespace ttt

@@ -381,11 +381,11 @@ std::optional<bool> Solver::keeps(int cell, bool win, int& depth) {
   }
 }
 
-Solver::Solver(const Variant& variant, bool use_table)
+Solver::Solver(const Variant& variant, bool use_table, int threads)
     : variant_(variant),
       use_table_(use_table),
       search_(std::make_unique<Search>(variant, use_table)),
-      prover_(std::make_unique<search::Prover>(*search_)) {}
+      prover_(std::make_unique<search::Prover>(*search_, threads)) {}
 Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;
 Solver::~Solver() = default;

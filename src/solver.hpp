@@ -70,8 +70,9 @@ class Solver {
   // A solver for `variant`, with a table of positions that it keeps from one search to the
   // next, so that the moves of one game reuse what earlier moves proved.
   // Without `use_table` the search keeps no table of positions and proves by alpha-beta
-  // alone: the plain search that the tests and benchmarks compare with.
-  explicit Solver(const Variant& variant, bool use_table = true);
+  // alone: the plain search that the tests and benchmarks compare with. The proof search
+  // runs on `threads` threads, with one table; the alpha-beta on one.
+  explicit Solver(const Variant& variant, bool use_table = true, int threads = 1);
   Solver(Solver&& other) noexcept;
   Solver& operator=(Solver&& other) noexcept;
   Solver(const Solver&) = delete;

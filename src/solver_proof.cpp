@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <thread>
 
 namespace ttt::search {
 
@@ -21,42 +22,130 @@ std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
   return std::min(a + b, kInfinite - 1);
 }
 
+// The least of some numbers as they come, with its index, and the second least.
+struct Least {
+  int best = 0;
+  std::uint32_t least = kInfinite;
+  std::uint32_t second = kInfinite;
+  void consider(int index, std::uint32_t number) {
+    if (number < least) {
+      second = least;
+      least = number;
+      best = index;
+    } else if (number < second) {
+      second = number;
+    }
+  }
+};
+
+// A move goes on until it is no longer the best, by a margin that keeps the search from
+// switching back and forth between two moves (one and a quarter times the second least
+// delta), and never past the position's own limit.
+std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
+  return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+}
+
 // Entries of the table, as a power of two: more for the larger boards.
 int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
 }  // namespace
 
-Prover::Prover(Search& search) : search_(search), threats_(search) {}
+ProofTable::ProofTable(int bits)
+    : pages_(sizeof(Slot) << bits),
+      slots_(static_cast<Slot*>(pages_.data())),
+      mask_((std::uint64_t{1} << bits) - 1) {}
 
-std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
-  return key ^ (attacker == 0 ? 0 : kAttackerKey);
-}
-
-void Prover::prefetch(std::uint64_t key) const { __builtin_prefetch(&table_[key & mask_]); }
-
-std::optional<Prover::Numbers> Prover::recall(std::uint64_t key) const {
+std::optional<ProofNumbers> ProofTable::recall(std::uint64_t key) const {
   for (int probe = 0; probe < kProbe; ++probe) {
-    const Entry& entry = table_[(key + probe) & mask_];
-    if (entry.key == key && entry.work != 0) {
-      return Numbers{entry.proof, entry.disproof};
+    const Slot& slot = slots_[(key + probe) & mask_];
+    const std::uint64_t numbers = slot.numbers.load(std::memory_order_relaxed);
+    const std::uint64_t work = slot.work.load(std::memory_order_relaxed);
+    if ((slot.check.load(std::memory_order_relaxed) ^ numbers ^ work) == key && work != 0) {
+      return ProofNumbers{static_cast<std::uint32_t>(numbers),
+                          static_cast<std::uint32_t>(numbers >> 32)};
     }
   }
   return std::nullopt;
 }
 
-void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work) {
-  Entry* slot = nullptr;
+void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work) {
+  Slot* slot = nullptr;
+  std::uint64_t least = 0;  // the work of `slot`
   for (int probe = 0; probe < kProbe; ++probe) {
-    Entry& entry = table_[(key + probe) & mask_];
-    if (entry.key == key || entry.work == 0) {
-      slot = &entry;
+    Slot& each = slots_[(key + probe) & mask_];
+    const std::uint64_t each_work = each.work.load(std::memory_order_relaxed);
+    const std::uint64_t each_key = each.check.load(std::memory_order_relaxed) ^
+                                   each.numbers.load(std::memory_order_relaxed) ^ each_work;
+    if (each_key == key || each_work == 0) {
+      slot = &each;
       break;
     }
-    if (slot == nullptr || entry.work < slot->work) {
-      slot = &entry;
+    if (slot == nullptr || each_work < least) {
+      slot = &each;
+      least = each_work;
     }
   }
-  *slot = {key, numbers.proof, numbers.disproof, std::max<std::uint64_t>(work, 1)};
+  const std::uint64_t packed = numbers.proof | std::uint64_t{numbers.disproof} << 32;
+  const std::uint64_t kept = std::max<std::uint64_t>(work, 1);
+  slot->numbers.store(packed, std::memory_order_relaxed);
+  slot->work.store(kept, std::memory_order_relaxed);
+  slot->check.store(key ^ packed ^ kept, std::memory_order_relaxed);
+}
+
+// Marks a position as searched by one thread more for as long as it lives, with a crew.
+class Prover::Busy {
+ public:
+  Busy(Crew* crew, std::uint64_t key)
+      : mark_(crew == nullptr ? nullptr : &crew->busy[key & Crew::kBusyMask]) {
+    if (mark_ != nullptr) {
+      mark_->fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  Busy(Busy&&) = delete;
+  Busy& operator=(Busy&&) = delete;
+  ~Busy() {
+    if (mark_ != nullptr) {
+      mark_->fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  std::atomic<std::uint16_t>* mark_;
+};
+
+// A helper thread's own board and proof search, on the main thread's table and crew.
+struct Prover::Helper {
+  Helper(const Variant& variant, ProofTable* table, Crew* crew)
+      : search(variant, false), prover(search, table, crew) {}
+  Search search;
+  Prover prover;
+};
+
+Prover::Prover(Search& search, int threads)
+    : search_(search), threats_(search), threads_(std::max(threads, 1)) {}
+
+Prover::Prover(Search& search, ProofTable* table, Crew* crew)
+    : search_(search), threats_(search), table_(table), crew_(crew) {}
+
+Prover::~Prover() = default;
+
+std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
+  return key ^ (attacker == 0 ? 0 : kAttackerKey);
+}
+
+// A move's delta as the move's choice sees it: grown by half again, and one, for each
+// thread searching the move's position now, so that another thread goes elsewhere unless
+// that is much farther from a proof.
+std::uint32_t Prover::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
+  const std::uint32_t busy = crew_->busy[key & ((std::uint64_t{1} << Crew::kBusyBits) - 1)].load(
+      std::memory_order_relaxed);
+  if (busy == 0) {
+    return delta;
+  }
+  const std::uint64_t grown = std::uint64_t{delta} + std::uint64_t{busy} * (delta / 2 + 1);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfinite - 1));
 }
 
 // What a position settles before its moves are searched, and else the moves worth
@@ -95,86 +184,115 @@ Prover::Node Prover::expand(int attacker) {
   return {Status::open, Search::one_dead_cell(moves, lines.live_cells)};
 }
 
+// The moves' numbers as their side to move (the other side) sees them: phi and delta.
+Prover::Numbers Prover::Moves::seen(Numbers numbers) const {
+  return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
+}
+
+// The position's phi and delta from its moves', and the move to search next with the
+// second least delta among the moves. Where other threads search too, the moves they are
+// in count with their virtual delta, as long as the move so chosen can still get
+// somewhere within its limit.
+Prover::Step Prover::step(const Moves& moves, std::uint32_t phi_limit) const {
+  Step step;
+  Least choice;      // by the numbers as they are
+  Least spread_out;  // with the moves other threads are in grown
+  for (int index = 0; index < moves.count; ++index) {
+    const auto [child_phi, child_delta] = moves.children[index];
+    step.delta = capped_sum(step.delta, child_phi);
+    step.phi = std::min(step.phi, child_delta);
+    choice.consider(index, child_delta);
+    if (crew_ != nullptr) {
+      spread_out.consider(index, virtual_delta(child_delta, moves.keys[index]));
+    }
+  }
+  if (crew_ != nullptr &&
+      moves.children[spread_out.best].disproof < child_delta_limit(spread_out.second, phi_limit)) {
+    choice = spread_out;
+  }
+  step.best = choice.best;
+  step.second = choice.second;
+  return step;
+}
+
+// The numbers of the moves other than `searched`, as the table has them now that other
+// threads may have searched them.
+void Prover::refresh(Moves& moves, int searched) const {
+  for (int index = 0; index < moves.count; ++index) {
+    if (index != searched) {
+      if (const std::optional<Numbers> known = recall(moves.keys[index])) {
+        moves.children[index] = moves.seen(*known);
+      }
+    }
+  }
+}
+
 // The search below the position, until its numbers (phi, delta: the proof and disproof
 // numbers as the side to move sees them) reach either limit. Returns them as stored.
 Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
-  const bool attacker_moves = search_.turn() == attacker;
+  Moves moves;
+  moves.attacker_moves = search_.turn() == attacker;
   const std::uint64_t before = search_.positions();
   const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
-    return attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
+    return moves.attacker_moves ? Numbers{phi, delta} : Numbers{delta, phi};
   };
   const Node node = expand(attacker);
   if (node.status != Status::open) {
-    const bool mover_wins = (node.status == Status::proved) == attacker_moves;
+    const bool mover_wins = (node.status == Status::proved) == moves.attacker_moves;
     const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
-    store(key, settled, 1);
+    table_->store(key, settled, 1);
     return settled;
   }
-  std::array<int, kMaxCells> list{};
-  const int count = search_.order(node.moves, kNoCell, list);
-  // The moves' numbers as their side to move (the other side) sees them: phi and delta.
-  std::array<std::uint64_t, kMaxCells> keys{};
-  std::array<Numbers, kMaxCells> children{};
-  for (int index = 0; index < count; ++index) {
-    keys[index] = key_of(search_.child_key(list[index]), attacker);
-    prefetch(keys[index]);
+  moves.count = search_.order(node.moves, kNoCell, moves.list);
+  for (int index = 0; index < moves.count; ++index) {
+    moves.keys[index] = key_of(search_.child_key(moves.list[index]), attacker);
+    table_->prefetch(moves.keys[index]);
   }
-  const auto seen = [&](Numbers numbers) {
-    return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
-  };
   // A move not searched yet looks the less promising the later it comes in the order.
-  for (int index = 0; index < count; ++index) {
-    const std::optional<Numbers> known = recall(keys[index]);
-    children[index] = known ? seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
+  for (int index = 0; index < moves.count; ++index) {
+    const std::optional<Numbers> known = recall(moves.keys[index]);
+    moves.children[index] =
+        known ? moves.seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
   }
+  const Busy busy(crew_, key);
   while (true) {
-    std::uint32_t phi = kInfinite;
-    std::uint32_t delta = 0;
-    std::uint32_t second = kInfinite;  // the second least delta of a move
-    int best = 0;
-    for (int index = 0; index < count; ++index) {
-      const auto [child_phi, child_delta] = children[index];
-      delta = capped_sum(delta, child_phi);
-      if (child_delta < phi) {
-        second = phi;
-        phi = child_delta;
-        best = index;
-      } else if (child_delta < second) {
-        second = child_delta;
-      }
-    }
+    const Step next = step(moves, phi_limit);
     if (depth_ == 0) {
-      const Numbers root = as_numbers(phi, delta);
+      const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
     }
-    if (phi >= phi_limit || delta >= delta_limit || search_.stopped()) {
-      const Numbers numbers = as_numbers(phi, delta);
-      store(key, numbers, search_.positions() - before);
+    if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped()) {
+      const Numbers numbers = as_numbers(next.phi, next.delta);
+      table_->store(key, numbers, search_.positions() - before);
       return numbers;
     }
-    // The move goes on until it is no longer the best, by a margin that keeps the search
-    // from switching back and forth between two moves (one and a quarter times).
+    const int best = next.best;
     const std::uint32_t child_phi_limit =
-        capped_sum(delta_limit - delta, children[best].proof);  // delta < delta_limit here
-    const std::uint32_t child_delta_limit =
-        std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
-    search_.play(list[best]);
+        capped_sum(delta_limit - next.delta, moves.children[best].proof);  // delta < its limit
+    search_.play(moves.list[best]);
     ++depth_;
-    children[best] = seen(search(attacker, child_phi_limit, child_delta_limit));
+    moves.children[best] =
+        moves.seen(search(attacker, child_phi_limit, child_delta_limit(next.second, phi_limit)));
     --depth_;
-    search_.undo(list[best]);
+    search_.undo(moves.list[best]);
+    if (crew_ != nullptr) {
+      refresh(moves, best);
+    }
   }
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
-  if (!pages_) {
-    const int bits = table_bits(search_.variant().cells());
-    pages_.emplace(sizeof(Entry) << bits);
-    table_ = static_cast<Entry*>(pages_->data());
-    mask_ = (std::uint64_t{1} << bits) - 1;
+  if (table_ == nullptr) {
+    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    table_ = own_table_.get();
   }
+  return threads_ > 1 ? proved_together(attacker, question) : proved(attacker, question);
+}
+
+// prove on this thread alone, or as one of a crew.
+std::optional<bool> Prover::proved(int attacker, const char* question) {
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   question_ = question;
   depth_ = 0;
@@ -187,6 +305,41 @@ std::optional<bool> Prover::prove(int attacker, const char* question) {
     static_cast<void>(search(attacker, kInfinite, kInfinite));
   }
   return std::nullopt;
+}
+
+// prove with the helpers searching the same position beside this thread, each within the
+// same budget, until this thread has the answer or is stopped. Their positions count as
+// this search's.
+std::optional<bool> Prover::proved_together(int attacker, const char* question) {
+  if (!own_crew_) {
+    own_crew_ = std::make_unique<Crew>();
+    crew_ = own_crew_.get();
+    for (int helper = 1; helper < threads_; ++helper) {
+      helpers_.push_back(std::make_unique<Helper>(search_.variant(), table_, crew_));
+    }
+  }
+  Team& team = crew_->team;
+  team.positions.store(0, std::memory_order_relaxed);
+  team.done.store(false, std::memory_order_relaxed);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers_.size());
+  for (const auto& helper : helpers_) {
+    helper->search.set(search_.position());
+    helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
+    threads.emplace_back([&helper = *helper, attacker, question] {
+      static_cast<void>(helper.prover.proved(attacker, question));
+      helper.search.flush();
+    });
+  }
+  search_.lead(&team);
+  const std::optional<bool> proof = proved(attacker, question);
+  team.done.store(true, std::memory_order_relaxed);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  search_.lead(nullptr);
+  search_.add_positions(team.positions.load(std::memory_order_relaxed));
+  return proof;
 }
 
 int Prover::proved_move(int attacker) {

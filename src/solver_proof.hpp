@@ -5,12 +5,19 @@
 // disproof, is nearest, within thresholds, and keeps the numbers in a table of positions
 // shared by a board's symmetric images. At its leaves: lines made, double threats, wins by
 // fours (solver_threats) and pairings; the defender's moves are cut to those that can stop
-// the attacker's fours.
+// the attacker's fours. With more than one thread, every thread searches from the root
+// with one shared table; a position another thread is searching looks the less promising
+// the more threads are in it (its numbers grow virtually), so that the threads spread out,
+// and each thread reads its moves' numbers afresh after each move searched, so that what
+// the others proved serves it at once.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "solver_search.hpp"
 #include "solver_table.hpp"
@@ -18,9 +25,43 @@
 
 namespace ttt::search {
 
+// A position's proof and disproof numbers.
+struct ProofNumbers {
+  std::uint32_t proof = 1;
+  std::uint32_t disproof = 1;
+};
+
+// The proof search's table: a fixed array of entries, each looked for in a few slots from
+// its key's own, the one that took the least work giving way to a new position. Threads
+// share it without a lock: an entry is three words, the numbers, the work and the key
+// XORed with both, so that one torn by two writers at once matches no key.
+class ProofTable {
+ public:
+  explicit ProofTable(int bits);
+  [[nodiscard]] std::optional<ProofNumbers> recall(std::uint64_t key) const;
+  void store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work);
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
+
+ private:
+  struct Slot {
+    std::atomic<std::uint64_t> check;    // the key XORed with the numbers and the work
+    std::atomic<std::uint64_t> numbers;  // the proof number, then the disproof number
+    std::atomic<std::uint64_t> work;     // positions searched below it; 0 for none
+  };
+  ZeroedPages pages_;
+  Slot* slots_;  // in pages_
+  std::uint64_t mask_;
+};
+
 class Prover {
  public:
-  explicit Prover(Search& search);
+  // A proof search over `search`'s position, with `threads` threads in all.
+  explicit Prover(Search& search, int threads = 1);
+  Prover(const Prover&) = delete;
+  Prover& operator=(const Prover&) = delete;
+  Prover(Prover&&) = delete;
+  Prover& operator=(Prover&&) = delete;
+  ~Prover();
 
   // Whether `attacker` (0: X, 1: O) can force a line from the search's position; none when
   // the search was stopped. `question` names it in the progress report.
@@ -31,15 +72,15 @@ class Prover {
   int proved_move(int attacker);
 
  private:
-  struct Numbers {
-    std::uint32_t proof = 1;
-    std::uint32_t disproof = 1;
-  };
-  struct Entry {
-    std::uint64_t key = 0;
-    std::uint32_t proof = 0;
-    std::uint32_t disproof = 0;
-    std::uint64_t work = 0;  // positions searched below it: what the table keeps longest
+  using Numbers = ProofNumbers;
+  struct Helper;  // a thread's own search and proof search
+  // What a proof's threads share besides the table: the marks of the positions they are
+  // in, and their positions counted and the flag that stops them.
+  struct Crew {
+    static constexpr int kBusyBits = 16;
+    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
+    std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
+    Team team;
   };
   enum class Status { open, proved, disproved };
   struct Node {
@@ -47,18 +88,46 @@ class Prover {
     Cells moves = 0;
   };
 
+  class Busy;
+  // A position's moves: the cells in order, their keys, and their numbers as their side
+  // to move (the other side) sees them.
+  struct Moves {
+    bool attacker_moves = false;
+    int count = 0;
+    std::array<int, kMaxCells> list{};
+    std::array<std::uint64_t, kMaxCells> keys{};
+    std::array<Numbers, kMaxCells> children{};
+    [[nodiscard]] Numbers seen(Numbers numbers) const;
+  };
+  // The position's numbers as its side to move sees them, and the move to search next.
+  struct Step {
+    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
+    std::uint32_t delta = 0;
+    int best = 0;
+    std::uint32_t second = 0xffffffffU / 2;  // the second least delta of a move
+  };
+
+  Prover(Search& search, ProofTable* table, Crew* crew);
+  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
+  void refresh(Moves& moves, int searched) const;
+  std::optional<bool> proved(int attacker, const char* question);
+  std::optional<bool> proved_together(int attacker, const char* question);
   Node expand(int attacker);
   Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit);
-  void prefetch(std::uint64_t key) const;
-  [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const;
-  void store(std::uint64_t key, Numbers numbers, std::uint64_t work);
+  [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
+  [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const {
+    return table_->recall(key);
+  }
   [[nodiscard]] static std::uint64_t key_of(std::uint64_t key, int attacker);
 
   Search& search_;
   Threats threats_;
-  std::optional<ZeroedPages> pages_;  // made at the first proof
-  Entry* table_ = nullptr;            // in pages_
-  std::uint64_t mask_ = 0;
+  int threads_ = 1;
+  std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
+  ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::unique_ptr<Crew> own_crew_;         // with more than one thread
+  Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
+  std::vector<std::unique_ptr<Helper>> helpers_;
   const char* question_ = nullptr;  // for the progress report, with the root's numbers
   int depth_ = 0;                   // of the position searched, below the root
 };

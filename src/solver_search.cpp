@@ -95,6 +95,7 @@ void Search::begin(const Limit& limit) {
   limit_ = limit;
   progress_ = {};
   positions_ = 0;
+  flushed_ = 0;
   stopped_ = false;
   started_ = std::chrono::steady_clock::now();
   last_report_ = started_;
@@ -108,6 +109,10 @@ void Search::count_position() {
   if (limit_.budget.stop != nullptr && limit_.budget.stop->load(std::memory_order_relaxed)) {
     stopped_ = true;
   }
+  if (limit_.helps != nullptr) {
+    flush();
+    stopped_ = stopped_ || limit_.helps->done.load(std::memory_order_relaxed);
+  }
   if (!limit_.budget.deadline && limit_.progress == nullptr) {
     return;
   }
@@ -118,7 +123,17 @@ void Search::count_position() {
   if (limit_.progress != nullptr && now - last_report_ >= kReportEvery) {
     last_report_ = now;
     progress_.positions = positions_;
+    if (team_ != nullptr) {
+      progress_.positions += team_->positions.load(std::memory_order_relaxed);
+    }
     limit_.progress(progress_, limit_.context);
+  }
+}
+
+void Search::flush() {
+  if (limit_.helps != nullptr) {
+    limit_.helps->positions.fetch_add(positions_ - flushed_, std::memory_order_relaxed);
+    flushed_ = positions_;
   }
 }
 
@@ -448,8 +463,9 @@ bool Search::drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_en
 // `frame`): its score when that settles the window, and its best move in `first`.
 std::optional<int> Search::recall(std::uint64_t hash, int frame, int alpha, int beta, int depth,
                                   int& first) const {
-  const Table::Entry* entry = table_.empty() ? nullptr : table_.front().find(hash);
-  if (entry == nullptr) {
+  const std::optional<Table::Entry> entry =
+      table_.empty() ? std::nullopt : table_.front().find(hash);
+  if (!entry) {
     return std::nullopt;
   }
   if (entry->move != kNoCell) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,11 +48,20 @@ enum class Scoring { distance, value };
 // Whether `score` proves a win (above 0) or a loss (below): the guess never reaches it.
 constexpr bool is_decided(int score) { return score >= kGuessLimit || score <= -kGuessLimit; }
 
+// The threads of one search: the positions the helpers have counted so far, and the flag
+// that tells them to stop once the main thread is done.
+struct Team {
+  std::atomic<std::uint64_t> positions{0};
+  std::atomic<bool> done{false};
+};
+
 // The positions searched and the limit on the search, checked every few thousand of them.
+// A helper thread adds its positions to its team's and stops when the team is done.
 struct Limit {
   Budget budget;
   ProgressReport progress = nullptr;
   void* context = nullptr;
+  Team* helps = nullptr;
 };
 
 class Search {
@@ -72,6 +82,14 @@ class Search {
   void begin(const Limit& limit);  // starts counting positions and watching the limit
   [[nodiscard]] bool stopped() const { return stopped_; }
   [[nodiscard]] std::uint64_t positions() const { return positions_; }
+  [[nodiscard]] const Limit& limit() const { return limit_; }
+  [[nodiscard]] Position position() const { return {x_, o_}; }
+  // Helpers search beside this one, counting into `team` (none: no longer): the progress
+  // report counts their positions too. Then their count is added to this search's.
+  void lead(const Team* team) { team_ = team; }
+  void add_positions(std::uint64_t positions) { positions_ += positions; }
+  // A helper's positions not yet added to its team's, added.
+  void flush();
 
   // The score of the position for the side to move, as alpha-beta within (alpha, beta):
   // exact inside the window, a bound outside it. `depth` moves at most, then a guess.
@@ -167,6 +185,8 @@ class Search {
   Limit limit_;
   ProofProgress progress_;
   std::uint64_t positions_ = 0;
+  std::uint64_t flushed_ = 0;   // a helper's positions already added to its team's
+  const Team* team_ = nullptr;  // the helpers this search leads, if any
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_report_;
   bool stopped_ = false;

@@ -15,24 +15,49 @@ Table::Table(int bits)
       buckets_(static_cast<Bucket*>(pages_.data())),
       mask_((std::uint64_t{1} << bits) - 1) {}
 
-const Table::Entry* Table::find(std::uint64_t key) const {
-  const Bucket& bucket = buckets_[key & mask_];
-  const auto* const found = std::ranges::find_if(
-      bucket, [key](const Entry& entry) { return entry.key == key && entry.bound != Bound::none; });
-  return found == bucket.end() ? nullptr : found;
+// An entry's data in one word: score, depth, bound and move, 8 or 16 bits each.
+Table::Entry Table::read(const Slot& slot) {
+  const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+  const std::uint64_t check = slot.check.load(std::memory_order_relaxed);
+  Entry entry;
+  entry.key = check ^ data;
+  entry.score = static_cast<std::int16_t>(data & 0xffff);
+  entry.depth = static_cast<std::uint8_t>((data >> 16) & 0xff);
+  entry.bound = static_cast<Bound>((data >> 24) & 0xff);
+  entry.move = static_cast<std::int8_t>((data >> 32) & 0xff);
+  return entry;
+}
+
+void Table::write(Slot& slot, const Entry& entry) {
+  const std::uint64_t data = std::uint64_t{static_cast<std::uint16_t>(entry.score)} |
+                             std::uint64_t{entry.depth} << 16 |
+                             std::uint64_t{static_cast<std::uint8_t>(entry.bound)} << 24 |
+                             std::uint64_t{static_cast<std::uint8_t>(entry.move)} << 32;
+  slot.data.store(data, std::memory_order_relaxed);
+  slot.check.store(entry.key ^ data, std::memory_order_relaxed);
+}
+
+std::optional<Table::Entry> Table::find(std::uint64_t key) const {
+  for (const Slot& slot : buckets_[key & mask_]) {
+    const Entry entry = read(slot);
+    if (entry.key == key && entry.bound != Bound::none) {
+      return entry;
+    }
+  }
+  return std::nullopt;
 }
 
 void Table::store(const Entry& entry) {
   auto& bucket = buckets_[entry.key & mask_];
-  if (bucket[0].key == entry.key || entry.depth >= bucket[0].depth ||
-      bucket[0].bound == Bound::none) {
-    if (bucket[0].key != entry.key) {
-      bucket[1] = bucket[0];  // the deeper result it replaces stays a while longer
+  const Entry first = read(bucket[0]);
+  if (first.key == entry.key || entry.depth >= first.depth || first.bound == Bound::none) {
+    if (first.key != entry.key) {
+      write(bucket[1], first);  // the deeper result it replaces stays a while longer
     }
-    bucket[0] = entry;
+    write(bucket[0], entry);
     return;
   }
-  bucket[1] = entry;
+  write(bucket[1], entry);
 }
 
 #ifdef __linux__

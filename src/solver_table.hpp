@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "variant.hpp"
 
@@ -29,7 +31,9 @@ class ZeroedPages {
 
 // The table of positions: a fixed array of buckets of two entries. The first entry of a
 // bucket keeps the result of the deeper search, the second always takes the newest; a
-// position is found in either.
+// position is found in either. Threads may share it without a lock: each entry is two
+// words, its data and its key XORed with the data, so that an entry torn by two writers
+// at once no longer matches its key and is never taken.
 class Table {
  public:
   enum class Bound : std::uint8_t { none, lower, upper, exact };
@@ -42,13 +46,20 @@ class Table {
   };
 
   explicit Table(int bits);
-  [[nodiscard]] const Entry* find(std::uint64_t key) const;
+  [[nodiscard]] std::optional<Entry> find(std::uint64_t key) const;
   void store(const Entry& entry);
   // Starts loading the bucket of `key` into the cache, for a find soon after.
   void prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
 
  private:
-  using Bucket = std::array<Entry, 2>;
+  struct Slot {
+    std::atomic<std::uint64_t> check;  // the key XORed with the data
+    std::atomic<std::uint64_t> data;
+  };
+  using Bucket = std::array<Slot, 2>;
+  [[nodiscard]] static Entry read(const Slot& slot);
+  static void write(Slot& slot, const Entry& entry);
+
   ZeroedPages pages_;
   Bucket* buckets_;  // in pages_
   std::uint64_t mask_;

@@ -1,11 +1,13 @@
 // The command line: what each one is read as, and what the built game answers to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "options.hpp"
@@ -61,6 +63,7 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.replay, c.settings.replay);
     EXPECT_EQ(line.settings.review, c.settings.review);
     EXPECT_EQ(line.settings.resume, c.settings.resume);
+    EXPECT_EQ(line.settings.threads, c.settings.threads);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -569,6 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string kSizeExpected = ": expected N or ROWSxCOLUMNS, each side 3 to 8";
 const std::string kThinkExpected = ": expected seconds from 0.1 to 60";
+const std::string kThreadsExpected = ": expected a whole number from 1 to 256";
 
 INSTANTIATE_TEST_SUITE_P(
     WrongBoards, ParseCommandLine,
@@ -666,8 +670,101 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--think=nan"},
                   kError,
                   {},
-                  "invalid value 'nan' for --think" + kThinkExpected}),
+                  "invalid value 'nan' for --think" + kThinkExpected},
+        // --threads: 1 to 256, for the search on the boards other than 3x3 and --solve; the
+        // 3x3 game keeps its own search, and takes it as it takes --think.
+        ParseCase{"Threads",
+                  {"--threads=4", "--size=5"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.threads = 4;
+                    s.variant = Variant{5, 5, 4, false};
+                  }),
+                  ""},
+        ParseCase{
+            "ThreadsOne", {"--threads", "1"}, kPlay, with([](Settings& s) { s.threads = 1; }), ""},
+        ParseCase{"ThreadsMost",
+                  {"--threads=256"},
+                  kPlay,
+                  with([](Settings& s) { s.threads = 256; }),
+                  ""},
+        ParseCase{"ThreadsWithSolve",
+                  {"--solve", "--threads=2", "--size=7", "--think=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.solve = true;
+                    s.threads = 2;
+                    s.variant = Variant{7, 7, 5, false};
+                    s.think_seconds = 3;
+                    s.solve_seconds = 3;
+                  }),
+                  ""},
+        ParseCase{"ThreadsWithTwoPlayers",
+                  {"--two-players", "--threads=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.two_players = true;
+                    s.threads = 3;
+                  }),
+                  ""},
+        ParseCase{"ThreadsZero",
+                  {"--threads=0"},
+                  kError,
+                  {},
+                  "invalid value '0' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsTooMany",
+                  {"--threads=257"},
+                  kError,
+                  {},
+                  "invalid value '257' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsNegative",
+                  {"--threads=-2"},
+                  kError,
+                  {},
+                  "invalid value '-2' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsSigned",
+                  {"--threads=+2"},
+                  kError,
+                  {},
+                  "invalid value '+2' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsFraction",
+                  {"--threads=1.5"},
+                  kError,
+                  {},
+                  "invalid value '1.5' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsEmpty",
+                  {"--threads="},
+                  kError,
+                  {},
+                  "invalid value '' for --threads" + kThreadsExpected},
+        ParseCase{"ThreadsHuge",
+                  {"--threads=99999999999999999999"},
+                  kError,
+                  {},
+                  "invalid value '99999999999999999999' for --threads" + kThreadsExpected},
+        ParseCase{
+            "ThreadsMissing", {"--threads"}, kError, {}, "option '--threads' requires a value"},
+        ParseCase{"ThreadsWithReplay",
+                  {"--replay=g.sgf", "--threads=2"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --threads: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ThinkOrThreads",
+                  {"--th=2"},
+                  kError,
+                  {},
+                  "option '--th' is ambiguous; possibilities: '--think' '--threads'"}),
     test::CaseName());
+
+// With no --threads the search takes one thread for each processor, and at least one.
+TEST(DefaultThreads, AreTheMachinesProcessors) {
+  const CommandLine line = parse({"--size=4"});
+  ASSERT_EQ(line.action, Action::play) << line.error;
+  const auto processors = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(line.settings.threads, std::clamp(processors, 1, kMaxThreads));
+  EXPECT_GE(line.settings.threads, 1);
+}
 
 // --think's seconds: the strings read, each as the double nearest to it (ties to even), and
 // those refused. Values near the bounds count as the double they round to.

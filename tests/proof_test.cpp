@@ -2,11 +2,14 @@
 // search's zone: what the large boards' play and --solve rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,6 +73,111 @@ TEST(ProofSearch, ProvesTheFirstPlayersWins) {
   }
 }
 
+// The value of a board never depends on the threads that prove it: boards whose value is
+// known, normal and misère, each proved on one thread, two and eight.
+struct Known {
+  Variant variant;
+  Outcome outcome;
+};
+
+class OnThreads : public testing::TestWithParam<Known> {};
+
+TEST_P(OnThreads, ProveTheKnownValue) {
+  const Known& known = GetParam();
+  for (const int threads : {1, 2, 8}) {
+    Solver solver(known.variant, true, threads);
+    const Proof proof = solver.solve({}, {});
+    EXPECT_EQ(proof.outcome, known.outcome) << threads << " threads";
+    EXPECT_GT(proof.positions, 0U) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, OnThreads,
+                         testing::Values(Known{{3, 4, 3, false}, Outcome::x_wins},
+                                         Known{{4, 4, 3, false}, Outcome::x_wins},
+                                         Known{{4, 8, 3, false}, Outcome::x_wins},
+                                         Known{{4, 4, 4, false}, Outcome::draw},
+                                         Known{{4, 5, 4, false}, Outcome::draw},
+                                         Known{{5, 5, 4, false}, Outcome::draw},
+                                         Known{{6, 5, 4, false}, Outcome::x_wins},
+                                         Known{{3, 3, 3, true}, Outcome::draw},
+                                         Known{{3, 4, 3, true}, Outcome::o_wins},
+                                         Known{{4, 4, 3, true}, Outcome::o_wins},
+                                         Known{{4, 4, 4, true}, Outcome::draw}));
+
+class ThreadsAgainstAlphaBeta : public testing::TestWithParam<Sample> {};
+
+// Positions of random games, proved by proof numbers on eight threads and again by the
+// plain alpha-beta: the same value every time, either side's wins among them. Both
+// questions are asked (the board is not empty), so both go through the shared table.
+TEST_P(ThreadsAgainstAlphaBeta, ProveTheSameValue) {
+  const Sample& sample = GetParam();
+  std::mt19937 random(29);
+  std::vector<int> seen(3, 0);
+  Solver solver(sample.variant, true, 8);  // one table for every position, as in a game
+  for (int index = 0; index < sample.positions; ++index) {
+    const Position position = random_position(sample.variant, sample.marks, random);
+    const std::optional<Outcome> proved = solver.solve(position, {}).outcome;
+    ASSERT_TRUE(proved.has_value());
+    ASSERT_EQ(proved, solved(sample.variant, position, true))
+        << "x " << position.x << " o " << position.o;
+    ++seen[static_cast<int>(*proved)];
+  }
+  EXPECT_GT(seen[static_cast<int>(Outcome::x_wins)], 0);
+  EXPECT_GT(seen[static_cast<int>(Outcome::o_wins)] + seen[static_cast<int>(Outcome::draw)], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ThreadsAgainstAlphaBeta,
+                         testing::Values(Sample{{4, 5, 4, false}, 6, 30},
+                                         Sample{{5, 5, 4, false}, 9, 30},
+                                         Sample{{6, 5, 4, false}, 14, 15}));
+
+// A deadline, and the stop flag raised from another thread, end a proof on eight threads
+// with no answer; the positions of every thread are counted.
+TEST(ProofSearch, EveryThreadStopsAtTheDeadlineAndTheFlag) {
+  const Variant variant{8, 8, 5, false};
+  Budget budget;
+  budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  Solver solver(variant, true, 8);
+  const Proof timed = solver.solve({}, budget);
+  EXPECT_FALSE(timed.outcome.has_value());
+  EXPECT_GT(timed.positions, 0U);
+  std::atomic<bool> stop{false};
+  Budget flagged;
+  flagged.stop = &stop;
+  std::thread raiser([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.store(true);
+  });
+  Solver stopped(variant, true, 8);
+  const Proof interrupted = stopped.solve({}, flagged);
+  raiser.join();
+  EXPECT_FALSE(interrupted.outcome.has_value());
+  EXPECT_GT(interrupted.positions, 0U);
+}
+
+// The progress report of eight threads never says more positions than the proof's total,
+// and the solver's count is that total.
+TEST(ProofSearch, TheProgressReportCountsEveryThread) {
+  struct Seen {
+    std::uint64_t most = 0;
+    int reports = 0;
+  };
+  const auto note = [](const ProofProgress& progress, void* context) {
+    auto& seen = *static_cast<Seen*>(context);
+    seen.most = std::max(seen.most, progress.positions);
+    ++seen.reports;
+  };
+  Seen seen;
+  Budget budget;
+  budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  Solver solver(Variant{8, 8, 5, false}, true, 8);
+  const Proof proof = solver.solve({}, budget, note, &seen);
+  ASSERT_GT(seen.reports, 0);
+  EXPECT_LE(seen.most, proof.positions);
+  EXPECT_EQ(solver.positions(), proof.positions);
+}
+
 // Beyond 25 cells the computer plays what the proof search proves within its time: a win
 // kept from the empty 6x5 board with four in a row, a draw kept on 6x6 with five; and
 // every cell's score of a position half played agrees with the plain alpha-beta.
@@ -78,7 +186,7 @@ TEST(ProofSearch, ThePerfectLevelPlaysProvedMovesOnLargeBoards) {
   budget.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (const auto& [variant, outcome] : {std::pair{Variant{6, 5, 4, false}, Outcome::x_wins},
                                          std::pair{Variant{6, 6, 5, false}, Outcome::draw}}) {
-    Solver solver(variant);
+    Solver solver(variant, true, 4);
     const Choice choice = solver.best_move({}, budget);
     ASSERT_TRUE(choice.proven);
     EXPECT_EQ(choice.score > 0, outcome == Outcome::x_wins);

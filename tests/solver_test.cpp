@@ -377,6 +377,26 @@ TEST(SolveCommand, StopsWithStatus130AndNoVerdict) {
       << out.str();
 }
 
+// --solve through a pipe on four threads says what it says on one: the same verdict, and
+// the positions and time on the line after.
+TEST(SolveCommand, TheVerdictDoesNotDependOnTheThreads) {
+  for (const std::string size : {"--size=4x5", "--size=6x5"}) {
+    std::vector<std::string> verdicts;
+    for (const std::string threads : {"--threads=1", "--threads=4"}) {
+      const test::Run run = test::run_game({"--solve", size, "--line=4", threads}, "");
+      EXPECT_EQ(run.exit_code, 0) << size << " " << threads;
+      EXPECT_EQ(run.err, "");
+      const auto end = run.out.find('\n') + 1;
+      EXPECT_TRUE(test::matches(run.out.substr(end), "Searched # positions in #.# seconds.\n"))
+          << run.out;
+      verdicts.push_back(run.out.substr(0, end));
+    }
+    EXPECT_EQ(verdicts[0], verdicts[1]) << size;
+    EXPECT_EQ(verdicts[0],
+              size == "--size=4x5" ? "Draw with perfect play.\n" : "X wins with perfect play.\n");
+  }
+}
+
 // A stream buffer that takes nothing, as a full disk does.
 class FullDisk : public std::streambuf {
  protected:
