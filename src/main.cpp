@@ -74,12 +74,12 @@ int main(int argc, char* argv[]) {
       return ttt::kWrongCommandLine;
     }
     recorder.emplace(settings.record);
+    if (const std::optional<std::string> cut = recorder->take_out_cut_game()) {
+      std::cerr << "tictactoe: " << *cut << '\n' << std::flush;
+    }
     recorder->check_room();  // a record too full for one more game is said before any game
     if (recorder->failure()) {
       return recorded(recorder, ttt::kPlayedToTheEnd);
-    }
-    if (const std::optional<std::string> cut = recorder->take_out_cut_game()) {
-      std::cerr << "tictactoe: " << *cut << '\n' << std::flush;
     }
     if (settings.full_screen) {
       return recorded(recorder, ttt::play_full_screen(settings, *recorder));

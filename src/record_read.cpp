@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -414,81 +415,33 @@ class GameBuilder {
 };
 
 // The names that one node has given, to tell a name given twice at once however many the
-// node holds: each packed into two words, five bits a capital letter, in a table of open
-// addressing that doubles once three quarters full.
+// node holds: each packed into two words, five bits a capital letter, in an ordered set, so
+// that no choice of names, however crafted, makes a lookup slower than its logarithm.
 class NameSet {
  public:
-  NameSet() : slots_(kFirstSlots) {}
-
-  // Forgets every name: a small table is emptied, a large one let go.
-  void clear() {
-    if (slots_.size() > kFirstSlots) {
-      slots_ = std::vector<Key>(kFirstSlots);
-    } else {
-      std::ranges::fill(slots_, Key{});
-    }
-    count_ = 0;
-  }
+  // Forgets every name.
+  void clear() { keys_.clear(); }
 
   // Adds `name`, of 1 to 16 capital letters; false when it was there already.
-  bool insert(std::string_view name) {
-    const Key key = key_of(name);
-    Key& slot = slots_[slot_of(key)];
-    if (slot == key) {
-      return false;
-    }
-    slot = key;
-    if (++count_ * 4 > slots_.size() * 3) {
-      grow();
-    }
-    return true;
-  }
+  bool insert(std::string_view name) { return keys_.insert(key_of(name)).second; }
 
  private:
-  struct Key {
-    std::uint64_t low = 0;   // the first letters; never 0 for a name
-    std::uint64_t high = 0;  // the letters after them
-    friend bool operator==(const Key&, const Key&) = default;
-  };
+  using Key = std::pair<std::uint64_t, std::uint64_t>;  // the first letters, the rest
 
-  static constexpr std::size_t kFirstSlots = 16;  // a power of two
   static constexpr std::size_t kLetterBits = 5;
-  static constexpr std::size_t kLettersInLow = 12;
-  static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15U;  // 2^64 over the golden ratio
+  static constexpr std::size_t kLettersInFirst = 12;
 
   static Key key_of(std::string_view name) {
     Key key;
     for (std::size_t index = 0; index < name.size(); ++index) {
       const std::uint64_t letter = static_cast<unsigned char>(name[index]) - std::uint64_t{'A' - 1};
-      (index < kLettersInLow ? key.low : key.high) |= letter
-                                                      << (kLetterBits * (index % kLettersInLow));
+      (index < kLettersInFirst ? key.first : key.second) |=
+          letter << (kLetterBits * (index % kLettersInFirst));
     }
     return key;
   }
 
-  // The slot that holds `key`, or the empty one where it goes.
-  [[nodiscard]] std::size_t slot_of(const Key& key) const {
-    const std::uint64_t mixed = (key.low ^ (key.high * kMix)) * kMix;
-    const std::size_t mask = slots_.size() - 1;
-    auto index = static_cast<std::size_t>(mixed ^ (mixed >> 32U)) & mask;
-    while (slots_[index] != Key{} && slots_[index] != key) {
-      index = (index + 1) & mask;
-    }
-    return index;
-  }
-
-  void grow() {
-    std::vector<Key> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Key& key : old) {
-      if (key != Key{}) {
-        slots_[slot_of(key)] = key;
-      }
-    }
-  }
-
-  std::vector<Key> slots_;
-  std::size_t count_ = 0;
+  std::set<Key> keys_;
 };
 
 // The tokens of SGF text: game trees, nodes, properties and their values. Places in the

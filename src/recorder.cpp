@@ -74,25 +74,10 @@ bool fits(std::size_t held, std::size_t more, std::size_t limit) {
   return held <= limit && more <= limit - held;
 }
 
-// The most of a record's end read to tell that it ends whole.
-constexpr std::size_t kEndRead = 4096;
-
-// True when `end`, the last bytes of a record of `size` bytes, closes a game tree: a ')'
-// after a value, a node or a variation, then only white space. A record that ends so needs
-// no mending, nor its lock, nor to be read through.
-bool ends_whole(std::string_view end, std::size_t size) {
-  constexpr std::string_view kBlank = " \t\r\n\v\f";
-  const std::size_t last = end.find_last_not_of(kBlank);
-  if (last == std::string_view::npos) {
-    return end.size() == size;  // blank through and through: nothing to take out
-  }
-  if (end[last] != ')' || last == 0) {
-    return false;
-  }
-  const std::size_t before = end.find_last_not_of(kBlank, last - 1);
-  return before != std::string_view::npos &&
-         std::string_view("];)").find(end[before]) != std::string_view::npos;
-}
+// True when `text`, a record as it stands, ends inside a game tree that a crash or a power
+// cut left open. Read through, not guessed from its last bytes: a comment or a side
+// variation cut off can end as a whole tree does.
+bool cut_off(std::string_view text) { return read_records(text).cut.has_value(); }
 
 #ifdef _WIN32
 
@@ -444,10 +429,9 @@ std::optional<std::string> Recorder::take_out_cut_game() {
   std::optional<CutGame> cut;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file, &size) != 0 && size.QuadPart <= static_cast<LONGLONG>(limit_)) {
-    const auto bytes = static_cast<std::size_t>(size.QuadPart);
-    const std::size_t count = std::min(bytes, kEndRead);
-    const auto end = read_at(file, bytes - count, count);
-    if (end && !ends_whole(*end, bytes)) {
+    // Read without the lock first: only a record that is cut off waits for it.
+    const auto text = read_at(file, 0, static_cast<std::size_t>(size.QuadPart));
+    if (text && cut_off(*text)) {
       cut = take_out_locked(file);
     }
   }
@@ -584,19 +568,23 @@ std::optional<std::string> Recorder::take_out_cut_game() {
   if (!path_) {
     return std::nullopt;
   }
+  // Only a regular file is opened here: opened for writing, a pipe's reader would see its
+  // end of file.
+  struct stat file {};
+  if (stat(path_->c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+    return std::nullopt;  // missing, or no file to mend: open() says what it is
+  }
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
   const int descriptor = ::open(path_->c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
-    return std::nullopt;  // missing, or not to be written: open() says so
+    return std::nullopt;  // not to be written: open() says so
   }
   std::optional<CutGame> cut;
-  struct stat file {};
   if (fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
       static_cast<std::uint64_t>(file.st_size) <= limit_) {
-    const auto size = static_cast<std::size_t>(file.st_size);
-    const std::size_t count = std::min(size, kEndRead);
-    const auto end = read_at(descriptor, size - count, count);
-    if (end && !ends_whole(*end, size)) {
+    // Read without the lock first: only a record that is cut off waits for it.
+    const auto text = read_at(descriptor, 0, static_cast<std::size_t>(file.st_size));
+    if (text && cut_off(*text)) {
       cut = take_out_locked(descriptor);
     }
   }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -631,8 +632,10 @@ TEST_P(FullRecord, StopsTheRunBeforeAnyGame) {
   const std::string path = folder.file("games.sgf");
   const auto size =
       static_cast<std::uintmax_t>(static_cast<std::ptrdiff_t>(kMaxRecordBytes) - GetParam());
+  const std::string whole = "(;GM[4]C[kept])\n";  // so that the file ends as a record does
   std::ofstream(path).close();
-  std::filesystem::resize_file(path, size);  // sparse: no room on the disk taken
+  std::filesystem::resize_file(path, size - whole.size());  // sparse: no room on the disk taken
+  std::ofstream(path, std::ios::app) << whole;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--two-players"}, std::vector<std::string>{"--games=3"}}) {
     std::vector<std::string> recorded = args;
@@ -706,13 +709,51 @@ const std::string kWholeGame =
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, CutOffRecord,
-    testing::Values(CutCase{"InAMove", kWholeGame, "(;GM[4]SZ[3];B[aa];W[a", 2},
-                    CutCase{"AfterANameEndingInABracket", kWholeGame + kWholeGame,
-                            "(;GM[4]SZ[3]PB[Computer (perfect)", 3},
-                    CutCase{"AfterANode", kWholeGame, "(;GM[4]SZ[3];B[aa]\n", 2},
-                    CutCase{"NulBytesAtTheEnd", kWholeGame, std::string(512, '\0'), 2},
-                    CutCase{"TheOnlyGame", "", "(;GM[4]SZ[3];B[bb]", 1}),
+    testing::Values(
+        CutCase{"InAMove", kWholeGame, "(;GM[4]SZ[3];B[aa];W[a", 2},
+        CutCase{"AfterANameEndingInABracket", kWholeGame + kWholeGame,
+                "(;GM[4]SZ[3]PB[Computer (perfect)", 3},
+        CutCase{"AfterANode", kWholeGame, "(;GM[4]SZ[3];B[aa]\n", 2},
+        CutCase{"NulBytesAtTheEnd", kWholeGame, std::string(512, '\0'), 2},
+        CutCase{"TheOnlyGame", "", "(;GM[4]SZ[3];B[bb]", 1},
+        CutCase{"InACommentEndingAsATreeDoes", kWholeGame, "(;GM[4]SZ[3];B[aa]C[nice move ;)", 2},
+        CutCase{"AfterSideVariations", kWholeGame, "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc])", 2}),
     test::CaseName());
+
+// A record filled up to the most the game reads by what a power cut leaves, NUL bytes after
+// its games: they are taken out first, and the game goes in.
+TEST(CutOffRecord, IsMendedBeforeItsRoomIsCounted) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::ofstream(path, std::ios::binary) << kWholeGame;
+  std::filesystem::resize_file(path, kMaxRecordBytes);  // sparse: no room on the disk taken
+  const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const RecordReading reading = read_record_file(path);
+  EXPECT_FALSE(reading.fault);
+  EXPECT_FALSE(reading.cut);
+  EXPECT_EQ(reading.games.size(), 2U);
+}
+
+// A record that is a pipe is written as it is: its reader gets the game, and neither side
+// waits on the other for ever.
+TEST(RecordFile, CanBeAPipe) {
+  const RecordFolder folder;
+  const std::string pipe = folder.file("games.fifo");
+  const std::string read = folder.file("read.sgf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const test::Run run = test::run_program(
+      {"bash", "-c",
+       R"(cat "$1" >"$2" & "$0" --two-players --record="$1" <<<"$3"; status=$?; wait; exit $status)",
+       test::game_path(), pipe, read, kTopRowGame},
+      "");
+  ASSERT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(test::matches(contents(read), kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" +
+                                                kDated +
+                                                "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"))
+      << contents(read);
+}
 
 // A record that ends whole, or that is not one the reader takes, is appended to as it is.
 TEST(CutOffRecord, LeavesOtherFilesAsTheyAre) {
