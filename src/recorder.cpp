@@ -209,7 +209,9 @@ Appended write_at_end(int descriptor, const char* data, std::size_t size, std::s
   const Appended failed{Outcome::failed, written < 0 ? errno : 0};
   // What was written of it, if anything, goes: under the lock, all the file gained is ours.
   if (fstat(descriptor, &file) == 0 && static_cast<std::size_t>(file.st_size) > before) {
-    static_cast<void>(ftruncate(descriptor, static_cast<off_t>(before)));
+    // Nothing more can be done here for a file that will not be cut back.
+    const int cut_back = ftruncate(descriptor, static_cast<off_t>(before));
+    static_cast<void>(cut_back);
   }
   return failed;
 }
