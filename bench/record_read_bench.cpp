@@ -22,6 +22,14 @@ namespace {
 constexpr std::uint64_t kSeed = 20261215;  // the same records every run
 constexpr int kGamesInAMatch = 5;
 
+// The result of a game that ended after move `made` (counted from 0), by a line or not.
+std::string result_of(bool line, std::size_t made) {
+  if (!line) {
+    return "0";
+  }
+  return made % 2 == 0 ? "B+" : "W+";
+}
+
 // One two-player game on 8x8, five in a row, played at random to its end, as the game
 // records it.
 ttt::GameRecord random_game(std::mt19937_64& random, int number) {
@@ -37,19 +45,18 @@ ttt::GameRecord random_game(std::mt19937_64& random, int number) {
     cells[index] = static_cast<int>(index);
   }
   ttt::Position position;
-  game.result = "0";
-  for (std::size_t made = 0; made < cells.size(); ++made) {
+  bool line = false;
+  std::size_t made = 0;
+  for (; made < cells.size() && !line; ++made) {
     std::swap(cells[made], cells[made + random() % (cells.size() - made)]);
     const int row = cells[made] / game.variant.columns;
     const int column = cells[made] % game.variant.columns;
     ttt::Cells& marks = made % 2 == 0 ? position.x : position.o;
     marks |= ttt::cell_of(game.variant, row, column);
     game.moves.push_back(ttt::move_code(row, column));
-    if (ttt::lines_filled(game.variant, marks) != 0) {
-      game.result = made % 2 == 0 ? "B+" : "W+";
-      break;
-    }
+    line = ttt::lines_filled(game.variant, marks) != 0;
   }
+  game.result = result_of(line, made - 1);
   return game;
 }
 
