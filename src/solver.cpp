@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "book.hpp"
 #include "solver_proof.hpp"
@@ -203,19 +204,23 @@ Cells highest_cells(const BoardScores& scores, int cells) {
 // Normal play by proof numbers: first whether the side to move wins, then whether the
 // other side does. On the empty board the second question needs no search: a mark more
 // never harms its side, so the first player cannot lose (it could play the second
-// player's winning strategy with a mark to spare).
+// player's winning strategy with a mark to spare). Starts at question_, and keeps in it the
+// question it is on.
 std::optional<Outcome> Solver::proved_outcome(Position position) {
   const int mover = search_->turn();
   const auto winner = [](int side) { return side == 0 ? Outcome::x_wins : Outcome::o_wins; };
-  const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
-  if (!wins) {
-    return std::nullopt;
-  }
-  if (*wins) {
-    return winner(mover);
-  }
-  if (position.x == 0 && position.o == 0) {
-    return Outcome::draw;
+  if (question_ == 0) {
+    const std::optional<bool> wins = prover_->prove(mover, kWinQuestion[mover]);
+    if (!wins) {
+      return std::nullopt;
+    }
+    if (*wins) {
+      return winner(mover);
+    }
+    if (position.x == 0 && position.o == 0) {
+      return Outcome::draw;
+    }
+    question_ = 1;
   }
   const std::optional<bool> loses = prover_->prove(1 - mover, kWinQuestion[1 - mover]);
   if (!loses) {
@@ -477,6 +482,8 @@ Equals Solver::equal_moves(Position position, const Budget& budget) {
 
 std::uint64_t Solver::positions() const { return search_->positions(); }
 
+search::ProofTable& Solver::proof_table() { return prover_->table(); }
+
 Choice Solver::searched_move(Position position, const Budget& budget) {
   if (is_over(variant_, position)) {
     return {};
@@ -502,6 +509,7 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
 
 Proof Solver::solve(Position position, const Budget& budget, ProgressReport progress,
                     void* context) {
+  question_ = std::exchange(resume_at_, 0);
   const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
   const auto for_side = [&](int score) {
     if (score == 0) {

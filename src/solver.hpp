@@ -17,6 +17,7 @@ namespace ttt {
 namespace search {
 class Search;
 class Prover;
+class ProofTable;
 }  // namespace search
 
 // Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
@@ -108,6 +109,16 @@ class Solver {
   Proof solve(Position position, const Budget& budget, ProgressReport progress = nullptr,
               void* context = nullptr);
 
+  // Taking a proof of solve up again, in this run or a later one. The proof search's table,
+  // shared by its threads: read or fill it only between solves.
+  search::ProofTable& proof_table();
+  // The question that the last solve's proof search was on when it ended: 0, whether the
+  // side to move wins; 1, whether the other side does, the first answered no.
+  [[nodiscard]] int proof_question() const { return question_; }
+  // Makes the next solve (of the same position) start at `question`, as proof_question
+  // tells it; any solve after that starts at 0 again.
+  void resume_question(int question) { resume_at_ = question; }
+
  private:
   std::optional<Outcome> proved_outcome(Position position);
   std::optional<Choice> proved_choice(const Budget& budget);
@@ -122,6 +133,8 @@ class Solver {
   bool use_table_;
   std::unique_ptr<search::Search> search_;
   std::unique_ptr<search::Prover> prover_;
+  int question_ = 0;   // of the last solve's proof search
+  int resume_at_ = 0;  // the question the next solve starts at
 };
 
 }  // namespace ttt

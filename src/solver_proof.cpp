@@ -359,4 +359,27 @@ int Prover::proved_move(int attacker) {
   return kNoCell;
 }
 
+int ProofTable::bits() const { return std::popcount(mask_); }
+
+ProofTable::Words ProofTable::words(std::uint64_t slot) const {
+  const Slot& each = slots_[slot & mask_];
+  return {each.check.load(std::memory_order_relaxed), each.numbers.load(std::memory_order_relaxed),
+          each.work.load(std::memory_order_relaxed)};
+}
+
+void ProofTable::set_words(std::uint64_t slot, const Words& words) {
+  Slot& each = slots_[slot & mask_];
+  each.check.store(words.check, std::memory_order_relaxed);
+  each.numbers.store(words.numbers, std::memory_order_relaxed);
+  each.work.store(words.work, std::memory_order_relaxed);
+}
+
+ProofTable& Prover::table() {
+  if (table_ == nullptr) {
+    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    table_ = own_table_.get();
+  }
+  return *table_;
+}
+
 }  // namespace ttt::search

@@ -42,6 +42,18 @@ class ProofTable {
   void store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work);
   void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
 
+  // A slot's three words as a saved table keeps them; work 0 for an empty slot.
+  struct Words {
+    std::uint64_t check = 0;
+    std::uint64_t numbers = 0;
+    std::uint64_t work = 0;
+  };
+  // The table's slots, as a power of two, and each slot's words, to save the table and take
+  // it up again in a table of the same size. Only while no thread searches it.
+  [[nodiscard]] int bits() const;
+  [[nodiscard]] Words words(std::uint64_t slot) const;
+  void set_words(std::uint64_t slot, const Words& words);
+
  private:
   struct Slot {
     std::atomic<std::uint64_t> check;    // the key XORed with the numbers and the work
@@ -70,6 +82,10 @@ class Prover {
   // After a disproof with the attacker's opponent to move: a move after which the attacker
   // still cannot win, else kNoCell.
   int proved_move(int attacker);
+
+  // The table that the proofs of this search and its helpers share, made now if no proof
+  // has made it yet: to save it and take it up again between proofs.
+  ProofTable& table();
 
  private:
   using Numbers = ProofNumbers;
