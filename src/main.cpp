@@ -1,5 +1,6 @@
 // Tic-tac-toe at the console. With no options: one game, the human plays 'X' and moves
 // first, the computer answers as 'O' and never loses.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -43,6 +44,18 @@ int recorded(const std::optional<ttt::Recorder>& recorder, int status) {
   return status == ttt::kPlayedToTheEnd || status == ttt::kInputEnded ? own : status;
 }
 
+// Where --solve keeps its proof, and how often it saves it, as the command line asks.
+std::optional<ttt::ProofKeeping> proof_keeping(const ttt::Settings& settings) {
+  if (!settings.proof_file) {
+    return std::nullopt;
+  }
+  ttt::ProofKeeping keeping{*settings.proof_file, std::nullopt};
+  if (settings.save_minutes) {
+    keeping.every = std::chrono::minutes(*settings.save_minutes);
+  }
+  return keeping;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -62,7 +75,8 @@ int main(int argc, char* argv[]) {
     }
     ttt::Settings settings = line.settings;
     if (settings.solve) {
-      return ttt::run_solve(settings.variant, settings.solve_seconds, settings.threads);
+      return ttt::run_solve(settings.variant, settings.solve_seconds, settings.threads,
+                            proof_keeping(settings));
     }
     if (settings.replay) {
       return settings.full_screen ? ttt::replay_full_screen(settings) : ttt::replay_games(settings);

@@ -46,9 +46,11 @@ enum LongOnly : int {
   kReplay,
   kReview,
   kResume,
+  kProofFile,
+  kProofEvery,
 };
 
-const std::array<option, 23> kOptions{{
+const std::array<option, 25> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -71,6 +73,8 @@ const std::array<option, 23> kOptions{{
     {"replay", required_argument, nullptr, kReplay},
     {"review", required_argument, nullptr, kReview},
     {"resume", required_argument, nullptr, kResume},
+    {"proof-file", required_argument, nullptr, kProofFile},
+    {"proof-every", required_argument, nullptr, kProofEvery},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -230,6 +234,25 @@ struct Shape {
   std::optional<int> line;
 };
 
+// take_value for the options that keep --solve's proof.
+std::optional<std::string> take_proof_value(int option_value, std::string_view value,
+                                            Settings& settings) {
+  if (option_value == kProofFile) {
+    if (value.empty()) {
+      return bad_value(value, option_value, "the name of a file");
+    }
+    settings.proof_file = std::string(value);
+  } else if (option_value == kProofEvery) {
+    const auto minutes = whole_number<int>(value, 1, kMaxSaveMinutes);
+    if (!minutes) {
+      return bad_value(value, option_value,
+                       "minutes, a whole number from 1 to " + std::to_string(kMaxSaveMinutes));
+    }
+    settings.save_minutes = *minutes;
+  }
+  return std::nullopt;
+}
+
 // take_value for the network's and the board's options.
 std::optional<std::string> take_other_value(int option_value, std::string_view value,
                                             Settings& settings, Shape& shape) {
@@ -289,7 +312,7 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
                                  : settings.resume) = std::string(value);
       return std::nullopt;
     default:
-      return std::nullopt;
+      return take_proof_value(option_value, value, settings);
   }
 }
 
@@ -334,7 +357,7 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
 }
 
 // The long options that the command line gave, by their value less kFirst.
-using Given = std::bitset<kResume - kFirst + 1>;
+using Given = std::bitset<kProofEvery - kFirst + 1>;
 
 // The first of `options` that was given, if any.
 std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
@@ -375,9 +398,32 @@ std::optional<std::string> record_conflict(const Given& given) {
   return std::nullopt;
 }
 
+// What is wrong with the options that keep --solve's proof: they have no use without it, nor
+// in misère, whose search keeps no table; --proof-every saves a --proof-file.
+std::optional<std::string> proof_file_conflict(const Settings& settings, const Given& given) {
+  const auto keeping = first_given(given, {kProofFile, kProofEvery});
+  if (!keeping) {
+    return std::nullopt;
+  }
+  if (!settings.solve) {
+    return name_of(*keeping) + " can only be used with --solve";
+  }
+  if (settings.variant.misere) {
+    return name_of(*keeping) +
+           " cannot be used with --misere: that search keeps no table of proofs to save";
+  }
+  if (!settings.proof_file) {
+    return "--proof-every can only be used with --proof-file";
+  }
+  return std::nullopt;
+}
+
 // What is wrong with options that cannot be used together; nothing when all is well.
 std::optional<std::string> conflict(const Settings& settings, const Given& given) {
   if (auto wrong = record_conflict(given)) {
+    return wrong;
+  }
+  if (auto wrong = proof_file_conflict(settings, given)) {
     return wrong;
   }
   if (settings.solve) {

@@ -17,6 +17,9 @@ enum class First { human, computer };
 
 constexpr int kMaxThreads = 256;  // the most threads --threads gives the search
 
+// The longest --proof-every waits between two saves of --solve's proof, in minutes.
+constexpr int kMaxSaveMinutes = 1440;
+
 // The threads the search uses unless told: one for each of the machine's processors.
 int default_threads();
 
@@ -44,6 +47,10 @@ struct Settings {
   std::optional<std::string> review;
   std::optional<std::string> resume;
   std::vector<int> opening;  // the moves already made in the first game, from --resume's file
+  // The file that --solve takes its proof up from and saves it to, and how often, in
+  // minutes, it saves it while it searches (none: only when it ends).
+  std::optional<std::string> proof_file;
+  std::optional<int> save_minutes;
 };
 
 enum class Action {

@@ -13,12 +13,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <locale>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "console.hpp"
+#include "exit_status.hpp"
+#include "proof_file.hpp"
 #include "solver.hpp"
 
 namespace ttt {
@@ -27,32 +31,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Raised by the SIGINT handler, which can reach nothing but a global.
+// Raised by the SIGINT handler, which can reach nothing but globals, with the signal.
 std::atomic<bool> interrupted{false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::atomic<int> interrupting{0};      // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-extern "C" void on_interrupt(int /*signal*/) { interrupted.store(true); }
+extern "C" void on_interrupt(int signal) {
+  interrupting.store(signal);
+  interrupted.store(true);
+}
 
-// Ctrl-C raises `interrupted` for as long as it lives; the handler before is put back
-// however the solve ends, a write error included.
+// Ctrl-C raises `interrupted` for as long as it lives, and so does SIGTERM when `terminate`
+// is watched too; the handlers before are put back however the solve ends, a write error
+// included.
 class InterruptWatch {
  public:
-  InterruptWatch() : previous_(watch()) {}
+  explicit InterruptWatch(bool terminate)
+      : previous_(watch(SIGINT)), previous_terminate_(terminate ? watch(SIGTERM) : nullptr) {}
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
   InterruptWatch(InterruptWatch&&) = delete;
   InterruptWatch& operator=(InterruptWatch&&) = delete;
-  ~InterruptWatch() { static_cast<void>(std::signal(SIGINT, previous_)); }
+  ~InterruptWatch() {
+    if (previous_terminate_ != nullptr) {
+      static_cast<void>(std::signal(SIGTERM, previous_terminate_));
+    }
+    static_cast<void>(std::signal(SIGINT, previous_));
+  }
 
  private:
   using Handler = void (*)(int);
 
-  // Lowers the flag, then lets Ctrl-C raise it; the handler it replaces.
-  static Handler watch() {
+  // Lowers the flag, then lets `signal` raise it; the handler it replaces.
+  static Handler watch(int signal) {
     interrupted.store(false);
-    return std::signal(SIGINT, on_interrupt);
+    interrupting.store(0);
+    return std::signal(signal, on_interrupt);
   }
 
   Handler previous_;
+  Handler previous_terminate_;
 };
 
 bool error_is_terminal() {
@@ -103,10 +120,21 @@ std::string shortened(std::uint64_t count) {
   return fixed(value, decimals) + kSuffixes.at(suffix);
 }
 
-// The progress line with its numbers written by `count`.
-std::string progress_text(const ProofProgress& progress, double seconds, Count count) {
+// `a + b`, or the most a count holds when that is more.
+std::uint64_t sum(std::uint64_t a, std::uint64_t b) {
+  return a + b < a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+// The progress line with its numbers written by `count`, with the runs before this one
+// when there were any.
+std::string progress_text(const ProofProgress& progress, double seconds, Count count,
+                          const std::optional<EarlierRuns>& earlier) {
   std::string text =
       "Searched " + count(progress.positions) + " positions, " + fixed(seconds, 0) + " s";
+  if (earlier) {
+    text += " (all runs: " + count(sum(progress.positions, earlier->positions)) + ", " +
+            fixed(seconds + earlier->seconds, 0) + " s)";
+  }
   if (progress.question != nullptr) {
     text += std::string("; ") + progress.question + "? proof " + count(progress.proof) +
             ", disproof " + count(progress.disproof);
@@ -130,12 +158,20 @@ const char* verdict(Outcome outcome) {
 struct Progress {
   std::ostream* stream = nullptr;
   Clock::time_point start;
-  std::size_t width = 0;  // of the line last written, to blank what a shorter one leaves
+  std::size_t width = 0;     // of the line last written, to blank what a shorter one leaves
+  std::uint64_t before = 0;  // positions of this run's searches before the one going on
+  std::optional<EarlierRuns> earlier{};  // when the proof was taken up from a file
 };
+
+// The progress line of any run, taken up from a file or not.
+std::string line_of(const ProofProgress& progress, double seconds,
+                    const std::optional<EarlierRuns>& earlier);
 
 void show(const ProofProgress& now, void* context) {
   auto& progress = *static_cast<Progress*>(context);
-  const std::string line = progress_line(now, seconds_since(progress.start));
+  ProofProgress run = now;
+  run.positions = sum(run.positions, progress.before);
+  const std::string line = line_of(run, seconds_since(progress.start), progress.earlier);
   const std::size_t blank = progress.width > line.size() ? progress.width - line.size() : 0;
   *progress.stream << '\r' << line << std::string(blank, ' ') << std::flush;
   progress.width = line.size();
@@ -155,12 +191,11 @@ std::string shortest(double seconds) {
   return text.str();
 }
 
-}  // namespace
-
-std::string progress_line(const ProofProgress& progress, double seconds) {
-  std::string text = progress_text(progress, seconds, exact);
+std::string line_of(const ProofProgress& progress, double seconds,
+                    const std::optional<EarlierRuns>& earlier) {
+  std::string text = progress_text(progress, seconds, exact, earlier);
   if (text.size() > kProgressColumns) {
-    text = progress_text(progress, seconds, shortened);
+    text = progress_text(progress, seconds, shortened, earlier);
   }
   if (text.size() > kProgressColumns) {
     text.resize(kProgressColumns);
@@ -168,21 +203,108 @@ std::string progress_line(const ProofProgress& progress, double seconds) {
   return text;
 }
 
+// Where a solve keeps its proof, and what the file said when the solve began.
+struct Keeper {
+  const ProofKeeping* keeping = nullptr;
+  ProofState state{};  // as saved last, the runs before this one in positions and milliseconds
+  EarlierRuns earlier{};
+};
+
+// Saves the proof of `solver` as it stands after this run's `proof` in `seconds`.
+void save(const Keeper& keeper, Solver& solver, const Proof& proof, double seconds) {
+  ProofState state = keeper.state;
+  state.question = solver.proof_question();
+  state.outcome = proof.outcome;
+  state.positions = sum(keeper.earlier.positions, proof.positions);
+  constexpr double kMilliseconds = 1000;
+  state.milliseconds =
+      static_cast<std::uint64_t>((keeper.earlier.seconds + seconds) * kMilliseconds);
+  save_proof(keeper.keeping->path, state, solver.proof_table());
+}
+
+// The proof of the empty board within `budget`, in stretches that each end at the next save
+// when `keeper` saves so often, the proof saved after each and taken up where it stopped.
+// Its positions are this run's.
+Proof searched(Solver& solver, const Budget& budget, Progress& shown, bool show_progress,
+               Keeper* keeper) {
+  Proof proof;
+  for (;;) {
+    Budget stretch = budget;
+    bool last = true;
+    if (keeper != nullptr && keeper->keeping->every) {
+      const Clock::time_point save_at = Clock::now() + *keeper->keeping->every;
+      if (!budget.deadline || save_at < *budget.deadline) {
+        stretch.deadline = save_at;
+        last = false;
+      }
+    }
+    const Proof part = solver.solve(Position{}, stretch, show_progress ? show : nullptr, &shown);
+    proof = {part.outcome, sum(proof.positions, part.positions)};
+    shown.before = proof.positions;
+    if (proof.outcome || last || (budget.stop != nullptr && budget.stop->load())) {
+      return proof;
+    }
+    try {
+      save(*keeper, solver, proof, seconds_since(shown.start));
+    } catch (const ProofFileError&) {
+      clear(shown);
+      throw;
+    }
+    solver.resume_question(solver.proof_question());
+  }
+}
+
+}  // namespace
+
+std::string progress_line(const ProofProgress& progress, double seconds) {
+  return line_of(progress, seconds, std::nullopt);
+}
+
+std::string progress_line(const ProofProgress& progress, double seconds,
+                          const EarlierRuns& earlier) {
+  return line_of(progress, seconds, earlier);
+}
+
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop,
-                      std::optional<double> seconds, int threads) {
+                      std::optional<double> seconds, int threads,
+                      const std::optional<ProofKeeping>& keeping) {
   Progress shown{&progress, Clock::now()};
   Solver solver(variant, true, threads);
+  Keeper keeper{keeping ? &*keeping : nullptr, ProofState{variant, {}, 0, std::nullopt, 0, 0}};
+  std::optional<ProofState> saved;
+  if (keeping) {
+    saved = load_proof(keeping->path, keeper.state, solver.proof_table());
+  }
+  if (saved) {
+    keeper.state = *saved;
+    constexpr double kMilliseconds = 1000;
+    keeper.earlier = {saved->positions, static_cast<double>(saved->milliseconds) / kMilliseconds};
+    shown.earlier = keeper.earlier;
+    solver.resume_question(saved->question);
+  }
   Budget budget;
   budget.stop = stop;
   if (seconds) {
     budget.deadline = shown.start + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(*seconds));
   }
-  const Proof proof = solver.solve(Position{}, budget, show_progress ? show : nullptr, &shown);
+  const bool ended_before = saved && saved->outcome;
+  const Proof proof =
+      ended_before ? Proof{saved->outcome, 0}
+                   : searched(solver, budget, shown, show_progress, keeping ? &keeper : nullptr);
   clear(shown);
-  const std::string took = std::to_string(proof.positions) + " positions in " +
-                           fixed(seconds_since(shown.start), 2) + " seconds.\n";
+  const double took_seconds = seconds_since(shown.start);
+  std::optional<std::string> unsaved;  // why the proof could not be saved
+  if (keeping && !ended_before) {
+    try {
+      save(keeper, solver, proof, took_seconds);
+    } catch (const ProofFileError& error) {
+      unsaved = error.what();
+    }
+  }
+  const std::string took =
+      std::to_string(proof.positions) + " positions in " + fixed(took_seconds, 2) + " seconds.\n";
   // A failed write leaves its reason in errno; none left from the search must pass for it.
   errno = 0;
   const bool out_of_time = !proof.outcome && (stop == nullptr || !stop->load());
@@ -194,17 +316,32 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   } else {
     out << "Stopped after searching " << took;
   }
+  if (saved) {
+    out << "Over all runs: " << sum(keeper.earlier.positions, proof.positions) << " positions in "
+        << fixed(keeper.earlier.seconds + (ended_before ? 0 : took_seconds), 2) << " seconds.\n";
+  }
   flush_output(out);
+  if (unsaved) {
+    throw ProofFileError(ProofFileError::Kind::unwritable, *unsaved);
+  }
   if (proof.outcome) {
     return 0;
   }
   return out_of_time ? kSolveOutOfTime : kSolveInterrupted;
 }
 
-int run_solve(const Variant& variant, std::optional<double> seconds, int threads) {
-  const InterruptWatch watch;
-  return solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(), &interrupted,
-                           seconds, threads);
+int run_solve(const Variant& variant, std::optional<double> seconds, int threads,
+              const std::optional<ProofKeeping>& keeping) {
+  const InterruptWatch watch(keeping.has_value());
+  try {
+    const int status = solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(),
+                                         &interrupted, seconds, threads, keeping);
+    return status == kSolveInterrupted && interrupting.load() == SIGTERM ? kSolveTerminated
+                                                                         : status;
+  } catch (const ProofFileError& error) {
+    std::cerr << "tictactoe: " << error.what() << '\n' << std::flush;
+    return error.kind() == ProofFileError::Kind::unreadable ? kWrongCommandLine : kCannotWrite;
+  }
 }
 
 }  // namespace ttt
