@@ -125,15 +125,22 @@ std::uint64_t sum(std::uint64_t a, std::uint64_t b) {
   return a + b < a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-// The progress line with its numbers written by `count`, with the runs before this one
-// when there were any.
-std::string progress_text(const ProofProgress& progress, double seconds, Count count,
-                          const std::optional<EarlierRuns>& earlier) {
+// How a progress line tells the runs of a proof taken up again: this run's and all the
+// runs' numbers, or all the runs' alone.
+enum class Runs { this_one, this_one_and_all, all };
+
+// The progress line with its numbers written by `count`, for the runs `runs` after the
+// runs before this one, `earlier`.
+std::string progress_text(const ProofProgress& progress, double seconds, Count count, Runs runs,
+                          const EarlierRuns& earlier) {
+  const std::string all = count(sum(progress.positions, earlier.positions));
+  const std::string all_seconds = fixed(seconds + earlier.seconds, 0);
   std::string text =
-      "Searched " + count(progress.positions) + " positions, " + fixed(seconds, 0) + " s";
-  if (earlier) {
-    text += " (all runs: " + count(sum(progress.positions, earlier->positions)) + ", " +
-            fixed(seconds + earlier->seconds, 0) + " s)";
+      runs == Runs::all
+          ? "Searched " + all + " positions, " + all_seconds + " s in all runs"
+          : "Searched " + count(progress.positions) + " positions, " + fixed(seconds, 0) + " s";
+  if (runs == Runs::this_one_and_all) {
+    text += " (all runs: " + all + ", " + all_seconds + " s)";
   }
   if (progress.question != nullptr) {
     text += std::string("; ") + progress.question + "? proof " + count(progress.proof) +
@@ -191,11 +198,19 @@ std::string shortest(double seconds) {
   return text.str();
 }
 
+// The first of the progress line's forms that fits kProgressColumns: with exact numbers,
+// then shortened ones; for a proof taken up again, this run's and all the runs' numbers,
+// then all the runs' alone. Whatever is still too wide is cut off.
 std::string line_of(const ProofProgress& progress, double seconds,
                     const std::optional<EarlierRuns>& earlier) {
-  std::string text = progress_text(progress, seconds, exact, earlier);
+  const Runs runs = earlier ? Runs::this_one_and_all : Runs::this_one;
+  const EarlierRuns before = earlier.value_or(EarlierRuns{});
+  std::string text = progress_text(progress, seconds, exact, runs, before);
   if (text.size() > kProgressColumns) {
-    text = progress_text(progress, seconds, shortened, earlier);
+    text = progress_text(progress, seconds, shortened, runs, before);
+  }
+  if (text.size() > kProgressColumns && earlier) {
+    text = progress_text(progress, seconds, shortened, Runs::all, before);
   }
   if (text.size() > kProgressColumns) {
     text.resize(kProgressColumns);

@@ -36,7 +36,8 @@ struct EarlierRuns {
 };
 
 // progress_line for a proof taken up again after `earlier`: after this run's positions and
-// seconds, " (all runs: N, T s)" with the earlier runs' added.
+// seconds, " (all runs: N, T s)" with the earlier runs' added; where that is too wide even
+// with its numbers shortened, all the runs' alone: "Searched N positions, T s in all runs".
 std::string progress_line(const ProofProgress& progress, double seconds,
                           const EarlierRuns& earlier);
 

@@ -2,8 +2,11 @@
 // window, read back as the screen a person would see.
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX's
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -349,6 +352,73 @@ TEST_F(TerminalSolve, ShowsProgressOnOneLineAndStopsAtControlC) {
             1)
       << testing::PrintToString(after);
 }
+
+// A proof kept in a file, stopped once its progress is on screen, by Ctrl-C or by SIGTERM.
+struct KeptProofCase {
+  const char* name;
+  bool terminate;  // SIGTERM sent to the game, else Ctrl-C typed
+  int status;
+};
+
+class TerminalKeptProof : public TerminalSolve, public testing::WithParamInterface<KeptProofCase> {
+ protected:
+  // 4x8 with four in a row, a draw: long enough for its progress line to show before it is
+  // proved, short enough to be proved in the test. The same command runs twice: the second
+  // goes on from the file that the first one left.
+  [[nodiscard]] std::string options() const override {
+    const std::string command =
+        " --solve --size=4x8 --line=4 --threads=3 --proof-file='" + proof_path() + "'";
+    return command + "; echo \"" + kExitReport + "$?\"; '" + std::string(test::game_path()) + "'" +
+           command;
+  }
+
+  [[nodiscard]] std::string proof_path() const { return directory() + "/4x8.proof"; }
+
+  // The exit statuses that the shell has reported so far, in order.
+  static std::vector<int> statuses(const Lines& lines) {
+    std::vector<int> found;
+    for (const std::string& line : lines) {
+      if (line.starts_with(kExitReport)) {
+        found.push_back(std::stoi(line.substr(std::string(kExitReport).size())));
+      }
+    }
+    return found;
+  }
+};
+
+TEST_P(TerminalKeptProof, IsSavedWhenStoppedAndTakenUpAgain) {
+  const KeptProofCase& c = GetParam();
+  std::string progress;
+  ASSERT_TRUE(wait_for_progress("", progress));
+  EXPECT_TRUE(test::matches(progress, "Searched # positions, # s; X wins? proof #, disproof #"))
+      << progress << ": a proof from no file tells this run alone";
+  EXPECT_FALSE(std::filesystem::exists(proof_path())) << "nothing saved before the stop";
+  if (c.terminate) {
+    ASSERT_EQ(kill(game_pid(), SIGTERM), 0);
+  } else {
+    press({"C-c"});
+  }
+  EXPECT_EQ(exit_status(), c.status);
+  EXPECT_TRUE(std::filesystem::exists(proof_path())) << "saved when stopped";
+
+  ASSERT_TRUE(wait_until(
+      "the second run's exit status",
+      [](const Lines& lines) { return statuses(lines).size() == 2; }, Capture::with_history));
+  const Lines after = shown(seen());
+  EXPECT_EQ(statuses(seen()), (std::vector<int>{c.status, 0}));
+  const auto verdict = std::ranges::find(after, "Draw with perfect play.");
+  ASSERT_NE(verdict, after.end()) << testing::PrintToString(after);
+  ASSERT_GE(after.end() - verdict, 3);
+  EXPECT_TRUE(test::matches(verdict[1], "Searched # positions in #.# seconds.")) << verdict[1];
+  EXPECT_TRUE(test::matches(verdict[2], "Over all runs: # positions in #.# seconds."))
+      << verdict[2];
+  EXPECT_TRUE(std::filesystem::exists(proof_path())) << "kept once the proof has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, TerminalKeptProof,
+                         testing::Values(KeptProofCase{"ControlC", false, 128 + SIGINT},
+                                         KeptProofCase{"Terminate", true, 128 + SIGTERM}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace ttt

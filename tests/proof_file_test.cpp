@@ -1,0 +1,396 @@
+// Proofs that span several runs: the proof file saved and taken up again, what it refuses,
+// and --solve going on from it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "proof_file.hpp"
+#include "solve_command.hpp"
+#include "solver.hpp"
+#include "solver_proof.hpp"
+#include "support.hpp"
+
+namespace ttt {
+namespace {
+
+// 4x6 with four in a row: a draw, proved in some tens of thousands of positions, enough for
+// a proof to be stopped several times on its way.
+constexpr Variant kDraw{4, 6, 4, false};
+constexpr Variant kXWins{6, 5, 4, false};
+
+// A path of this test's own in the test's temporary folder, with no file there at first.
+std::string fresh_path(const std::string& name) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = testing::TempDir() + "proof_file_test-" + test->test_suite_name() + "-" +
+                           test->name() + "-" + name;
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+  std::filesystem::remove_all(proof_part_path(path), ignored);
+  return path;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What a proof file of `variant` and `position` must say, for load_proof.
+ProofState expecting(const Variant& variant, Position position = {}) {
+  return {variant, position, 0, std::nullopt, 0, 0};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+// One run of --solve on `variant` with the proof file at `path`: its status and output. A
+// `stopped` run has its stop flag raised from the start: it searches until it first looks
+// at the flag, a fixed number of positions on one thread.
+struct SolveRun {
+  int status = -1;
+  std::string out;
+};
+
+SolveRun solve(const Variant& variant, const std::string& path, bool stopped,
+               std::optional<std::chrono::steady_clock::duration> every = std::nullopt) {
+  const std::atomic<bool> stop{stopped};
+  std::ostringstream out;
+  std::ostringstream progress;
+  SolveRun run;
+  run.status = solve_empty_board(variant, out, progress, false, &stop, std::nullopt, 1,
+                                 ProofKeeping{path, every});
+  run.out = out.str();
+  return run;
+}
+
+// The positions that the first line of `out` says this run searched.
+std::uint64_t positions_in(const std::string& out) {
+  const std::size_t digits = out.find_first_of("0123456789");
+  return digits == std::string::npos ? 0 : std::stoull(out.substr(digits));
+}
+
+// A proof stopped and taken up again, once or many times, ends with the value of a proof
+// run straight through, and all the runs together count as they went. After one stop the
+// run that finishes it searches fewer positions than a fresh proof. (After many, it may
+// search more: each run starts again from the root, with thresholds the stopped search
+// had worked out along its path.)
+TEST(ProofFile, AProofStoppedAndTakenUpAgainEndsAsOneRunStraight) {
+  struct Case {
+    const char* name;
+    Variant variant;
+    int stops;
+    const char* verdict;
+  };
+  for (const Case& c : {Case{"Draw", kDraw, 1, "Draw with perfect play.\n"},
+                        Case{"XWins", kXWins, 1, "X wins with perfect play.\n"},
+                        Case{"DrawStoppedOften", kDraw, 20, "Draw with perfect play.\n"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fresh_path(c.name);
+    std::ostringstream straight_out;
+    std::ostringstream progress;
+    ASSERT_EQ(solve_empty_board(c.variant, straight_out, progress, false, nullptr), 0);
+    const std::string straight = straight_out.str();
+    ASSERT_TRUE(straight.starts_with(c.verdict)) << straight;
+    const std::uint64_t fresh = positions_in(straight.substr(straight.find('\n')));
+
+    std::uint64_t stopped_positions = 0;
+    for (int stop = 0; stop < c.stops; ++stop) {
+      const SolveRun stopped = solve(c.variant, path, true);
+      ASSERT_EQ(stopped.status, kSolveInterrupted) << stopped.out;
+      ASSERT_TRUE(std::filesystem::exists(path)) << "saved when stopped";
+      EXPECT_FALSE(std::filesystem::exists(proof_part_path(path)));
+      stopped_positions += positions_in(stopped.out);
+    }
+    ASSERT_GT(stopped_positions, 0U);
+    const SolveRun last = solve(c.variant, path, false);
+    ASSERT_EQ(last.status, 0) << last.out;
+    ASSERT_TRUE(last.out.starts_with(c.verdict)) << last.out;
+    const std::string rest = last.out.substr(last.out.find('\n') + 1);
+    EXPECT_TRUE(test::matches(rest,
+                              "Searched # positions in #.# seconds.\n"
+                              "Over all runs: # positions in #.# seconds.\n"))
+        << rest;
+    const std::uint64_t finishing = positions_in(rest);
+    if (c.stops == 1) {
+      EXPECT_LT(finishing, fresh) << "the saved table spares the finishing run some work";
+    }
+    EXPECT_EQ(positions_in(rest.substr(rest.find("Over all runs"))), stopped_positions + finishing);
+
+    // The ended proof is kept, and told again at once, with no search.
+    const SolveRun again = solve(c.variant, path, false);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.out.starts_with(c.verdict)) << again.out;
+    EXPECT_EQ(positions_in(again.out.substr(again.out.find('\n'))), 0U) << again.out;
+  }
+}
+
+// Saves every so often while the search goes on give the same value, and the file they
+// leave is the ended proof.
+TEST(ProofFile, SavesInBetweenChangeNothingOfTheValue) {
+  const std::string path = fresh_path("every");
+  const SolveRun run = solve(kDraw, path, false, std::chrono::milliseconds(1));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(
+      test::matches(run.out, "Draw with perfect play.\nSearched # positions in #.# seconds.\n"))
+      << run.out << "a fresh proof file adds no line of earlier runs";
+  Solver solver(kDraw);
+  const std::optional<ProofState> saved = load_proof(path, expecting(kDraw), solver.proof_table());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->outcome, Outcome::draw);
+  EXPECT_EQ(saved->positions, positions_in(run.out));
+}
+
+// A solve stopped in its second question (whether the other side wins) says so; saved and
+// read back, that question is taken up by a new solver, which gives the value of a solve
+// straight through.
+TEST(ProofFile, KeepsTheQuestionAProofIsOn) {
+  // O to move, and it cannot win: the proof goes on to whether X does.
+  const Position position = test::position_from(kDraw, "X...../....../....../......");
+  Solver straight(kDraw, true, 1);
+  const Proof value = straight.solve(position, {});
+  ASSERT_TRUE(value.outcome);
+
+  Solver stopped(kDraw, true, 1);
+  const std::atomic<bool> stop{true};
+  const Budget budget{std::nullopt, &stop};
+  for (int run = 0; run < 100000 && stopped.proof_question() == 0; ++run) {
+    stopped.resume_question(stopped.proof_question());
+    ASSERT_FALSE(stopped.solve(position, budget).outcome) << "the first question answered yes";
+  }
+  ASSERT_EQ(stopped.proof_question(), 1);
+  const std::string path = fresh_path("question");
+  ProofState state = expecting(kDraw, position);
+  state.question = stopped.proof_question();
+  save_proof(path, state, stopped.proof_table());
+
+  Solver taken_up(kDraw, true, 1);
+  const std::optional<ProofState> saved =
+      load_proof(path, expecting(kDraw, position), taken_up.proof_table());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->question, 1);
+  taken_up.resume_question(saved->question);
+  const Proof rest = taken_up.solve(position, {});
+  EXPECT_EQ(rest.outcome, value.outcome);
+  EXPECT_LT(rest.positions, value.positions) << "the first question is not asked again";
+}
+
+// What a proof file holds for the tests of what is refused: a stopped proof of kDraw.
+class RefusedFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fresh_path("refused");
+    ASSERT_EQ(solve(kDraw, path_, true).status, kSolveInterrupted);
+    saved_ = contents(path_);
+    ASSERT_GT(saved_.size(), 60U + 8U);
+  }
+
+  // Loads `bytes` as a proof file expecting `expected`, into a table of `bits`; the
+  // message of the refusal, or "" when taken. A refused file leaves the table empty.
+  std::string refusal(const std::string& bytes, const ProofState& expected, int bits) {
+    write_file(path_, bytes);
+    search::ProofTable table(bits);
+    try {
+      static_cast<void>(load_proof(path_, expected, table));
+    } catch (const ProofFileError& error) {
+      EXPECT_EQ(error.kind(), ProofFileError::Kind::unreadable);
+      for (std::uint64_t slot = 0; slot < (std::uint64_t{1} << bits); ++slot) {
+        if (table.words(slot).work != 0) {
+          ADD_FAILURE() << "slot " << slot << " taken from a refused file";
+          break;
+        }
+      }
+      const std::string what = error.what();
+      EXPECT_TRUE(what.starts_with(path_ + ": ")) << what;
+      return what.substr(what.find(": ") + 2);
+    }
+    return "";
+  }
+
+  [[nodiscard]] int bits() const { return Solver(kDraw).proof_table().bits(); }
+
+  std::string path_;
+  std::string saved_;
+};
+
+// FNV-1a, as the file's checksum: to make files whose checksum matches what they hold.
+std::uint64_t fnv(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char byte : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// `bytes` with its checksum made again, so that only what they hold can be wrong.
+std::string resealed(std::string bytes) {
+  bytes.resize(bytes.size() - 8);
+  std::uint64_t sum = fnv(bytes);
+  for (int byte = 0; byte < 8; ++byte) {
+    bytes += static_cast<char>(sum & 0xff);
+    sum >>= 8;
+  }
+  return bytes;
+}
+
+std::string with_byte(std::string bytes, std::size_t at, char value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
+TEST_F(RefusedFile, TakesTheFileAsSaved) {
+  EXPECT_EQ(refusal(saved_, expecting(kDraw), bits()), "");
+}
+
+TEST_F(RefusedFile, RefusesAFileCutOffAnywhere) {
+  constexpr const char* kHeaderCut = "is cut off before the end of its header";
+  constexpr const char* kBodyCut = "is cut off: it ends before its last entry and its checksum";
+  const struct {
+    std::size_t size;
+    const char* refusal;
+  } cuts[] = {{0, "is not a proof file of tictactoe --solve"},
+              {3, kHeaderCut},
+              {30, kHeaderCut},
+              {59, kHeaderCut},
+              {60, kBodyCut},
+              {60 + 28 * 3 + 5, kBodyCut},
+              {saved_.size() - 8, kBodyCut},
+              {saved_.size() - 1, kBodyCut}};
+  for (const auto& cut : cuts) {
+    EXPECT_EQ(refusal(saved_.substr(0, cut.size), expecting(kDraw), bits()), cut.refusal)
+        << cut.size;
+  }
+}
+
+TEST_F(RefusedFile, RefusesADamagedFile) {
+  constexpr const char* kChecksum = "is damaged: its checksum does not match";
+  const std::size_t last = saved_.size() - 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* refusal;
+  } cases[] = {
+      {"OtherFile", "(;GM[1]FF[4]SZ[3])\n", "is not a proof file of tictactoe --solve"},
+      {"Magic", with_byte(saved_, 0, 't'), "is not a proof file of tictactoe --solve"},
+      {"Version", with_byte(saved_, 8, 2), "was saved by another version of tictactoe"},
+      {"PositionsCount", with_byte(saved_, 40, '\x55'), kChecksum},
+      {"AnEntry", with_byte(saved_, 60 + 28 * 2 + 9, '\x01'), kChecksum},
+      {"TheLastEntry", with_byte(saved_, last - 8, static_cast<char>(saved_[last - 8] ^ 1)),
+       kChecksum},
+      {"TheChecksum", with_byte(saved_, last, static_cast<char>(saved_[last] ^ 0x80)), kChecksum},
+      {"EntriesCount", with_byte(saved_, 52, static_cast<char>(saved_[52] + 1)),
+       "is cut off: it ends before its last entry and its checksum"},
+      {"HugeEntriesCount", with_byte(saved_, 59, '\x7f'),
+       "is damaged: it counts more entries than its table holds"},
+      {"MoreAfterIt", saved_ + '\0', "is damaged: it goes on past its checksum"},
+      {"QuestionOutOfRange", resealed(with_byte(saved_, 33, 2)),
+       "is damaged: it holds values that no save writes"},
+      {"AnswerWithoutItsQuestion", resealed(with_byte(saved_, 34, 1)),
+       "is damaged: it holds values that no save writes"},
+      {"EntryPastTheTable", resealed(with_byte(saved_, 63, '\x7f')),
+       "is damaged: it holds values that no save writes"},
+      {"EntriesOutOfOrder",
+       resealed(saved_.substr(0, 60) + saved_.substr(60 + 28, 28) + saved_.substr(60, 28) +
+                saved_.substr(60 + 56)),
+       "is damaged: it holds values that no save writes"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(c.bytes, expecting(kDraw), bits()), c.refusal) << c.name;
+  }
+}
+
+TEST_F(RefusedFile, RefusesTheProofOfAnotherBoard) {
+  constexpr const char* kOther = "is the proof of another board, line or position";
+  EXPECT_EQ(refusal(saved_, expecting({6, 4, 4, false}), bits()), kOther);
+  EXPECT_EQ(refusal(saved_, expecting({4, 6, 3, false}), bits()), kOther);
+  EXPECT_EQ(refusal(saved_, expecting({4, 6, 4, true}), bits()), kOther);
+  EXPECT_EQ(refusal(saved_, expecting(kDraw, {1, 0}), bits()), kOther);
+  EXPECT_EQ(refusal(saved_, expecting(kDraw), bits() - 1),
+            "holds a table of another size than this build's");
+}
+
+// --solve says nothing on its output for a refused file and leaves the file as it was.
+TEST_F(RefusedFile, SolveLeavesARefusedFileAsItWas) {
+  const std::string damaged = with_byte(saved_, 70, static_cast<char>(saved_[70] ^ 4));
+  write_file(path_, damaged);
+  std::ostringstream out;
+  std::ostringstream progress;
+  EXPECT_THROW(static_cast<void>(solve_empty_board(kDraw, out, progress, false, nullptr,
+                                                   std::nullopt, 1, ProofKeeping{path_, {}})),
+               ProofFileError);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(contents(path_), damaged);
+}
+
+// A save that cannot be written keeps the last one whole, and says so.
+TEST_F(RefusedFile, AFailedSaveKeepsTheLastOne) {
+  std::filesystem::create_directory(proof_part_path(path_));  // where the save is written
+  Solver solver(kDraw);
+  const std::optional<ProofState> state = load_proof(path_, expecting(kDraw), solver.proof_table());
+  ASSERT_TRUE(state);
+  try {
+    save_proof(path_, *state, solver.proof_table());
+    ADD_FAILURE() << "saved where no file can be written";
+  } catch (const ProofFileError& error) {
+    EXPECT_EQ(error.kind(), ProofFileError::Kind::unwritable);
+    EXPECT_TRUE(std::string(error.what()).starts_with(path_ + ": cannot be written: "))
+        << error.what();
+  }
+  EXPECT_EQ(contents(path_), saved_);
+  std::filesystem::remove(proof_part_path(path_));
+}
+
+// The progress line of a proof taken up again: this run's numbers, then all the runs', or
+// where that is too wide, all the runs' alone; never wider than the terminal.
+struct EarlierCase {
+  const char* name;
+  ProofProgress progress;
+  double seconds;
+  EarlierRuns earlier;
+  std::string line;
+};
+
+class ProgressAfterEarlierRuns : public testing::TestWithParam<EarlierCase> {};
+
+TEST_P(ProgressAfterEarlierRuns, TellsAllTheRuns) {
+  const EarlierCase& c = GetParam();
+  const std::string line = progress_line(c.progress, c.seconds, c.earlier);
+  EXPECT_EQ(line, c.line);
+  EXPECT_LE(line.size(), kProgressColumns);
+}
+
+constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProgressAfterEarlierRuns,
+    testing::Values(
+        EarlierCase{"BothWhereTheyFit",
+                    {12, "X wins", 3, 4},
+                    1.2,
+                    {30, 2.4},
+                    "Searched 12 positions, 1 s (all runs: 42, 4 s); X wins? proof 3, disproof 4"},
+        EarlierCase{"AllRunsAloneWhereBothDoNot",
+                    {1234, "X wins", 3, 41},
+                    12.4,
+                    {100000, 3600},
+                    "Searched 101234 positions, 3612 s in all runs; X wins? proof 3, disproof 41"},
+        EarlierCase{"ShortenedThenCut",
+                    {kMost, "O wins", kMost, kMost},
+                    86400,
+                    {kMost, 864000},
+                    "Searched 18.4E positions, 950400 s in all runs; O wins? proof 18.4E, "
+                    "disproof 1"}),
+    test::CaseName());
+
+}  // namespace
+}  // namespace ttt
