@@ -116,5 +116,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ctrl-C, `Ctrl-\\`, and the signals TERM and HUP", true}),
     test::CaseName());
 
+// What --proof-file keeps and when it saves, the same in all three.
+INSTANTIATE_TEST_SUITE_P(
+    ProofFile, KeysDocumented,
+    testing::Values(
+        SayingCase{"UsageSavedHoweverItEnds", Document::usage,
+                   "save it there however the solve ends, by Ctrl-C or SIGTERM (status 143) too",
+                   true},
+        SayingCase{"UsageKept", Document::usage,
+                   "FILE is kept, to tell an ended proof again at once", true},
+        SayingCase{"ManualRenamed", Document::manual,
+                   "Each save is written to FILE.part and then renamed over FILE", true},
+        SayingCase{"ManualKept", Document::manual,
+                   "The file is kept once the proof has ended: a run with it tells the value "
+                   "again at once.",
+                   true},
+        SayingCase{"ManualRefused", Document::manual,
+                   "is refused with one line that names it, and status 2", true},
+        SayingCase{"ReadmeRenamed", Document::readme,
+                   "Each save is written to `FILE.part` and renamed over FILE", true},
+        SayingCase{"ReadmeKept", Document::readme,
+                   "The file is kept when the proof has ended, so that a run with it tells the "
+                   "value again at once.",
+                   true},
+        SayingCase{"ReadmeLastLine", Document::readme, "`Over all runs: N positions in T seconds.`",
+                   true}),
+    test::CaseName());
+
 }  // namespace
 }  // namespace ttt

@@ -64,6 +64,8 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.review, c.settings.review);
     EXPECT_EQ(line.settings.resume, c.settings.resume);
     EXPECT_EQ(line.settings.threads, c.settings.threads);
+    EXPECT_EQ(line.settings.proof_file, c.settings.proof_file);
+    EXPECT_EQ(line.settings.save_minutes, c.settings.save_minutes);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -757,6 +759,94 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--th' is ambiguous; possibilities: '--think' '--threads'"}),
     test::CaseName());
 
+// --solve's proof file: a name, and minutes between saves; both only with --solve in
+// normal play, and --proof-every only with a file to save.
+const std::string kMinutesExpected = ": expected minutes, a whole number from 1 to 1440";
+
+INSTANTIATE_TEST_SUITE_P(
+    ProofFileOptions, ParseCommandLine,
+    testing::Values(
+        ParseCase{"ProofFile",
+                  {"--solve", "--size=8", "--proof-file=8x8.proof"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.solve = true;
+                    s.variant = Variant{8, 8, 5, false};
+                    s.proof_file = "8x8.proof";
+                  }),
+                  ""},
+        ParseCase{"ProofFileSavedEveryHour",
+                  {"--solve", "--proof-file", "p", "--proof-every=60"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.solve = true;
+                    s.proof_file = "p";
+                    s.save_minutes = 60;
+                  }),
+                  ""},
+        ParseCase{"ProofEveryAtTheMost",
+                  {"--proof-every=1440", "--proof-file=p", "--solve"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.solve = true;
+                    s.proof_file = "p";
+                    s.save_minutes = 1440;
+                  }),
+                  ""},
+        ParseCase{"ProofFileEmpty",
+                  {"--solve", "--proof-file="},
+                  kError,
+                  {},
+                  "invalid value '' for --proof-file: expected the name of a file"},
+        ParseCase{"ProofEveryZero",
+                  {"--solve", "--proof-file=p", "--proof-every=0"},
+                  kError,
+                  {},
+                  "invalid value '0' for --proof-every" + kMinutesExpected},
+        ParseCase{"ProofEveryPastADay",
+                  {"--solve", "--proof-file=p", "--proof-every=1441"},
+                  kError,
+                  {},
+                  "invalid value '1441' for --proof-every" + kMinutesExpected},
+        ParseCase{"ProofEveryFraction",
+                  {"--solve", "--proof-file=p", "--proof-every=0.5"},
+                  kError,
+                  {},
+                  "invalid value '0.5' for --proof-every" + kMinutesExpected},
+        ParseCase{"ProofFileWithoutSolve",
+                  {"--proof-file=p"},
+                  kError,
+                  {},
+                  "--proof-file can only be used with --solve"},
+        ParseCase{"ProofEveryWithoutSolve",
+                  {"--size=4", "--proof-every=5"},
+                  kError,
+                  {},
+                  "--proof-every can only be used with --solve"},
+        ParseCase{"ProofEveryWithoutAFile",
+                  {"--solve", "--proof-every=5"},
+                  kError,
+                  {},
+                  "--proof-every can only be used with --proof-file"},
+        ParseCase{"ProofFileInMisere",
+                  {"--solve", "--misere", "--proof-file=p"},
+                  kError,
+                  {},
+                  "--proof-file cannot be used with --misere: that search keeps no table of "
+                  "proofs to save"},
+        ParseCase{"ProofFileWithReplay",
+                  {"--replay=g.sgf", "--proof-file=p"},
+                  kError,
+                  {},
+                  "--replay cannot be used with --proof-file: it plays no game, it shows the "
+                  "record's games"},
+        ParseCase{"ProofOptionsAmbiguous",
+                  {"--proof=p"},
+                  kError,
+                  {},
+                  "option '--proof' is ambiguous; possibilities: '--proof-file' '--proof-every'"}),
+    test::CaseName());
+
 // With no --threads the search takes one thread for each processor, and at least one.
 TEST(DefaultThreads, AreTheMachinesProcessors) {
   const CommandLine line = parse({"--size=4"});
@@ -996,6 +1086,8 @@ TEST(CommandLineRun, HelpNamesEveryOptionAndExitStatus) {
                            "--misere",
                            "--think=SECONDS",
                            "--solve",
+                           "--proof-file=FILE",
+                           "--proof-every=MINUTES",
                            "--full-screen",
                            "--host[=[ADDRESS:]PORT]",
                            "--connect=HOST[:PORT]",

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "proof_file.hpp"
 #include "solve_command.hpp"
@@ -348,6 +349,43 @@ TEST_F(RefusedFile, AFailedSaveKeepsTheLastOne) {
   }
   EXPECT_EQ(contents(path_), saved_);
   std::filesystem::remove(proof_part_path(path_));
+}
+
+// Through the program: a refused file is told in one line, with status 2 and nothing on
+// standard output; a file that cannot be saved is told after the verdict, with status 3;
+// a proof kept is told again from its file at once.
+TEST(ProofFileRun, TellsWhatBecameOfTheFile) {
+  const std::string path = fresh_path("run");
+  const std::vector<std::string> solve{"--solve", "--size=4x5", "--line=4", "--threads=1",
+                                       "--proof-file=" + path};
+  constexpr const char* kVerdict =
+      "Draw with perfect play.\nSearched # positions in #.# seconds.\n";
+
+  write_file(path, "1 1\n2 2\n");
+  const test::Run refused = test::run_game(solve, "");
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "tictactoe: " + path + ": is not a proof file of tictactoe --solve\n");
+
+  std::filesystem::remove(path);
+  const test::Run first = test::run_game(solve, "");
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_TRUE(test::matches(first.out, kVerdict)) << first.out;
+  EXPECT_EQ(first.err, "");
+  const test::Run again = test::run_game(solve, "");
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_TRUE(test::matches(again.out,
+                            std::string(kVerdict) + "Over all runs: # positions in #.# seconds.\n"))
+      << again.out;
+
+  const std::string nowhere = path + "-folder/proof";
+  std::vector<std::string> unsaved = solve;
+  unsaved.back() = "--proof-file=" + nowhere;
+  const test::Run failed = test::run_game(unsaved, "");
+  EXPECT_EQ(failed.exit_code, 3);
+  EXPECT_TRUE(test::matches(failed.out, kVerdict)) << failed.out;
+  EXPECT_EQ(failed.err,
+            "tictactoe: " + nowhere + ": cannot be written: No such file or directory\n");
 }
 
 // The progress line of a proof taken up again: this run's numbers, then all the runs', or
