@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -38,10 +39,9 @@ constexpr std::uint8_t kAnsweredNo = 1;
 // FNV-1a over `bytes`, on from `hash`: every byte changed, dropped or moved changes it.
 std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ULL) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-  for (const char byte : bytes) {
-    hash = (hash ^ static_cast<unsigned char>(byte)) * kPrime;
-  }
-  return hash;
+  return std::accumulate(bytes.begin(), bytes.end(), hash, [](std::uint64_t sum, char byte) {
+    return (sum ^ static_cast<unsigned char>(byte)) * kPrime;
+  });
 }
 
 std::uint8_t outcome_byte(const std::optional<Outcome>& outcome) {

@@ -170,15 +170,13 @@ struct Progress {
   std::optional<EarlierRuns> earlier{};  // when the proof was taken up from a file
 };
 
-// The progress line of any run, taken up from a file or not.
-std::string line_of(const ProofProgress& progress, double seconds,
-                    const std::optional<EarlierRuns>& earlier);
-
 void show(const ProofProgress& now, void* context) {
   auto& progress = *static_cast<Progress*>(context);
   ProofProgress run = now;
   run.positions = sum(run.positions, progress.before);
-  const std::string line = line_of(run, seconds_since(progress.start), progress.earlier);
+  const double seconds = seconds_since(progress.start);
+  const std::string line = progress.earlier ? progress_line(run, seconds, *progress.earlier)
+                                            : progress_line(run, seconds);
   const std::size_t blank = progress.width > line.size() ? progress.width - line.size() : 0;
   *progress.stream << '\r' << line << std::string(blank, ' ') << std::flush;
   progress.width = line.size();
