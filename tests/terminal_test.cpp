@@ -363,16 +363,26 @@ struct KeptProofCase {
 class TerminalKeptProof : public TerminalSolve, public testing::WithParamInterface<KeptProofCase> {
  protected:
   // 4x8 with four in a row, a draw: long enough for its progress line to show before it is
-  // proved, short enough to be proved in the test. The same command runs twice: the second
-  // goes on from the file that the first one left.
+  // proved, short enough to be proved in the test, however slowly while it goes on. The same
+  // command runs twice: the second goes on from the file that the first one left.
   [[nodiscard]] std::string options() const override {
     const std::string command =
-        " --solve --size=4x8 --line=4 --threads=3 --proof-file='" + proof_path() + "'";
+        " --solve --size=4x8 --line=4 --threads=2 --proof-file='" + proof_path() + "'";
     return command + "; echo \"" + kExitReport + "$?\"; '" + std::string(test::game_path()) + "'" +
            command;
   }
 
   [[nodiscard]] std::string proof_path() const { return directory() + "/4x8.proof"; }
+
+  // The progress line of a run that went on from the file, or "".
+  static std::string resumed_progress(const Lines& lines) {
+    for (const std::string& line : progress_in(lines)) {
+      if (line.find(" all runs") != std::string::npos) {
+        return line;
+      }
+    }
+    return "";
+  }
 
   // The exit statuses that the shell has reported so far, in order.
   static std::vector<int> statuses(const Lines& lines) {
@@ -401,9 +411,23 @@ TEST_P(TerminalKeptProof, IsSavedWhenStoppedAndTakenUpAgain) {
   EXPECT_EQ(exit_status(), c.status);
   EXPECT_TRUE(std::filesystem::exists(proof_path())) << "saved when stopped";
 
-  ASSERT_TRUE(wait_until(
-      "the second run's exit status",
-      [](const Lines& lines) { return statuses(lines).size() == 2; }, Capture::with_history));
+  // The second run goes on from the file, for as long as its progress line moves: that
+  // line tells all the runs.
+  std::string last;
+  for (;;) {
+    ASSERT_TRUE(wait_until(
+        "the second run's progress or its end",
+        [&](const Lines& raw) {
+          const std::string now = resumed_progress(shown(raw));
+          return statuses(raw).size() == 2 || (!now.empty() && now != last);
+        },
+        Capture::with_history));
+    if (statuses(seen()).size() == 2) {
+      break;
+    }
+    last = resumed_progress(shown(seen()));
+    EXPECT_NE(last.find("; X wins? proof "), std::string::npos) << last;
+  }
   const Lines after = shown(seen());
   EXPECT_EQ(statuses(seen()), (std::vector<int>{c.status, 0}));
   const auto verdict = std::ranges::find(after, "Draw with perfect play.");
