@@ -31,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Raised by the SIGINT handler, which can reach nothing but globals, with the signal.
+// Raised by the signal handler (SIGINT, and SIGTERM with a proof file), which can reach
+// nothing but globals; `interrupting` is the signal that raised it.
 std::atomic<bool> interrupted{false};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<int> interrupting{0};      // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
