@@ -127,8 +127,8 @@ MisereProver::Status MisereProver::searched_through(int loser) {
 // The moves in the order tried: the cells in the fewest and emptiest lines first, since
 // in misère each mark a side adds to a line that either side can still complete helps
 // the other side.
-int MisereProver::ordered(Cells moves, std::array<int, kMaxCells>& list) const {
-  const int count = search_.order(moves, kNoCell, list);
+int MisereProver::ordered(Cells cells, std::array<int, kMaxCells>& list) const {
+  const int count = search_.order(cells, kNoCell, list);
   // std::reverse(list.begin(), list.begin() + count);
   return count;
 }

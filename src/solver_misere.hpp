@@ -61,7 +61,7 @@ class MisereProver {
 
   [[nodiscard]] Node expand(int loser) const;
   [[nodiscard]] bool never_loses(bool loser_moves) const;
-  int ordered(Cells moves, std::array<int, kMaxCells>& list) const;
+  int ordered(Cells cells, std::array<int, kMaxCells>& list) const;
   Numbers first_numbers(int cell);
   Status searched_through(int loser);
   Numbers search(int loser, std::uint32_t phi_limit, std::uint32_t delta_limit);
