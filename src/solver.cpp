@@ -18,8 +18,6 @@ namespace {
 
 using search::Scoring;
 
-// Misère boards of up to this many cells are proved by alpha-beta, quicker there.
-constexpr int kMisereAlphaBetaCells = 16;
 using search::Search;
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
@@ -174,9 +172,21 @@ Choice deepening_move(Search& search) {
 const char* const kWinQuestion[] = {"X wins", "O wins"};     // NOLINT(*-avoid-c-arrays)
 const char* const kLoseQuestion[] = {"X loses", "O loses"};  // NOLINT(*-avoid-c-arrays)
 
+// Misère boards of up to this many cells are proved by alpha-beta, quicker there.
+constexpr int kMisereAlphaBetaCells = 16;
+// Misère boards above kMisereAlphaBetaCells that alpha-beta still proves sooner than the
+// proof search, measured side by side: rows, columns, line (and the board turned).
+constexpr std::array<std::array<int, 3>, 2> kMisereAlphaBetaBoards{{{5, 5, 5}, {3, 7, 3}}};
+
 // Whether misère's proof search proves `variant`'s positions sooner than alpha-beta.
 constexpr bool misere_by_proof(const Variant& variant) {
-  return variant.misere && variant.cells() > kMisereAlphaBetaCells;
+  const auto is = [&](const std::array<int, 3>& board) {
+    const auto [rows, columns, line] = board;
+    return line == variant.line && ((rows == variant.rows && columns == variant.columns) ||
+                                    (rows == variant.columns && columns == variant.rows));
+  };
+  return variant.misere && variant.cells() > kMisereAlphaBetaCells &&
+         std::ranges::none_of(kMisereAlphaBetaBoards, is);
 }
 
 // Whether `budget` is spent: its time up, or its stop flag raised.
@@ -552,7 +562,7 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
     }
     search_->begin({budget});
   }
-  if (variant_.misere && !searched_to_the_end(variant_) && use_table_) {
+  if (misere_by_proof(variant_) && !searched_to_the_end(variant_) && use_table_) {
     if (const std::optional<Choice> choice = misere_choice(budget)) {
       return *choice;
     }

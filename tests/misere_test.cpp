@@ -126,8 +126,9 @@ struct Sample {
 
 class RandomPositions : public testing::TestWithParam<Sample> {};
 
-// Positions of random games, proved by proof numbers all the way and again by alpha-beta:
-// the same value every time, with wins and draws among them.
+// Positions of random games, proved by proof numbers all the way and again by alpha-beta
+// (and by the solver, which proves the boards above 16 cells by its own mix): the same
+// value every time, with wins and draws among them.
 TEST_P(RandomPositions, ProveTheValueThatAlphaBetaFinds) {
   const Sample& sample = GetParam();
   const Variant& variant = sample.variant;
@@ -139,6 +140,9 @@ TEST_P(RandomPositions, ProveTheValueThatAlphaBetaFinds) {
     const Position position = random_position(variant, marks, random);
     const Outcome value = alpha_beta_value(variant, position);
     ASSERT_EQ(prover.value(position), value) << "x " << position.x << " o " << position.o;
+    if (variant.cells() > 16) {
+      EXPECT_EQ(Solver(variant).solve(position, {}).outcome, value) << "the solver";
+    }
     ++seen.at(static_cast<int>(value));
   }
   EXPECT_GT(seen[static_cast<int>(Outcome::x_wins)] + seen[static_cast<int>(Outcome::o_wins)], 0);
