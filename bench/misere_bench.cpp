@@ -1,5 +1,6 @@
 // Misère's proofs of the empty board: the proof-number search that --solve runs beside
-// the alpha-beta that proved misère before it, in one run, each capped in time. A case
+// the alpha-beta that proved misère before it, in one run, each capped in time (the cap
+// counts from the start of each question). A case
 // reports the positions searched, whether it proved the value within its cap, and the
 // value (0: X wins, 1: a draw, 2: O wins; -1: none). The larger boards (proof/) take
 // minutes and are run by hand:
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "solver.hpp"
+#include "solver_misere.hpp"
 #include "solver_search.hpp"
 
 namespace {
@@ -37,16 +39,32 @@ void count(benchmark::State& state, std::uint64_t positions, std::optional<Outco
   state.counters["value"] = value ? static_cast<int>(*value) : -1;
 }
 
-// --solve's search: proof numbers, alpha-beta in a window of one point below them.
+// The proof search that --solve runs on most misère boards above 16 cells (proof numbers,
+// alpha-beta in a window of one point below them), on every board: whether O is forced to
+// complete a line, then whether X is.
 void proof_numbers(benchmark::State& state) {
   const Variant variant = variant_of(state);
-  ttt::Proof proof;
+  std::uint64_t positions = 0;
+  std::optional<Outcome> value;
   for (auto _ : state) {
-    ttt::Solver solver(variant);
-    proof = solver.solve({}, capped());
-    benchmark::DoNotOptimize(proof);
+    ttt::search::Search search(variant, true);
+    ttt::search::MisereProver prover(search);
+    search.set({});
+    search.begin({capped()});
+    const std::optional<bool> o_loses = prover.prove(1, "O loses");
+    positions = search.positions();
+    value = o_loses ? std::optional{Outcome::x_wins} : std::nullopt;
+    if (o_loses == false) {
+      search.begin({capped()});
+      const std::optional<bool> x_loses = prover.prove(0, "X loses");
+      positions += search.positions();
+      value = !x_loses   ? std::nullopt
+              : *x_loses ? std::optional{Outcome::o_wins}
+                         : std::optional{Outcome::draw};
+    }
+    benchmark::DoNotOptimize(value);
   }
-  count(state, proof.positions, proof.outcome);
+  count(state, positions, value);
 }
 
 // Alpha-beta over the value of the whole game, with the table of positions: how misère

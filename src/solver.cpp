@@ -17,7 +17,6 @@ namespace ttt {
 namespace {
 
 using search::Scoring;
-
 using search::Search;
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
