@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "book.hpp"
+#include "solver_misere.hpp"
 #include "solver_proof.hpp"
 #include "solver_search.hpp"
 
@@ -168,7 +169,25 @@ Choice deepening_move(Search& search) {
   return choice;
 }
 
-const char* const kWinQuestion[] = {"X wins", "O wins"};  // NOLINT(*-avoid-c-arrays)
+const char* const kWinQuestion[] = {"X wins", "O wins"};     // NOLINT(*-avoid-c-arrays)
+const char* const kLoseQuestion[] = {"X loses", "O loses"};  // NOLINT(*-avoid-c-arrays)
+
+// Misère boards of up to this many cells are proved by alpha-beta, quicker there.
+constexpr int kMisereAlphaBetaCells = 16;
+// Misère boards above kMisereAlphaBetaCells that alpha-beta still proves sooner than the
+// proof search, measured side by side: rows, columns, line (and the board turned).
+constexpr std::array<std::array<int, 3>, 2> kMisereAlphaBetaBoards{{{5, 5, 5}, {3, 7, 3}}};
+
+// Whether misère's proof search proves `variant`'s positions sooner than alpha-beta.
+constexpr bool misere_by_proof(const Variant& variant) {
+  const auto is = [&](const std::array<int, 3>& board) {
+    const auto [rows, columns, line] = board;
+    return line == variant.line && ((rows == variant.rows && columns == variant.columns) ||
+                                    (rows == variant.columns && columns == variant.rows));
+  };
+  return variant.misere && variant.cells() > kMisereAlphaBetaCells &&
+         std::ranges::none_of(kMisereAlphaBetaBoards, is);
+}
 
 // Whether `budget` is spent: its time up, or its stop flag raised.
 bool spent(const Budget& budget) {
@@ -227,6 +246,50 @@ std::optional<Outcome> Solver::proved_outcome(Position position) {
     return std::nullopt;
   }
   return *loses ? winner(1 - mover) : Outcome::draw;
+}
+
+// Misère by proof numbers: first whether the other side is forced to make a line, then
+// whether the side to move is.
+std::optional<Outcome> Solver::misere_outcome() {
+  const int mover = search_->turn();
+  const auto loser = [](int side) { return side == 0 ? Outcome::o_wins : Outcome::x_wins; };
+  const std::optional<bool> other_loses = misere_->prove(1 - mover, kLoseQuestion[1 - mover]);
+  if (!other_loses) {
+    return std::nullopt;
+  }
+  if (*other_loses) {
+    return loser(1 - mover);
+  }
+  const std::optional<bool> loses = misere_->prove(mover, kLoseQuestion[mover]);
+  if (!loses) {
+    return std::nullopt;
+  }
+  return *loses ? loser(mover) : Outcome::draw;
+}
+
+// Misère beyond the boards searched to the end: a move that the proof search proves
+// keeps the other side forced to make a line, within half the time; else, once it has
+// proved the other side is not, a move after which the side to move is not forced either,
+// within half the rest. None when neither is proved in time, or when the position is lost.
+std::optional<Choice> Solver::misere_choice(const Budget& budget) {
+  const int mover = search_->turn();
+  const int other = 1 - mover;
+  search_->begin({share(budget, 2)});
+  const std::optional<bool> wins = misere_->prove(other, kLoseQuestion[other]);
+  if (!wins) {
+    return std::nullopt;
+  }
+  if (*wins) {
+    const int cell = misere_->proved_move(other);
+    return cell == kNoCell ? std::nullopt : std::optional<Choice>{{cell, kProvenWin, true}};
+  }
+  search_->begin({share(budget, 2)});
+  const std::optional<bool> loses = misere_->prove(mover, kLoseQuestion[mover]);
+  if (!loses || *loses) {
+    return std::nullopt;
+  }
+  const int cell = misere_->proved_move(mover);
+  return cell == kNoCell ? std::nullopt : std::optional<Choice>{{cell, 0, true}};
 }
 
 // Normal play beyond the boards searched to the end: a move that the proof search proves
@@ -390,7 +453,8 @@ Solver::Solver(const Variant& variant, bool use_table, int threads)
     : variant_(variant),
       use_table_(use_table),
       search_(std::make_unique<Search>(variant, use_table)),
-      prover_(std::make_unique<search::Prover>(*search_, threads)) {}
+      prover_(std::make_unique<search::Prover>(*search_, threads)),
+      misere_(variant.misere ? std::make_unique<search::MisereProver>(*search_) : nullptr) {}
 Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;
 Solver::~Solver() = default;
@@ -504,6 +568,12 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
     }
     search_->begin({budget});
   }
+  if (misere_by_proof(variant_) && !searched_to_the_end(variant_) && use_table_) {
+    if (const std::optional<Choice> choice = misere_choice(budget)) {
+      return *choice;
+    }
+    search_->begin({budget});
+  }
   return deepening_move(*search_);
 }
 
@@ -526,6 +596,9 @@ Proof Solver::solve(Position position, const Budget& budget, ProgressReport prog
   search_->begin({budget, progress, context});
   if (!variant_.misere && use_table_) {
     return {proved_outcome(position), search_->positions()};
+  }
+  if (misere_by_proof(variant_) && use_table_) {
+    return {misere_outcome(), search_->positions()};
   }
   const int score = search_->position_score(Scoring::value, -1, 1, search::kToTheEnd);
   if (search_->stopped()) {

@@ -18,6 +18,7 @@ namespace search {
 class Search;
 class Prover;
 class ProofTable;
+class MisereProver;
 }  // namespace search
 
 // Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
@@ -104,7 +105,9 @@ class Solver {
 
   // Proves the value of `position`; `progress` is called about once a second from inside
   // the search with how far it has got, when given. Normal play by proof numbers (whether
-  // the side to move wins, then whether the other side does), misère by alpha-beta.
+  // the side to move wins, then whether the other side does); misère by proof numbers
+  // (whether the other side loses, then whether the side to move does) on the boards
+  // where they are quicker, else by alpha-beta.
   // A position that already holds a line is proven without a search.
   Proof solve(Position position, const Budget& budget, ProgressReport progress = nullptr,
               void* context = nullptr);
@@ -128,6 +131,8 @@ class Solver {
   Asked ask(int cell, Asked asked, int& score);
   Cells proved_equal(const Choice& best, const Budget& budget);
   std::optional<bool> keeps(int cell, bool win, int& depth);
+  std::optional<Outcome> misere_outcome();
+  std::optional<Choice> misere_choice(const Budget& budget);
 
   Variant variant_;
   bool use_table_;
@@ -135,6 +140,7 @@ class Solver {
   std::unique_ptr<search::Prover> prover_;
   int question_ = 0;   // of the last solve's proof search
   int resume_at_ = 0;  // the question the next solve starts at
+  std::unique_ptr<search::MisereProver> misere_;  // misère only
 };
 
 }  // namespace ttt

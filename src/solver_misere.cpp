@@ -1,0 +1,249 @@
+#include "solver_misere.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace ttt::search {
+
+namespace {
+
+constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 2;
+constexpr std::uint64_t kLoserKey = 0x6a09e667f3bcc909ULL;  // keeps the two questions apart
+
+int lowest(Cells cells) { return std::countr_zero(cells); }
+
+std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
+  if (a >= kInfinite || b >= kInfinite) {
+    return kInfinite;
+  }
+  return std::min(a + b, kInfinite - 1);
+}
+
+// Entries of the table, as a power of two: more for the larger boards (pages the search
+// never writes cost nothing).
+int table_bits(int cells) { return cells <= 16 ? 20 : cells <= 20 ? 21 : 22; }
+
+// The position's phi and delta from its moves' (each seen by its own side to move), the
+// move with the least delta, which the search goes on with, and the second least delta.
+struct Step {
+  std::uint32_t phi = kInfinite;  // no move: as good as disproved
+  std::uint32_t delta = 0;
+  int best = 0;
+  std::uint32_t second = kInfinite;
+};
+
+template <typename Children>
+Step step_of(const Children& children, int count) {
+  Step step;
+  std::uint32_t least = kInfinite;
+  for (int index = 0; index < count; ++index) {
+    const auto [child_phi, child_delta] = children[index];
+    step.delta = capped_sum(step.delta, child_phi);
+    step.phi = std::min(step.phi, child_delta);
+    if (child_delta < least) {
+      step.second = least;
+      least = child_delta;
+      step.best = index;
+    } else if (child_delta < step.second) {
+      step.second = child_delta;
+    }
+  }
+  return step;
+}
+
+// A move goes on until it is no longer the best, by a margin that keeps the search from
+// switching back and forth between two moves (a quarter of the second least delta), and
+// never past the position's own limit.
+std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
+  return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+}
+
+}  // namespace
+
+MisereProver::MisereProver(Search& search, int proof_plies)
+    : search_(search),
+      mirrors_(search.variant(), lines_of(search.variant())),
+      frontier_(search.variant().cells() - proof_plies) {}
+
+std::uint64_t MisereProver::key_of(std::uint64_t key, int loser) {
+  return key ^ (loser == 0 ? 0 : kLoserKey);
+}
+
+MisereProver::Numbers MisereProver::Moves::seen(Numbers numbers) const {
+  return winner_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
+}
+
+// Whether the loser is sure never to complete a line, whatever is played: it has none
+// left that it could complete; or it follows the other side's moves in a mirror (or can
+// start to with this move); or, the other side to move and an even number of cells
+// empty, each of the loser's lines holds a pair of empty cells, the pairs apart: the
+// loser answers each move in a pair (the other cells paired as they come) with the other
+// cell of the pair, so that each of its lines gets a mark of the other side.
+bool MisereProver::never_loses(bool loser_moves) const {
+  const Search::Scan lines = search_.scan();
+  if (!(loser_moves ? lines.own_live : lines.their_live)) {
+    return true;
+  }
+  const Cells open = search_.empty();
+  if (mirrors_.any() && (loser_moves ? mirrors_.can_mirror(search_.mover(), search_.other(), open)
+                                     : mirrors_.mirrored(search_.other(), search_.mover()))) {
+    return true;
+  }
+  return !loser_moves && popcount(open) % 2 == 0 && search_.paired(false);
+}
+
+// What a position settles before its moves are searched, and else the moves worth
+// searching: those that do not complete a line of the side to move, one dead cell for
+// all (a cell in no line either side can still complete).
+MisereProver::Node MisereProver::expand(int loser) const {
+  const Cells open = search_.empty();
+  if (open == 0) {
+    return {Status::disproved};  // a draw
+  }
+  const bool loser_moves = search_.turn() == loser;
+  const Search::Scan lines = search_.scan();
+  const Cells safe = open & ~lines.own_wins;
+  if (safe == 0) {
+    return {loser_moves ? Status::proved : Status::disproved};
+  }
+  if (never_loses(loser_moves)) {
+    return {Status::disproved};
+  }
+  return {Status::open, Search::one_dead_cell(safe, lines.live_cells)};
+}
+
+// Whether the loser loses, by alpha-beta to the end in a window of one point around the
+// value that decides it: below a draw for the loser to move, above for its opponent.
+// Worth nothing when the search was stopped.
+MisereProver::Status MisereProver::searched_through(int loser) {
+  const bool loser_moves = search_.turn() == loser;
+  const int alpha = loser_moves ? -1 : 0;
+  const int score = search_.position_score(Scoring::value, alpha, alpha + 1, kToTheEnd);
+  const bool loses = loser_moves ? score <= alpha : score > alpha;
+  return loses ? Status::proved : Status::disproved;
+}
+
+// The moves in the order tried: the cells in the fewest and emptiest lines first, since
+// in misère each mark a side adds to a line that either side can still complete helps
+// the other side.
+int MisereProver::ordered(Cells cells, std::array<int, kMaxCells>& list) const {
+  const int count = search_.order(cells, kNoCell, list);
+  // std::reverse(list.begin(), list.begin() + count);
+  return count;
+}
+
+// A move's numbers before its position is searched, as its side to move sees them: one
+// move to find where one serves, and as many as that side has cells that do not complete
+// its own line where all must be searched.
+MisereProver::Numbers MisereProver::first_numbers(int cell) {
+  search_.play(cell);
+  const Cells open = search_.empty();
+  const auto safe = static_cast<std::uint32_t>(popcount(open & ~search_.own_lines()));
+  search_.undo(cell);
+  return {1, std::max<std::uint32_t>(safe, 1)};
+}
+
+// The search below the position, until its numbers (phi, delta: the proof and disproof
+// numbers as the side to move sees them) reach either limit. Returns them as stored.
+MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
+                                           std::uint32_t delta_limit) {
+  search_.count_position();
+  const std::uint64_t key = key_of(search_.canonical_key(), loser);
+  Moves moves;
+  moves.winner_moves = search_.turn() != loser;
+  const std::uint64_t before = search_.positions();
+  const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
+    return moves.winner_moves ? Numbers{phi, delta} : Numbers{delta, phi};
+  };
+  Node node = expand(loser);
+  if (node.status == Status::open && popcount(search_.empty()) <= frontier_) {
+    node.status = searched_through(loser);
+    if (search_.stopped()) {
+      return as_numbers(1, 1);
+    }
+  }
+  if (node.status != Status::open) {
+    const bool mover_wins = (node.status == Status::proved) == moves.winner_moves;
+    const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
+    table_->store(key, settled, 1);
+    return settled;
+  }
+  moves.count = ordered(node.moves, moves.list);
+  for (int index = 0; index < moves.count; ++index) {
+    moves.keys[index] = key_of(search_.child_key(moves.list[index]), loser);
+    table_->prefetch(moves.keys[index]);
+  }
+  // A move not searched yet looks the less promising the later it comes in the order.
+  for (int index = 0; index < moves.count; ++index) {
+    const std::optional<Numbers> known = table_->recall(moves.keys[index]);
+    moves.children[index] = known ? moves.seen(*known) : first_numbers(moves.list[index]);
+  }
+  while (true) {
+    const Step next = step_of(moves.children, moves.count);
+    if (depth_ == 0) {
+      const Numbers root = as_numbers(next.phi, next.delta);
+      search_.report(question_, root.proof, root.disproof);
+    }
+    if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped()) {
+      const Numbers numbers = as_numbers(next.phi, next.delta);
+      table_->store(key, numbers, search_.positions() - before);
+      return numbers;
+    }
+    const int best = next.best;
+    const std::uint32_t child_phi_limit =
+        capped_sum(delta_limit - next.delta, moves.children[best].proof);  // delta < its limit
+    search_.play(moves.list[best]);
+    ++depth_;
+    moves.children[best] =
+        moves.seen(search(loser, child_phi_limit, child_delta_limit(next.second, phi_limit)));
+    --depth_;
+    search_.undo(moves.list[best]);
+  }
+}
+
+std::optional<bool> MisereProver::prove(int loser, const char* question) {
+  if (!table_) {
+    table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+  }
+  const std::uint64_t key = key_of(search_.canonical_key(), loser);
+  question_ = question;
+  depth_ = 0;
+  while (!search_.stopped()) {
+    const Numbers root = table_->recall(key).value_or(Numbers{});
+    search_.report(question, root.proof, root.disproof);
+    if (root.proof == 0 || root.disproof == 0) {
+      return root.proof == 0;
+    }
+    static_cast<void>(search(loser, kInfinite, kInfinite));
+  }
+  return std::nullopt;
+}
+
+int MisereProver::proved_move(int loser) {
+  const bool loser_moves = search_.turn() == loser;
+  const Cells open = search_.empty();
+  const Cells safe = open & ~search_.own_lines();
+  for (Cells rest = safe; rest != 0; rest &= rest - 1) {
+    const int cell = lowest(rest);
+    const Numbers child =
+        table_->recall(key_of(search_.child_key(cell), loser)).value_or(Numbers{});
+    if (loser_moves ? child.disproof == 0 : child.proof == 0) {
+      return cell;
+    }
+  }
+  // A value settled before any move was searched (a mirror), or moves the table has lost:
+  // each move proved in turn.
+  for (Cells rest = safe; rest != 0 && !search_.stopped(); rest &= rest - 1) {
+    const int cell = lowest(rest);
+    search_.play(cell);
+    const std::optional<bool> loses = prove(loser, question_);
+    search_.undo(cell);
+    if (loses && *loses != loser_moves) {
+      return cell;
+    }
+  }
+  return kNoCell;
+}
+
+}  // namespace ttt::search
