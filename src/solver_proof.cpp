@@ -294,9 +294,11 @@ void Prover::settle(Moves& moves, int index, Cells zone) {
   }
   moves.disproved |= bit;
   moves.zones[index] = zone;
-  if (!moves.attacker_moves) {
+  moves.open &= ~(Cells{1} << moves.list[index]);
+  if (!moves.attacker_moves || (moves.open & ~zone) == 0) {
     return;
   }
+  moves.open &= zone;
   for (int other = 0; other < moves.count; ++other) {
     const std::uint64_t each = std::uint64_t{1} << other;
     if (((moves.disproved | moves.skipped) & each) == 0 && ((zone >> moves.list[other]) & 1) == 0) {
@@ -367,6 +369,7 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
     return settled;
   }
   moves.count = search_.order(node.moves, kNoCell, moves.list);
+  moves.open = node.moves;
   recall_moves(moves, attacker);
   const Busy busy(crew_, key);
   while (true) {

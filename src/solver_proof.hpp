@@ -129,6 +129,7 @@ class Prover {
     std::array<Cells, kMaxCells> zones{};  // of the moves disproved
     std::uint64_t disproved = 0;           // moves whose zone counts, by index
     std::uint64_t skipped = 0;             // moves outside such a zone, by index
+    Cells open = 0;                        // the moves neither disproved nor skipped
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
   // The position's numbers as its side to move sees them, and the move to search next.

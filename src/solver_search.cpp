@@ -421,9 +421,14 @@ int Search::child_frame(int cell) const {
   return least;
 }
 
-Cells Search::image(int frame, Cells cells) const { return symmetries_.image(frame, cells); }
+Cells Search::image(int frame, Cells cells) const {
+  return frame == 0 ? cells : symmetries_.image(frame, cells);
+}
 
 Cells Search::preimage(int frame, Cells cells) const {
+  if (frame == 0) {
+    return cells;
+  }
   Cells seen = 0;
   for (; cells != 0; cells &= cells - 1) {
     seen |= Cells{1} << symmetries_.cell_preimage(frame, lowest(cells));
