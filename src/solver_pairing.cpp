@@ -10,24 +10,32 @@ namespace {
 
 constexpr int kPairingTries = 256;  // pairs tried in looking for a pairing, at most
 
+// The search's state: the cells paired once it succeeds, and the pairs left to try.
+struct Pairing {
+  Cells paired = 0;
+  int tries = 0;
+};
+
 int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells used);
-bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair, int& tries);
+bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
+               Pairing& pairing);
 
 // Covers each line of `open` (0: covered already) with a pair of its cells, the pairs
-// apart from each other and from `used`; gives up after `tries` pairs tried.
-bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, int& tries) {
+// apart from each other and from `used`; gives up after `pairing.tries` pairs tried.
+bool pair_up(std::array<Cells, kMaxLines>& open, int count, Cells used, Pairing& pairing) {
   const int tightest = tightest_line(open, count, used);
   if (tightest == kNoCell) {
+    pairing.paired = used;
     return true;
   }
   const Cells free = open[tightest] & ~used;
   for (Cells first = free; first != 0; first &= first - 1) {
     const Cells a = first & (~first + 1);
     for (Cells second = first & (first - 1); second != 0; second &= second - 1) {
-      if (--tries < 0) {
+      if (--pairing.tries < 0) {
         return false;
       }
-      if (pair_with(open, count, used, a | (second & (~second + 1)), tries)) {
+      if (pair_with(open, count, used, a | (second & (~second + 1)), pairing)) {
         return true;
       }
     }
@@ -52,7 +60,8 @@ int tightest_line(const std::array<Cells, kMaxLines>& open, int count, Cells use
 
 // Covers the lines of `open` that hold `pair` with it and the others as pair_up does;
 // puts `open` back as it was when that fails.
-bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair, int& tries) {
+bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells pair,
+               Pairing& pairing) {
   std::array<int, kMaxLines> covered{};
   std::array<Cells, kMaxLines> saved{};
   int newly = 0;
@@ -63,7 +72,7 @@ bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells 
       open[index] = 0;
     }
   }
-  if (pair_up(open, count, used | pair, tries)) {
+  if (pair_up(open, count, used | pair, pairing)) {
     return true;
   }
   for (int at = 0; at < newly; ++at) {
@@ -74,9 +83,13 @@ bool pair_with(std::array<Cells, kMaxLines>& open, int count, Cells used, Cells 
 
 }  // namespace
 
-bool pairing_found(std::array<Cells, kMaxLines>& open, int count) {
-  int tries = kPairingTries;
-  return pair_up(open, count, 0, tries);
+bool pairing_found(std::array<Cells, kMaxLines>& open, int count, Cells* pairs) {
+  Pairing pairing{0, kPairingTries};
+  const bool found = pair_up(open, count, 0, pairing);
+  if (found && pairs != nullptr) {
+    *pairs = pairing.paired;
+  }
+  return found;
 }
 
 }  // namespace ttt::search

@@ -13,6 +13,7 @@ namespace ttt::search {
 // has not marked; 0 for a line that needs no pair) can be given such a pair. The pairs are
 // looked for by a short search that gives up after a few hundred pairs tried: a pairing
 // missed only costs a search of the moves. `open` is scratch: its lines may be left cleared.
-bool pairing_found(std::array<Cells, kMaxLines>& open, int count);
+// On success `pairs` (if given) holds the cells of the pairs.
+bool pairing_found(std::array<Cells, kMaxLines>& open, int count, Cells* pairs = nullptr);
 
 }  // namespace ttt::search

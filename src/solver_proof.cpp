@@ -45,6 +45,12 @@ std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
   return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
 }
 
+// Every cell of the board: the zone of a disproof that cuts no move.
+Cells whole_board(const Search& search) {
+  const Position position = search.position();
+  return search.empty() | position.x | position.o;
+}
+
 // Entries of the table, as a power of two: more for the larger boards.
 int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
 
@@ -55,12 +61,14 @@ ProofTable::ProofTable(int bits)
       slots_(static_cast<Slot*>(pages_.data())),
       mask_((std::uint64_t{1} << bits) - 1) {}
 
-std::optional<ProofNumbers> ProofTable::recall(std::uint64_t key) const {
+std::optional<ProofNumbers> ProofTable::recall(std::uint64_t key, Cells& zone) const {
   for (int probe = 0; probe < kProbe; ++probe) {
     const Slot& slot = slots_[(key + probe) & mask_];
     const std::uint64_t numbers = slot.numbers.load(std::memory_order_relaxed);
     const std::uint64_t work = slot.work.load(std::memory_order_relaxed);
-    if ((slot.check.load(std::memory_order_relaxed) ^ numbers ^ work) == key && work != 0) {
+    const std::uint64_t cells = slot.zone.load(std::memory_order_relaxed);
+    if ((slot.check.load(std::memory_order_relaxed) ^ numbers ^ work ^ cells) == key && work != 0) {
+      zone = cells;
       return ProofNumbers{static_cast<std::uint32_t>(numbers),
                           static_cast<std::uint32_t>(numbers >> 32)};
     }
@@ -68,14 +76,15 @@ std::optional<ProofNumbers> ProofTable::recall(std::uint64_t key) const {
   return std::nullopt;
 }
 
-void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work) {
+void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work, Cells zone) {
   Slot* slot = nullptr;
   std::uint64_t least = 0;  // the work of `slot`
   for (int probe = 0; probe < kProbe; ++probe) {
     Slot& each = slots_[(key + probe) & mask_];
     const std::uint64_t each_work = each.work.load(std::memory_order_relaxed);
     const std::uint64_t each_key = each.check.load(std::memory_order_relaxed) ^
-                                   each.numbers.load(std::memory_order_relaxed) ^ each_work;
+                                   each.numbers.load(std::memory_order_relaxed) ^ each_work ^
+                                   each.zone.load(std::memory_order_relaxed);
     if (each_key == key || each_work == 0) {
       slot = &each;
       break;
@@ -89,7 +98,8 @@ void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t wo
   const std::uint64_t kept = std::max<std::uint64_t>(work, 1);
   slot->numbers.store(packed, std::memory_order_relaxed);
   slot->work.store(kept, std::memory_order_relaxed);
-  slot->check.store(key ^ packed ^ kept, std::memory_order_relaxed);
+  slot->zone.store(zone, std::memory_order_relaxed);
+  slot->check.store(key ^ packed ^ kept ^ zone, std::memory_order_relaxed);
 }
 
 // Marks a position as searched by one thread more for as long as it lives, with a crew.
@@ -148,24 +158,31 @@ std::uint32_t Prover::virtual_delta(std::uint32_t delta, std::uint64_t key) cons
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfinite - 1));
 }
 
-// What a position settles before its moves are searched, and else the moves worth
-// searching.
+// What a position settles before its moves are searched, with the zone of a disproof, and
+// else the moves worth searching. A zone holds what the disproof read: the defender's
+// line it completes, its two lines the attacker cannot both block, or what blocks each of
+// the attacker's lines.
 Prover::Node Prover::expand(int attacker) {
   const Search::Scan lines = search_.scan();
   const Cells open = search_.empty();
   const bool attacker_moves = search_.turn() == attacker;
-  const Status mover_wins = attacker_moves ? Status::proved : Status::disproved;
-  const Status other_wins = attacker_moves ? Status::disproved : Status::proved;
-  if ((lines.own_wins & open) != 0) {
-    return {mover_wins};
+  const int defender = 1 - attacker;
+  const Cells wins = lines.own_wins & open;
+  if (wins != 0) {
+    return attacker_moves
+               ? Node{Status::proved}
+               : Node{Status::disproved, 0, search_.winning_line(lowest(wins), defender)};
   }
   const Cells threats = lines.their_wins & open;
   if (several(threats)) {
-    return {other_wins};
+    const Cells two = search_.winning_line(lowest(threats), defender) |
+                      search_.winning_line(lowest(threats & (threats - 1)), defender);
+    return attacker_moves ? Node{Status::disproved, 0, two} : Node{Status::proved};
   }
   const bool attacker_live = attacker_moves ? lines.own_live : lines.their_live;
-  if (open == 0 || !attacker_live || search_.paired(attacker_moves)) {
-    return {Status::disproved};
+  Cells pairs = 0;
+  if (open == 0 || !attacker_live || search_.paired(attacker_moves, &pairs)) {
+    return {Status::disproved, 0, search_.blocking_cells(attacker, attacker_moves, pairs)};
   }
   Cells moves = threats != 0 ? threats : open;
   Cells zone = 0;
@@ -173,7 +190,12 @@ Prover::Node Prover::expand(int attacker) {
     if (threats_.wins(zone)) {
       return {Status::proved};
     }
-  } else if (threats_.threatens(zone)) {
+    // The attacker's other moves lose to the defender's line.
+    const Cells needs = threats != 0 ? search_.winning_line(lowest(threats), defender) : 0;
+    // Zones cut the dead cells among the others, and more.
+    return {Status::open, zones_ ? moves : Search::one_dead_cell(moves, lines.live_cells), needs};
+  }
+  if (threats_.threatens(zone)) {
     // Only a move in the fours' zone, or one making a four of the defender's own, can
     // stop them.
     moves &= zone | search_.open_cells(search_.turn(), search_.variant().line - 2);
@@ -219,17 +241,115 @@ Prover::Step Prover::step(const Moves& moves, std::uint32_t phi_limit) const {
 // threads may have searched them.
 void Prover::refresh(Moves& moves, int searched) const {
   for (int index = 0; index < moves.count; ++index) {
-    if (index != searched) {
-      if (const std::optional<Numbers> known = recall(moves.keys[index])) {
+    if (index != searched && ((moves.skipped >> index) & 1) == 0) {
+      Cells zone = 0;
+      if (const std::optional<Numbers> known = recall_child(moves, index, zone)) {
         moves.children[index] = moves.seen(*known);
+        if (known->disproof == 0) {
+          settle(moves, index, zone);
+        }
       }
     }
   }
 }
 
+// The moves' keys, and their numbers as the table has them. A move not searched yet looks
+// the less promising the later it comes in the order.
+void Prover::recall_moves(Moves& moves, int attacker) const {
+  for (int index = 0; index < moves.count; ++index) {
+    moves.keys[index] = key_of(search_.child_key(moves.list[index]), attacker);
+    table_->prefetch(moves.keys[index]);
+  }
+  for (int index = 0; index < moves.count; ++index) {
+    Cells zone = 0;
+    const std::optional<Numbers> known = recall_child(moves, index, zone);
+    if (((moves.skipped >> index) & 1) == 0) {
+      moves.children[index] =
+          known ? moves.seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
+      if (known && known->disproof == 0) {
+        settle(moves, index, zone);
+      }
+    }
+  }
+}
+
+// The table's numbers of a move's position, and the zone it keeps for a disproof, seen
+// from this position.
+std::optional<Prover::Numbers> Prover::recall_child(const Moves& moves, int index,
+                                                    Cells& zone) const {
+  Cells stored = 0;
+  const std::optional<Numbers> known = table_->recall(moves.keys[index], stored);
+  if (known && known->disproof == 0) {
+    zone = search_.preimage(search_.child_frame(moves.list[index]), stored);
+  }
+  return known;
+}
+
+// A move disproved with `zone`. Where the attacker moves, every move not yet disproved
+// outside the zone is refuted by the same answers: it counts as disproved, unsearched.
+void Prover::settle(Moves& moves, int index, Cells zone) {
+  const std::uint64_t bit = std::uint64_t{1} << index;
+  if (((moves.disproved | moves.skipped) & bit) != 0) {
+    return;
+  }
+  moves.disproved |= bit;
+  moves.zones[index] = zone;
+  moves.open &= ~(Cells{1} << moves.list[index]);
+  if (!moves.attacker_moves || (moves.open & ~zone) == 0) {
+    return;
+  }
+  moves.open &= zone;
+  for (int other = 0; other < moves.count; ++other) {
+    const std::uint64_t each = std::uint64_t{1} << other;
+    if (((moves.disproved | moves.skipped) & each) == 0 && ((zone >> moves.list[other]) & 1) == 0) {
+      moves.skipped |= each;
+      moves.children[other] = moves.seen(Numbers{kInfinite, 0});
+    }
+  }
+}
+
+// The zone of a position disproved: a defender's move that disproves it with that move's
+// zone, the least of them; or, where the attacker moves, the zones of the moves searched
+// and what the position itself needed, grown so that no line the attacker might still
+// take depends on cells outside it alone.
+Cells Prover::zone_of(const Moves& moves, const Node& node, int attacker) const {
+  if (!zones_ || (!moves.attacker_moves && moves.disproved == 0)) {
+    return whole_board(search_);
+  }
+  if (!moves.attacker_moves) {
+    Cells least = whole_board(search_);
+    for (std::uint64_t rest = moves.disproved; rest != 0; rest &= rest - 1) {
+      const int index = lowest(rest);
+      const Cells zone = moves.zones[index] | Cells{1} << moves.list[index];
+      least = popcount(zone) < popcount(least) ? zone : least;
+    }
+    return least;
+  }
+  Cells zone = node.zone;
+  for (std::uint64_t rest = moves.disproved; rest != 0; rest &= rest - 1) {
+    zone |= moves.zones[lowest(rest)];
+  }
+  return search_.closed_zone(zone, attacker);
+}
+
+// The zone of a position that expand disproved, where the attacker moves or not.
+Cells Prover::settled_zone(const Node& node, bool attacker_moves, int attacker) const {
+  if (!zones_) {
+    return whole_board(search_);
+  }
+  return attacker_moves ? search_.closed_zone(node.zone, attacker) : node.zone;
+}
+
+// Stores a position's numbers, and its zone when disproved, in its canonical frame.
+void Prover::store(std::uint64_t key, Numbers numbers, std::uint64_t work, Cells zone) {
+  const Cells stored = numbers.disproof == 0 ? search_.image(search_.canonical_frame(), zone) : 0;
+  table_->store(key, numbers, work, stored);
+}
+
 // The search below the position, until its numbers (phi, delta: the proof and disproof
 // numbers as the side to move sees them) reach either limit. Returns them as stored.
-Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit) {
+Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit,
+                               Cells& zone) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   Moves moves;
@@ -242,20 +362,15 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   if (node.status != Status::open) {
     const bool mover_wins = (node.status == Status::proved) == moves.attacker_moves;
     const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
-    table_->store(key, settled, 1);
+    if (settled.disproof == 0) {
+      zone = settled_zone(node, moves.attacker_moves, attacker);
+    }
+    store(key, settled, 1, zone);
     return settled;
   }
   moves.count = search_.order(node.moves, kNoCell, moves.list);
-  for (int index = 0; index < moves.count; ++index) {
-    moves.keys[index] = key_of(search_.child_key(moves.list[index]), attacker);
-    table_->prefetch(moves.keys[index]);
-  }
-  // A move not searched yet looks the less promising the later it comes in the order.
-  for (int index = 0; index < moves.count; ++index) {
-    const std::optional<Numbers> known = recall(moves.keys[index]);
-    moves.children[index] =
-        known ? moves.seen(*known) : Numbers{1, 1 + static_cast<std::uint32_t>(index)};
-  }
+  moves.open = node.moves;
+  recall_moves(moves, attacker);
   const Busy busy(crew_, key);
   while (true) {
     const Step next = step(moves, phi_limit);
@@ -265,7 +380,10 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
     }
     if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped()) {
       const Numbers numbers = as_numbers(next.phi, next.delta);
-      table_->store(key, numbers, search_.positions() - before);
+      if (numbers.disproof == 0) {
+        zone = zone_of(moves, node, attacker);
+      }
+      store(key, numbers, search_.positions() - before, zone);
       return numbers;
     }
     const int best = next.best;
@@ -273,10 +391,15 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
         capped_sum(delta_limit - next.delta, moves.children[best].proof);  // delta < its limit
     search_.play(moves.list[best]);
     ++depth_;
-    moves.children[best] =
-        moves.seen(search(attacker, child_phi_limit, child_delta_limit(next.second, phi_limit)));
+    Cells child_zone = 0;
+    const Numbers child =
+        search(attacker, child_phi_limit, child_delta_limit(next.second, phi_limit), child_zone);
     --depth_;
     search_.undo(moves.list[best]);
+    moves.children[best] = moves.seen(child);
+    if (child.disproof == 0) {
+      settle(moves, best, child_zone);
+    }
     if (crew_ != nullptr) {
       refresh(moves, best);
     }
@@ -302,7 +425,8 @@ std::optional<bool> Prover::proved(int attacker, const char* question) {
     if (root.proof == 0 || root.disproof == 0) {
       return root.proof == 0;
     }
-    static_cast<void>(search(attacker, kInfinite, kInfinite));
+    Cells zone = 0;
+    static_cast<void>(search(attacker, kInfinite, kInfinite, zone));
   }
   return std::nullopt;
 }
@@ -324,6 +448,7 @@ std::optional<bool> Prover::proved_together(int attacker, const char* question) 
   std::vector<std::thread> threads;
   threads.reserve(helpers_.size());
   for (const auto& helper : helpers_) {
+    helper->prover.use_zones(zones_);
     helper->search.set(search_.position());
     helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
     threads.emplace_back([&helper = *helper, attacker, question] {
@@ -340,6 +465,18 @@ std::optional<bool> Prover::proved_together(int attacker, const char* question) 
   search_.lead(nullptr);
   search_.add_positions(team.positions.load(std::memory_order_relaxed));
   return proof;
+}
+
+// cppcheck-suppress unusedFunction ; the tests use it
+std::optional<Cells> Prover::disproof_zone(int attacker) const {
+  Cells stored = 0;
+  const std::optional<Numbers> known =
+      table_ == nullptr ? std::nullopt
+                        : table_->recall(key_of(search_.canonical_key(), attacker), stored);
+  if (!known || known->disproof != 0) {
+    return std::nullopt;
+  }
+  return search_.preimage(search_.canonical_frame(), stored);
 }
 
 int Prover::proved_move(int attacker) {

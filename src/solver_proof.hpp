@@ -10,6 +10,18 @@
 // the more threads are in it (its numbers grow virtually), so that the threads spread out,
 // and each thread reads its moves' numbers afresh after each move searched, so that what
 // the others proved serves it at once.
+//
+// Disproofs carry relevance zones: the cells a disproof depends on. Where the attacker is
+// to move and one of its moves is disproved with zone Z, every other move outside Z is
+// refuted by the same defender answers and is not searched; the position's own zone is
+// then the zones of the moves searched, with what the position itself relied on.
+// Why the same answers hold: against a position that differs from a disproved one only by
+// fewer attacker marks inside its zone, any attacker marks outside it, more defender marks
+// and no more empty cells, the defender answers as before. A zone holds what the leaves
+// read (the defender's lines that win, the pairs, the empty cells of each line the
+// attacker has too few moves left for), each answer of the defender's, and where the
+// attacker moves, two empty cells of each line free of defender marks that reaches
+// outside it: so marks outside it never complete a line, nor bring one within reach.
 #pragma once
 
 #include <array>
@@ -33,13 +45,19 @@ struct ProofNumbers {
 
 // The proof search's table: a fixed array of entries, each looked for in a few slots from
 // its key's own, the one that took the least work giving way to a new position. Threads
-// share it without a lock: an entry is three words, the numbers, the work and the key
-// XORed with both, so that one torn by two writers at once matches no key.
+// share it without a lock: an entry is four words, the numbers, the work, the zone of a
+// disproof (in the frame of the position's canonical image) and the key XORed with all
+// three, so that one torn by two writers at once matches no key.
 class ProofTable {
  public:
   explicit ProofTable(int bits);
-  [[nodiscard]] std::optional<ProofNumbers> recall(std::uint64_t key) const;
-  void store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work);
+  [[nodiscard]] std::optional<ProofNumbers> recall(std::uint64_t key) const {
+    Cells ignored = 0;
+    return recall(key, ignored);
+  }
+  // As above, and the entry's zone in `zone`.
+  [[nodiscard]] std::optional<ProofNumbers> recall(std::uint64_t key, Cells& zone) const;
+  void store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work, Cells zone = 0);
   void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
 
   // A slot's three words as a saved table keeps them; work 0 for an empty slot.
@@ -56,9 +74,10 @@ class ProofTable {
 
  private:
   struct Slot {
-    std::atomic<std::uint64_t> check;    // the key XORed with the numbers and the work
+    std::atomic<std::uint64_t> check;    // the key XORed with the numbers, the work and the zone
     std::atomic<std::uint64_t> numbers;  // the proof number, then the disproof number
     std::atomic<std::uint64_t> work;     // positions searched below it; 0 for none
+    std::atomic<std::uint64_t> zone;     // a disproof's zone, canonical; 0 otherwise
   };
   ZeroedPages pages_;
   Slot* slots_;  // in pages_
@@ -82,6 +101,13 @@ class Prover {
   // After a disproof with the attacker's opponent to move: a move after which the attacker
   // still cannot win, else kNoCell.
   int proved_move(int attacker);
+  // Whether disproofs cut the attacker's moves by their zones (the default), for the
+  // proofs from now on.
+  void use_zones(bool on) { zones_ = on; }
+  // After a disproof of the search's position: the zone the table keeps for it, none if it
+  // keeps none. Where the attacker then plays one mark outside the zone instead of
+  // another mark inside it, the same defender answers still disprove.
+  [[nodiscard]] std::optional<Cells> disproof_zone(int attacker) const;
 
   // The table that the proofs of this search and its helpers share, made now if no proof
   // has made it yet: to save it and take it up again between proofs.
@@ -99,9 +125,12 @@ class Prover {
     Team team;
   };
   enum class Status { open, proved, disproved };
+  // A position settled before its moves are searched, with its zone when disproved; else
+  // its moves, and the cells its disproof will need besides its moves' zones.
   struct Node {
     Status status = Status::open;
     Cells moves = 0;
+    Cells zone = 0;
   };
 
   class Busy;
@@ -113,6 +142,10 @@ class Prover {
     std::array<int, kMaxCells> list{};
     std::array<std::uint64_t, kMaxCells> keys{};
     std::array<Numbers, kMaxCells> children{};
+    std::array<Cells, kMaxCells> zones{};  // of the moves disproved
+    std::uint64_t disproved = 0;           // moves whose zone counts, by index
+    std::uint64_t skipped = 0;             // moves outside such a zone, by index
+    Cells open = 0;                        // the moves neither disproved nor skipped
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
   // The position's numbers as its side to move sees them, and the move to search next.
@@ -129,7 +162,14 @@ class Prover {
   std::optional<bool> proved(int attacker, const char* question);
   std::optional<bool> proved_together(int attacker, const char* question);
   Node expand(int attacker);
-  Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit);
+  Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit, Cells& zone);
+  void recall_moves(Moves& moves, int attacker) const;
+  static void settle(Moves& moves, int index, Cells zone);
+  [[nodiscard]] Cells settled_zone(const Node& node, bool attacker_moves, int attacker) const;
+  [[nodiscard]] Cells zone_of(const Moves& moves, const Node& node, int attacker) const;
+  void store(std::uint64_t key, Numbers numbers, std::uint64_t work, Cells zone);
+  [[nodiscard]] std::optional<Numbers> recall_child(const Moves& moves, int index,
+                                                    Cells& zone) const;
   [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
   [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const {
     return table_->recall(key);
@@ -139,6 +179,7 @@ class Prover {
   Search& search_;
   Threats threats_;
   int threads_ = 1;
+  bool zones_ = true;
   std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
   ProofTable* table_ = nullptr;            // own_table_, or the main thread's
   std::unique_ptr<Crew> own_crew_;         // with more than one thread

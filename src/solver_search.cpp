@@ -344,7 +344,7 @@ Cells Search::one_dead_cell(Cells moves, Cells live_cells) {
 // so that each line the attacker could still complete holds a pair: then the attacker
 // never completes one, and the search of a drawn position can stop. The pairs are
 // looked for by a short search: a pairing missed only costs a search of the moves.
-bool Search::paired(bool attacker_moves) const {
+bool Search::paired(bool attacker_moves, Cells* pairs) const {
   const Cells attacker = attacker_moves ? mover() : other();
   const int empties = popcount(empty());
   const int moves = attacker_moves ? (empties + 1) / 2 : empties / 2;
@@ -357,7 +357,83 @@ bool Search::paired(bool attacker_moves) const {
       open[count++] = lines_[index] & ~attacker;
     }
   }
-  return pairing_found(open, count);
+  return pairing_found(open, count, pairs);
+}
+
+Cells Search::winning_line(int cell, int side) const {
+  const int need = variant_.line;
+  const auto& through = lines_through_[cell];
+  const auto found = std::find_if(through.begin(), through.end(), [&](int line) {
+    return count_[side][line] == need - 1 && count_[1 - side][line] == 0;
+  });
+  return found == through.end() ? 0 : lines_[*found];
+}
+
+Cells Search::blocking_cells(int attacker, bool attacker_moves, Cells pairs) const {
+  const Cells defender = attacker == 0 ? o_ : x_;
+  const Cells open = empty();
+  const int empties = popcount(open);
+  const int moves = attacker_moves ? (empties + 1) / 2 : empties / 2;
+  Cells cells = pairs;
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const Cells blockers = lines_[index] & defender;
+    if (blockers != 0) {
+      cells |= blockers & (~blockers + 1);
+    } else if (variant_.line - count_[attacker][index] > moves) {
+      cells |= lines_[index] & open;
+    }
+  }
+  return cells;
+}
+
+Cells Search::closed_zone(Cells zone, int attacker) const {
+  const Cells open = empty();
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    if (count_[1 - attacker][index] != 0) {
+      continue;
+    }
+    const Cells cells = lines_[index] & open;
+    if ((cells & ~zone) == 0) {
+      continue;
+    }
+    for (Cells rest = cells & ~zone; popcount(cells & zone) < 2 && rest != 0; rest &= rest - 1) {
+      zone |= rest & (~rest + 1);
+    }
+  }
+  return zone;
+}
+
+int Search::canonical_frame() const {
+  int frame = 0;
+  static_cast<void>(key(Scoring::value, frame));
+  return frame;
+}
+
+int Search::child_frame(int cell) const {
+  const int side = marks_ % 2;
+  int least = 0;
+  for (int frame = 1; frame < frames_; ++frame) {
+    if ((hash_[frame] ^ zobrist_[frame][side][cell]) <
+        (hash_[least] ^ zobrist_[least][side][cell])) {
+      least = frame;
+    }
+  }
+  return least;
+}
+
+Cells Search::image(int frame, Cells cells) const {
+  return frame == 0 ? cells : symmetries_.image(frame, cells);
+}
+
+Cells Search::preimage(int frame, Cells cells) const {
+  if (frame == 0) {
+    return cells;
+  }
+  Cells seen = 0;
+  for (; cells != 0; cells &= cells - 1) {
+    seen |= Cells{1} << symmetries_.cell_preimage(frame, lowest(cells));
+  }
+  return seen;
 }
 
 int Search::move_score(Scoring scoring, int cell, int alpha, int beta, int depth) {

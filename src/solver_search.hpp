@@ -136,8 +136,27 @@ class Search {
   [[nodiscard]] Cells wins_through(int cell, int side) const;
   // Every cell of every line through `cell`.
   [[nodiscard]] Cells reach(int cell) const { return reach_[cell]; }
-  // Whether the attacker's lines can all be paired (see paired_lines).
-  [[nodiscard]] bool paired(bool attacker_moves) const;
+  // Whether the attacker's lines can all be paired (see paired_lines); the pairs' cells
+  // in `pairs` if given.
+  [[nodiscard]] bool paired(bool attacker_moves, Cells* pairs = nullptr) const;
+  // The cells of a line through the empty `cell` that `side` completes there; 0 for none.
+  [[nodiscard]] Cells winning_line(int cell, int side) const;
+  // What keeps `attacker` (to move or not) from every line: a mark of the other side in
+  // each line that holds one, the empty cells of each other line that needs more marks
+  // than the attacker has moves left, and `pairs`, which must hold two cells of each line
+  // left.
+  [[nodiscard]] Cells blocking_cells(int attacker, bool attacker_moves, Cells pairs) const;
+  // `zone` grown so that each line free of the other side's marks with an empty cell
+  // outside it has two empty cells inside it: then marks of `attacker` outside the zone
+  // never take a line's last two empty cells.
+  [[nodiscard]] Cells closed_zone(Cells zone, int attacker) const;
+  // The frame of the position's canonical image; of the position after the side to move
+  // plays `cell`.
+  [[nodiscard]] int canonical_frame() const;
+  [[nodiscard]] int child_frame(int cell) const;
+  // Cells seen in `frame`, and back.
+  [[nodiscard]] Cells image(int frame, Cells cells) const;
+  [[nodiscard]] Cells preimage(int frame, Cells cells) const;
   static Cells one_dead_cell(Cells moves, Cells live_cells);
   // The key of the position's canonical image; of the position after the side to move
   // plays `cell`.

@@ -1,8 +1,10 @@
-// The proof search and the threat search against the plain alpha-beta, and the threat
-// search's zone: what the large boards' play and --solve rely on.
+// The proof search and the threat search against the plain alpha-beta, the threat
+// search's zone and the zones of disproofs: what the large boards' play and --solve rely
+// on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -14,9 +16,11 @@
 #include <vector>
 
 #include "solver.hpp"
+#include "solver_proof.hpp"
 #include "solver_search.hpp"
 #include "solver_threats.hpp"
 #include "support.hpp"
+#include "symmetry.hpp"
 
 namespace ttt {
 namespace {
@@ -289,6 +293,103 @@ TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
     }
   }
   EXPECT_GT(threatened, 10);
+}
+
+class Zones : public testing::TestWithParam<Sample> {};
+
+// Positions of random games that the side to move cannot win: after each of its moves the
+// disproof's zone, and every other move outside it, which the proof search no longer
+// searches, must leave the side to move unable to win by the plain alpha-beta. One proof
+// search for all, so that zones come from the table too, from symmetric images.
+TEST_P(Zones, EveryMoveOutsideTheZoneIsRefuted) {
+  const Sample& sample = GetParam();
+  std::mt19937 random(17);
+  search::Search search(sample.variant, false);
+  search::Prover prover(search);
+  int cut = 0;  // moves outside some zone, each checked
+  for (int index = 0; index < sample.positions; ++index) {
+    const Position position = random_position(sample.variant, sample.marks, random);
+    search.set(position);
+    search.begin({});
+    const int attacker = search.turn();
+    if (prover.prove(attacker, "") != false) {
+      continue;
+    }
+    const Outcome attacker_wins = attacker == 0 ? Outcome::x_wins : Outcome::o_wins;
+    std::array<std::optional<bool>, kMaxCells> refuted{};  // by the alpha-beta, once each
+    const Cells open = search.empty();
+    for (Cells moves = open; moves != 0; moves &= moves - 1) {
+      const int move = std::countr_zero(moves);
+      search.play(move);
+      ASSERT_EQ(prover.prove(attacker, ""), false) << "x " << position.x << " o " << position.o;
+      const std::optional<Cells> zone = prover.disproof_zone(attacker);
+      search.undo(move);
+      ASSERT_TRUE(zone.has_value());
+      for (Cells rest = open & ~*zone & ~(Cells{1} << move); rest != 0; rest &= rest - 1) {
+        const int cell = std::countr_zero(rest);
+        if (!refuted[cell]) {
+          refuted[cell] = solved(sample.variant, with_mark(position, cell), true) != attacker_wins;
+        }
+        ++cut;
+        EXPECT_TRUE(*refuted[cell]) << "x " << position.x << " o " << position.o << " move " << move
+                                    << " zone " << *zone << " cell " << cell;
+      }
+    }
+  }
+  EXPECT_GT(cut, sample.positions) << "the zones cut moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Zones,
+    testing::Values(Sample{{4, 4, 3, false}, 1, 100}, Sample{{4, 4, 3, false}, 3, 100},
+                    Sample{{4, 5, 3, false}, 5, 100}, Sample{{4, 4, 4, false}, 2, 40},
+                    Sample{{4, 4, 4, false}, 6, 100}, Sample{{4, 5, 4, false}, 4, 60},
+                    Sample{{4, 6, 4, false}, 8, 60}, Sample{{5, 5, 4, false}, 5, 25},
+                    Sample{{5, 5, 4, false}, 9, 60}, Sample{{5, 5, 4, false}, 13, 100}));
+
+// A position and each of its symmetric images share one entry of the table: the zone read
+// back for an image is the zone of the position seen in that image. And the frame of a
+// move's position, found before the move, is the one found after it.
+TEST(Zones, FollowTheBoardsSymmetries) {
+  for (const Variant variant : {Variant{4, 4, 4, false}, Variant{4, 5, 4, false}}) {
+    const Symmetries symmetries(variant);
+    std::mt19937 random(23);
+    search::Search search(variant, false);
+    search::Prover prover(search);
+    int compared = 0;
+    for (int index = 0; index < 40; ++index) {
+      const Position position = random_position(variant, 5, random);
+      search.set(position);
+      for (Cells moves = search.empty(); moves != 0; moves &= moves - 1) {
+        const int move = std::countr_zero(moves);
+        const int frame = search.child_frame(move);
+        search.play(move);
+        EXPECT_EQ(search.canonical_frame(), frame) << "x " << position.x << " o " << position.o;
+        search.undo(move);
+      }
+      bool symmetric = false;
+      for (int frame = 1; frame < symmetries.count(); ++frame) {
+        const Position image = symmetries.image(frame, position);
+        symmetric = symmetric || (image.x == position.x && image.o == position.o);
+      }
+      search.begin({});
+      const int attacker = search.turn();
+      if (symmetric || prover.prove(attacker, "") != false) {
+        continue;
+      }
+      const std::optional<Cells> zone = prover.disproof_zone(attacker);
+      ASSERT_TRUE(zone.has_value());
+      for (int frame = 1; frame < symmetries.count(); ++frame) {
+        search.set(symmetries.image(frame, position));
+        search.begin({});
+        ASSERT_EQ(prover.prove(attacker, ""), false);
+        EXPECT_EQ(prover.disproof_zone(attacker), symmetries.image(frame, *zone))
+            << "x " << position.x << " o " << position.o << " frame " << frame;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 10);
+  }
 }
 
 }  // namespace
