@@ -30,11 +30,11 @@ namespace {
 // The layout: the magic word, the format's version, the variant, the position, the
 // table's bits, the question, the first question's answer, the outcome, the positions and
 // milliseconds of the runs so far and the count of entries, all in kHeaderBytes; then each
-// entry in use (its slot and its three words) in kEntryBytes, by slot; then the checksum.
+// entry in use (its slot and its four words) in kEntryBytes, by slot; then the checksum.
 constexpr std::string_view kMagic = "TTTPROOF";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 60;
-constexpr std::size_t kEntryBytes = 28;
+constexpr std::size_t kEntryBytes = 36;
 constexpr std::size_t kChecksumBytes = 8;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 16;  // bytes written at a time
 constexpr std::uint8_t kUnanswered = 0;                    // the first question, as saved
@@ -192,6 +192,7 @@ std::optional<std::vector<std::pair<std::uint64_t, search::ProofTable::Words>>> 
     words.check = in.take<std::uint64_t>();
     words.numbers = in.take<std::uint64_t>();
     words.work = in.take<std::uint64_t>();
+    words.zone = in.take<std::uint64_t>();
     if (slot >= slots || (!entries.empty() && slot <= entries.back().first) || words.work == 0) {
       return std::nullopt;
     }
@@ -294,6 +295,7 @@ void save_proof(const std::string& path, const ProofState& state, const search::
       out.put(words.check);
       out.put(words.numbers);
       out.put(words.work);
+      out.put(words.zone);
     }
   }
   errno = 0;

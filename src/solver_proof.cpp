@@ -501,7 +501,7 @@ int ProofTable::bits() const { return std::popcount(mask_); }
 ProofTable::Words ProofTable::words(std::uint64_t slot) const {
   const Slot& each = slots_[slot & mask_];
   return {each.check.load(std::memory_order_relaxed), each.numbers.load(std::memory_order_relaxed),
-          each.work.load(std::memory_order_relaxed)};
+          each.work.load(std::memory_order_relaxed), each.zone.load(std::memory_order_relaxed)};
 }
 
 void ProofTable::set_words(std::uint64_t slot, const Words& words) {
@@ -509,6 +509,7 @@ void ProofTable::set_words(std::uint64_t slot, const Words& words) {
   each.check.store(words.check, std::memory_order_relaxed);
   each.numbers.store(words.numbers, std::memory_order_relaxed);
   each.work.store(words.work, std::memory_order_relaxed);
+  each.zone.store(words.zone, std::memory_order_relaxed);
 }
 
 ProofTable& Prover::table() {

@@ -60,11 +60,12 @@ class ProofTable {
   void store(std::uint64_t key, ProofNumbers numbers, std::uint64_t work, Cells zone = 0);
   void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[key & mask_]); }
 
-  // A slot's three words as a saved table keeps them; work 0 for an empty slot.
+  // A slot's four words as a saved table keeps them; work 0 for an empty slot.
   struct Words {
     std::uint64_t check = 0;
     std::uint64_t numbers = 0;
     std::uint64_t work = 0;
+    std::uint64_t zone = 0;
   };
   // The table's slots, as a power of two, and each slot's words, to save the table and take
   // it up again in a table of the same size. Only while no thread searches it.

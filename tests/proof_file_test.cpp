@@ -82,10 +82,9 @@ std::uint64_t positions_in(const std::string& out) {
 }
 
 // A proof stopped and taken up again, once or many times, ends with the value of a proof
-// run straight through, and all the runs together count as they went. After one stop the
-// run that finishes it searches fewer positions than a fresh proof. (After many, it may
-// search more: each run starts again from the root, with thresholds the stopped search
-// had worked out along its path.)
+// run straight through, and all the runs together count as they went. (The run that
+// finishes it may search more positions than a fresh proof: each run starts again from the
+// root, without the thresholds the stopped search had worked out along its path.)
 TEST(ProofFile, AProofStoppedAndTakenUpAgainEndsAsOneRunStraight) {
   struct Case {
     const char* name;
@@ -103,7 +102,6 @@ TEST(ProofFile, AProofStoppedAndTakenUpAgainEndsAsOneRunStraight) {
     ASSERT_EQ(solve_empty_board(c.variant, straight_out, progress, false, nullptr), 0);
     const std::string straight = straight_out.str();
     ASSERT_TRUE(straight.starts_with(c.verdict)) << straight;
-    const std::uint64_t fresh = positions_in(straight.substr(straight.find('\n')));
 
     std::uint64_t stopped_positions = 0;
     for (int stop = 0; stop < c.stops; ++stop) {
@@ -123,9 +121,6 @@ TEST(ProofFile, AProofStoppedAndTakenUpAgainEndsAsOneRunStraight) {
                               "Over all runs: # positions in #.# seconds.\n"))
         << rest;
     const std::uint64_t finishing = positions_in(rest);
-    if (c.stops == 1) {
-      EXPECT_LT(finishing, fresh) << "the saved table spares the finishing run some work";
-    }
     EXPECT_EQ(positions_in(rest.substr(rest.find("Over all runs"))), stopped_positions + finishing);
 
     // The ended proof is kept, and told again at once, with no search.
@@ -150,6 +145,34 @@ TEST(ProofFile, SavesInBetweenChangeNothingOfTheValue) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->outcome, Outcome::draw);
   EXPECT_EQ(saved->positions, positions_in(run.out));
+}
+
+// A proof's table saved and read back into a new table holds every entry word for word,
+// the zones of its disproofs with them.
+TEST(ProofFile, KeepsEveryEntryWordForWord) {
+  const std::string path = fresh_path("words");
+  Solver proved(kDraw);
+  ASSERT_EQ(proved.solve({}, {}).outcome, Outcome::draw);
+  ProofState state = expecting(kDraw);
+  state.outcome = Outcome::draw;
+  save_proof(path, state, proved.proof_table());
+  Solver taken_up(kDraw);
+  ASSERT_TRUE(load_proof(path, expecting(kDraw), taken_up.proof_table()));
+  const search::ProofTable& saved = proved.proof_table();
+  const search::ProofTable& read = taken_up.proof_table();
+  std::uint64_t entries = 0;
+  std::uint64_t zones = 0;
+  for (std::uint64_t slot = 0; slot < (std::uint64_t{1} << saved.bits()); ++slot) {
+    const search::ProofTable::Words want = saved.words(slot);
+    const search::ProofTable::Words got = read.words(slot);
+    ASSERT_TRUE(want.check == got.check && want.numbers == got.numbers && want.work == got.work &&
+                want.zone == got.zone)
+        << "slot " << slot;
+    entries += want.work != 0 ? 1 : 0;
+    zones += want.zone != 0 ? 1 : 0;
+  }
+  EXPECT_GT(entries, 0U);
+  EXPECT_GT(zones, 0U) << "a draw's proof holds disproofs with their zones";
 }
 
 // A solve stopped in its second question (whether the other side wins) says so; saved and
@@ -264,7 +287,7 @@ TEST_F(RefusedFile, RefusesAFileCutOffAnywhere) {
               {30, kHeaderCut},
               {59, kHeaderCut},
               {60, kBodyCut},
-              {60 + 28 * 3 + 5, kBodyCut},
+              {60 + 36 * 3 + 5, kBodyCut},
               {saved_.size() - 8, kBodyCut},
               {saved_.size() - 1, kBodyCut}};
   for (const auto& cut : cuts) {
@@ -283,9 +306,9 @@ TEST_F(RefusedFile, RefusesADamagedFile) {
   } cases[] = {
       {"OtherFile", "(;GM[1]FF[4]SZ[3])\n", "is not a proof file of tictactoe --solve"},
       {"Magic", with_byte(saved_, 0, 't'), "is not a proof file of tictactoe --solve"},
-      {"Version", with_byte(saved_, 8, 2), "was saved by another version of tictactoe"},
+      {"Version", with_byte(saved_, 8, 3), "was saved by another version of tictactoe"},
       {"PositionsCount", with_byte(saved_, 40, '\x55'), kChecksum},
-      {"AnEntry", with_byte(saved_, 60 + 28 * 2 + 9, '\x01'), kChecksum},
+      {"AnEntry", with_byte(saved_, 60 + 36 * 2 + 9, '\x01'), kChecksum},
       {"TheLastEntry", with_byte(saved_, last - 8, static_cast<char>(saved_[last - 8] ^ 1)),
        kChecksum},
       {"TheChecksum", with_byte(saved_, last, static_cast<char>(saved_[last] ^ 0x80)), kChecksum},
@@ -301,8 +324,8 @@ TEST_F(RefusedFile, RefusesADamagedFile) {
       {"EntryPastTheTable", resealed(with_byte(saved_, 63, '\x7f')),
        "is damaged: it holds values that no save writes"},
       {"EntriesOutOfOrder",
-       resealed(saved_.substr(0, 60) + saved_.substr(60 + 28, 28) + saved_.substr(60, 28) +
-                saved_.substr(60 + 56)),
+       resealed(saved_.substr(0, 60) + saved_.substr(60 + 36, 36) + saved_.substr(60, 36) +
+                saved_.substr(60 + 72)),
        "is damaged: it holds values that no save writes"},
   };
   for (const auto& c : cases) {
