@@ -17,7 +17,10 @@
 // (Solver::best_move, with the compiled-in book) and proves every reply, printing each
 // that drops the value; the exit status is 1 when one does. With --repair too it prints,
 // as --body does, an entry for each reply that dropped the value or was unproved: the
-// entries to add to the book before the next check.
+// entries to add to the book before the next check. With --vary too it plays as the game
+// does with --vary (Solver::equal_moves) and proves every cell that the game could draw
+// there, the walk going on along the game's own move. --sample=N keeps at most N positions
+// of each level past the other side's first move, the same on every run.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,6 +31,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -103,6 +107,8 @@ struct Settings {
   bool check = false;
   bool long_walks = false;  // --long: the boards of kLongWalks too
   bool repair = false;      // --check --repair: books each reply that drops or is unproved
+  bool vary = false;        // --check --vary: every cell that --vary could play, proved
+  int sample = 0;           // positions kept of each level past the first (0: all)
   double think = 2;         // the game's thinking time, seconds
   double prove = 60;        // the longest proof of a position's value, seconds
   int depth = 2;            // the other side's moves played in every way
@@ -183,12 +189,15 @@ struct Seen {
   std::optional<Outcome> after;
   bool dropped = false;
   bool unproved = false;  // the game's search proved nothing within the time
+  int varied = 0;         // --vary: the other cells proved to keep the value
   bool expand = true;     // the other side's replies are worth playing
   std::optional<Made> made;
   std::string note;
 };
 
 using Key = std::pair<Cells, Cells>;
+
+constexpr unsigned kSampleSeed = 20'261'219;  // --sample draws the same positions every run
 
 class Walk {
  public:
@@ -213,6 +222,7 @@ class Walk {
         const Seen& result = results[index];
         report(node, result);
         drops += result.dropped ? 1 : 0;
+        varied_ += result.varied;
         unproved_ += result.unproved ? 1 : 0;
         booked_ += result.booked ? 1 : 0;
         if (result.made) {
@@ -225,21 +235,43 @@ class Walk {
           expand(node, result.reply, next, next_seen);
         }
       }
-      // Each level's positions in order: X's marks on both levels of the same count.
       level = std::move(next);
-      std::ranges::sort(level, {}, [](const Node& node) {
-        return std::pair{std::popcount(node.position.x | node.position.o), node.position.x};
-      });
+      in_order(level);
+      thin(level);
     }
     std::fprintf(stderr,
-                 "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made\n",
+                 "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made",
                  name_of(variant_).c_str(), examined_, booked_, unproved_, drops, made_.size());
+    std::fprintf(stderr, settings_.vary ? ", %d varied replies proved\n" : "\n", varied_);
     return drops;
   }
 
   [[nodiscard]] const std::vector<Made>& made() const { return made_; }
 
  private:
+  // Each level's positions in order: X's marks on both levels of the same count.
+  static void in_order(std::vector<Node>& level) {
+    std::ranges::sort(level, {}, [](const Node& node) {
+      return std::pair{std::popcount(node.position.x | node.position.o), node.position.x};
+    });
+  }
+
+  // --sample: at most that many of the level's positions past the other side's first move.
+  void thin(std::vector<Node>& level) const {
+    const auto later = std::ranges::partition(level, [](const Node& node) {
+                         return node.their_moves < 2;
+                       }).begin();
+    const auto kept = static_cast<std::ptrdiff_t>(settings_.sample);
+    if (settings_.sample <= 0 || level.end() - later <= kept) {
+      in_order(level);
+      return;
+    }
+    std::mt19937 random(kSampleSeed + static_cast<unsigned>(level.size()));
+    std::shuffle(later, level.end(), random);
+    level.erase(later + kept, level.end());
+    in_order(level);
+  }
+
   void add(std::vector<Node>& level, std::set<Key>& seen, const Node& node) const {
     int frame = 0;
     const Position key = symmetries_.canonical(node.position, frame);
@@ -309,8 +341,14 @@ class Walk {
         settings_.check ? ttt::book_move(variant_, position) : made_move(position);
     seen.booked = booked.has_value();
     Choice choice;
+    Cells varied = 0;  // --vary: the other cells it could play
     double took = 0;
-    if (booked) {
+    if (settings_.check && settings_.vary) {
+      ttt::Solver player(variant_);
+      const ttt::Equals equals = player.equal_moves(position, {after(settings_.think)});
+      choice = equals.best;
+      varied = equals.cells & ~(Cells{1} << choice.cell);
+    } else if (booked) {
       choice = *booked;
     } else {
       ttt::Solver player(variant_);
@@ -337,6 +375,15 @@ class Walk {
     seen.after = choice.proven && choice.score > 0 ? *seen.before
                                                    : prove(judge, with_mark(position, choice.cell));
     seen.dropped = seen.after != seen.before;
+    for (Cells rest = varied; rest != 0 && !seen.dropped; rest &= rest - 1) {
+      const int cell = std::countr_zero(rest);
+      const std::optional<Outcome> kept = prove(judge, with_mark(position, cell));
+      seen.dropped = kept != seen.before;
+      seen.varied += seen.dropped ? 0 : 1;
+      if (seen.dropped) {
+        seen.note = "varied reply " + std::to_string(cell) + (kept ? " drops" : " unproved");
+      }
+    }
     if (booked || (settings_.check && !(settings_.repair && (seen.dropped || !choice.proven)))) {
       return seen;
     }
@@ -395,6 +442,7 @@ class Walk {
   std::size_t examined_ = 0;
   int booked_ = 0;
   int unproved_ = 0;
+  int varied_ = 0;
   mutable std::mutex report_mutex_;
 };
 
@@ -427,6 +475,10 @@ Settings settings_from(int argc, char** argv) {
       settings.long_walks = true;
     } else if (argument == "--repair") {
       settings.repair = true;
+    } else if (argument == "--vary") {
+      settings.vary = true;
+    } else if (const auto sample = number_after(argument, "--sample=")) {
+      settings.sample = static_cast<int>(*sample);
     } else if (const auto think = number_after(argument, "--think=")) {
       settings.think = *think;
     } else if (const auto prove = number_after(argument, "--prove=")) {
@@ -452,11 +504,16 @@ Settings settings_from(int argc, char** argv) {
           stderr,
           "usage: tictactoe_make_book [--list | --wrap |\n"
           "                           --board=[m]RxCxK --replies=CELL,... [--cells=CELL,...] |\n"
-          "                           [--check [--repair] | --body] [--board=[m]RxCxK] [--long]\n"
+          "                           [--check [--repair | --vary] | --body] [--board=[m]RxCxK]\n"
+          "                           [--long] [--sample=N]\n"
           "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
           "                           [--jobs=N]]\n");
       std::exit(2);
     }
+  }
+  if (settings.repair && settings.vary) {
+    std::fprintf(stderr, "--repair books the game's own move: check --vary apart\n");
+    std::exit(2);
   }
   return settings;
 }
@@ -496,14 +553,22 @@ bool check_line(const Line& line, const Settings& settings) {
   }
   ttt::Solver player(variant);
   const Choice choice = player.best_move(position, {after(settings.think)});
+  // With --vary, every cell that the game could draw among.
+  const Cells cells = settings.vary ? player.equal_moves(position, {after(settings.think)}).cells
+                                    : Cells{1} << choice.cell;
   ttt::Solver judge(variant);
   const std::optional<Outcome> value = judge.solve(position, {after(settings.prove)}).outcome;
-  const std::optional<Outcome> kept =
-      judge.solve(with_mark(position, choice.cell), {after(settings.prove)}).outcome;
-  std::fprintf(stderr, "%s line %s: reply %d, %s -> %s\n", line.board,
-               line.moves.empty() ? "" : std::to_string(line.moves.back()).c_str(), choice.cell,
-               outcome_name(value), outcome_name(kept));
-  return value && kept == value;
+  bool kept_all = value.has_value();
+  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
+    const int cell = std::countr_zero(rest);
+    const std::optional<Outcome> kept =
+        judge.solve(with_mark(position, cell), {after(settings.prove)}).outcome;
+    std::fprintf(stderr, "%s line %s: reply %d, %s -> %s\n", line.board,
+                 line.moves.empty() ? "" : std::to_string(line.moves.back()).c_str(), cell,
+                 outcome_name(value), outcome_name(kept));
+    kept_all = kept_all && kept == value;
+  }
+  return kept_all;
 }
 
 // An entry as a line of the book.
