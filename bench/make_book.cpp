@@ -258,9 +258,8 @@ class Walk {
 
   // --sample: at most that many of the level's positions past the other side's first move.
   void thin(std::vector<Node>& level) const {
-    const auto later = std::ranges::partition(level, [](const Node& node) {
-                         return node.their_moves < 2;
-                       }).begin();
+    const auto later = std::partition(level.begin(), level.end(),
+                                      [](const Node& node) { return node.their_moves < 2; });
     const auto kept = static_cast<std::ptrdiff_t>(settings_.sample);
     if (settings_.sample <= 0 || level.end() - later <= kept) {
       in_order(level);
@@ -375,15 +374,7 @@ class Walk {
     seen.after = choice.proven && choice.score > 0 ? *seen.before
                                                    : prove(judge, with_mark(position, choice.cell));
     seen.dropped = seen.after != seen.before;
-    for (Cells rest = varied; rest != 0 && !seen.dropped; rest &= rest - 1) {
-      const int cell = std::countr_zero(rest);
-      const std::optional<Outcome> kept = prove(judge, with_mark(position, cell));
-      seen.dropped = kept != seen.before;
-      seen.varied += seen.dropped ? 0 : 1;
-      if (seen.dropped) {
-        seen.note = "varied reply " + std::to_string(cell) + (kept ? " drops" : " unproved");
-      }
-    }
+    prove_varied(judge, position, varied, seen);
     if (booked || (settings_.check && !(settings_.repair && (seen.dropped || !choice.proven)))) {
       return seen;
     }
@@ -406,6 +397,19 @@ class Walk {
       seen.dropped = seen.dropped && settings_.check;  // repaired: still told
     }
     return seen;
+  }
+
+  // --vary: each of the `varied` cells proved to keep the value, till one does not.
+  void prove_varied(ttt::Solver& judge, Position position, Cells varied, Seen& seen) const {
+    for (Cells rest = varied; rest != 0 && !seen.dropped; rest &= rest - 1) {
+      const int cell = std::countr_zero(rest);
+      const std::optional<Outcome> kept = prove(judge, with_mark(position, cell));
+      seen.dropped = kept != seen.before;
+      seen.varied += seen.dropped ? 0 : 1;
+      if (seen.dropped) {
+        seen.note = "varied reply " + std::to_string(cell) + (kept ? " drops" : " unproved");
+      }
+    }
   }
 
   // The move a search to the end settles on, in the canonical frame; none when it proves
