@@ -96,8 +96,9 @@ std::vector<Board> book_boards() {
   return boards;
 }
 
-// The boards whose walk takes hours, left out of the book unless --long asks for them:
-// the proofs of their positions a few moves in need up to a minute each.
+// The boards whose walk takes hours to the other side's second move: the proofs of their
+// positions a few moves in need up to a minute each. Unless --long asks for the whole
+// walk, they are walked to its first move alone, and no further along the booked lines.
 // NOLINTNEXTLINE(cert-err58-cpp)
 const std::set<std::string, std::less<>> kLongWalks = {
     "6x7x5",  "6x8x5",  "7x7x5",  "7x8x6",  "8x8x6",  "m3x7x3", "m3x7x4", "m3x7x5", "m3x8x4",
@@ -105,7 +106,7 @@ const std::set<std::string, std::less<>> kLongWalks = {
 
 struct Settings {
   bool check = false;
-  bool long_walks = false;  // --long: the boards of kLongWalks too
+  bool long_walks = false;  // --long: the boards of kLongWalks walked as deep as the others
   bool repair = false;      // --check --repair: books each reply that drops or is unproved
   bool vary = false;        // --check --vary: every cell that --vary could play, proved
   int sample = 0;           // positions kept of each level past the first (0: all)
@@ -380,6 +381,9 @@ class Walk {
     }
     if (forced || seen.dropped || !choice.proven || took > settings_.think / 2) {
       seen.made = make_entry(position, node.what);
+      if (!seen.made && !seen.dropped && seen.after == seen.before) {
+        seen.made = kept_entry(position, choice.cell, *seen.before, node.what);
+      }
       if (!seen.made) {
         seen.note = "no entry proved";
         return seen;
@@ -423,6 +427,27 @@ class Walk {
       return std::nullopt;
     }
     return Made{key, choice, solver.positions(), what};
+  }
+
+  // Where the search to the end settles on no move in time: the game's own `reply`, which
+  // the walk proved to keep the position's `value`, proved again from scratch in the
+  // canonical frame (the entry's cost is the two proofs); none when either proof fails.
+  [[nodiscard]] std::optional<Made> kept_entry(Position position, int reply, Outcome value,
+                                               const std::string& what) const {
+    int frame = 0;
+    const Position key = symmetries_.canonical(position, frame);
+    const int cell = symmetries_.cell_image(frame, reply);
+    ttt::Solver before(variant_);
+    const ttt::Proof held = before.solve(key, {after(settings_.prove)});
+    ttt::Solver judge(variant_);
+    const ttt::Proof kept = judge.solve(with_mark(key, cell), {after(settings_.prove)});
+    if (held.outcome != value || kept.outcome != value) {
+      return std::nullopt;
+    }
+    const int score = outcome_of_score(key, ttt::kProvenWin) == value    ? ttt::kProvenWin
+                      : outcome_of_score(key, -ttt::kProvenWin) == value ? -ttt::kProvenWin
+                                                                         : 0;
+    return Made{key, {cell, score, true}, held.positions + kept.positions, what};
   }
 
   void report(const Node& node, const Seen& seen) const {
@@ -703,10 +728,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   int drops = 0;
   for (const Board& board : book_boards()) {
-    if (kLongWalks.contains(name_of(board.variant)) && !settings.long_walks &&
-        settings.only != name_of(board.variant)) {
-      continue;
-    }
     if (settings.list) {
       std::printf("%s\n", name_of(board.variant).c_str());
       continue;
@@ -714,7 +735,12 @@ int main(int argc, char** argv) {
     if (!settings.only.empty() && settings.only != name_of(board.variant)) {
       continue;
     }
-    Walk walk(board, settings);
+    Settings walked = settings;
+    if (kLongWalks.contains(name_of(board.variant)) && !settings.long_walks) {
+      walked.depth = std::min(walked.depth, 1);
+      walked.further = 0;
+    }
+    Walk walk(board, walked);
     drops += walk.run();
     std::vector<Made> made = walk.made();
     std::ranges::sort(made, {}, [](const Made& entry) {
