@@ -20,7 +20,9 @@
 // entries to add to the book before the next check. With --vary too it plays as the game
 // does with --vary (Solver::equal_moves) and proves every cell that the game could draw
 // there, the walk going on along the game's own move. --sample=N keeps at most N positions
-// of each level past the other side's first move, the same on every run.
+// of each level past the other side's first move, the same on every run. --recost=FILE
+// proves each entry of FILE again from scratch and prints it with the positions of those
+// proofs as its cost (the search that made an entry may count only its last part).
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -121,6 +123,7 @@ struct Settings {
   bool wrap = false;        // read entries from standard input, print the book
   std::vector<int> moves;   // --replies: the moves that lead to the position asked about
   std::vector<int> cells;   // --cells: the replies tried there (none: every one)
+  std::string recost;       // --recost=FILE: the entries of FILE proved again from scratch
 };
 
 std::string name_of(const Variant& variant) {
@@ -526,6 +529,8 @@ Settings settings_from(int argc, char** argv) {
       settings.moves = numbers_in(argument.substr(10));
     } else if (argument.starts_with("--cells=")) {
       settings.cells = numbers_in(argument.substr(8));
+    } else if (argument.starts_with("--recost=")) {
+      settings.recost = argument.substr(9);
     } else if (argument.starts_with("--board=")) {
       settings.only = argument.substr(8);
     } else {
@@ -682,6 +687,70 @@ std::optional<std::string> prove_replies(const Variant& variant, const std::vect
   return std::nullopt;
 }
 
+// An entry's line read back: its board, position, move and score, and what it says.
+struct Read {
+  Variant variant;
+  Made made;
+};
+
+std::optional<Read> read_entry(const std::string& line) {
+  Read read;
+  std::array<char, 8> misere{};
+  unsigned long long x = 0;
+  unsigned long long o = 0;
+  unsigned long long positions = 0;
+  int what = 0;
+  // NOLINTNEXTLINE(cert-err34-c): the book's own lines, as entry_line wrote them
+  if (std::sscanf(line.c_str(), " {%d, %d, %d, %7[a-z], 0x%llxULL, 0x%llxULL, %d, %d, %llu}, // %n",
+                  &read.variant.rows, &read.variant.columns, &read.variant.line, misere.data(), &x,
+                  &o, &read.made.choice.cell, &read.made.choice.score, &positions, &what) < 9) {
+    return std::nullopt;
+  }
+  read.variant.misere = std::string_view(misere.data()) == "true";
+  read.made.key = {x, o};
+  read.made.choice.proven = true;
+  read.made.positions = positions;
+  read.made.what = line.substr(static_cast<std::size_t>(what));
+  return read;
+}
+
+// --recost: each entry of `lines` with its cost measured again, the positions of two
+// proofs from scratch: the position's value and the value after the entry's move. An
+// entry that either proof does not confirm within the proof's time is left out, and told.
+std::vector<std::string> recosted(const std::vector<std::string>& lines, const Settings& settings) {
+  std::vector<std::string> result(lines.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t index = next++; index < lines.size(); index = next++) {
+      std::optional<Read> read = read_entry(lines[index]);
+      if (!read) {
+        continue;
+      }
+      const Position key = read->made.key;
+      ttt::Solver before(read->variant);
+      const ttt::Proof held = before.solve(key, {after(settings.prove)});
+      ttt::Solver judge(read->variant);
+      const ttt::Proof kept =
+          judge.solve(with_mark(key, read->made.choice.cell), {after(settings.prove)});
+      const Outcome value = outcome_of_score(key, read->made.choice.score);
+      if (held.outcome != value || kept.outcome != value) {
+        std::fprintf(stderr, "not confirmed: %s\n", lines[index].c_str());
+        continue;
+      }
+      read->made.positions = held.positions + kept.positions;
+      result[index] = entry_line(read->variant, read->made);
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < settings.jobs; ++thread) {
+      threads.emplace_back(work);
+    }
+  }
+  std::erase(result, std::string());
+  return result;
+}
+
 void print_book(const std::vector<std::string>& lines) {
   std::printf(
       "// The opening book, made by scripts/make-book with tictactoe %s. Do not edit:\n"
@@ -717,6 +786,16 @@ int main(int argc, char** argv) {
   const Settings settings = settings_from(argc, argv);
   if (settings.wrap) {
     print_book(read_lines());
+    return 0;
+  }
+  if (!settings.recost.empty()) {
+    if (std::freopen(settings.recost.c_str(), "r", stdin) == nullptr) {
+      std::fprintf(stderr, "cannot read %s\n", settings.recost.c_str());
+      return 2;
+    }
+    for (const std::string& line : recosted(read_lines(), settings)) {
+      std::printf("%s\n", line.c_str());
+    }
     return 0;
   }
   if (!settings.moves.empty()) {
