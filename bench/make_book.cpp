@@ -22,7 +22,8 @@
 // there, the walk going on along the game's own move. --sample=N keeps at most N positions
 // of each level past the other side's first move, the same on every run. --recost=FILE
 // proves each entry of FILE again from scratch and prints it with the positions of those
-// proofs as its cost (the search that made an entry may count only its last part).
+// proofs as its cost (the proof search that makes an entry beyond 25 cells counts only its
+// last question: the walk measures those entries so too).
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -429,7 +430,16 @@ class Walk {
     if (!choice.proven) {
       return std::nullopt;
     }
-    return Made{key, choice, solver.positions(), what};
+    if (variant_.misere || ttt::searched_to_the_end(variant_)) {
+      return Made{key, choice, solver.positions(), what};
+    }
+    // The proof search counts only its last question: the cost of two proofs from scratch.
+    std::optional<Made> made =
+        kept_entry(key, choice.cell, outcome_of_score(key, choice.score), what);
+    if (made) {
+      made->choice.score = choice.score;
+    }
+    return made;
   }
 
   // Where the search to the end settles on no move in time: the game's own `reply`, which
