@@ -17,7 +17,13 @@
 // (Solver::best_move, with the compiled-in book) and proves every reply, printing each
 // that drops the value; the exit status is 1 when one does. With --repair too it prints,
 // as --body does, an entry for each reply that dropped the value or was unproved: the
-// entries to add to the book before the next check.
+// entries to add to the book before the next check. With --vary too it plays as the game
+// does with --vary (Solver::equal_moves) and proves every cell that the game could draw
+// there, the walk going on along the game's own move. --sample=N keeps at most N positions
+// of each level past the other side's first move, the same on every run. --recost=FILE
+// proves each entry of FILE again from scratch and prints it with the positions of those
+// proofs as its cost (the proof search that makes an entry beyond 25 cells counts only its
+// last question: the walk measures those entries so too).
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,6 +34,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -92,8 +99,9 @@ std::vector<Board> book_boards() {
   return boards;
 }
 
-// The boards whose walk takes hours, left out of the book unless --long asks for them:
-// the proofs of their positions a few moves in need up to a minute each.
+// The boards whose walk takes hours to the other side's second move: the proofs of their
+// positions a few moves in need up to a minute each. Unless --long asks for the whole
+// walk, they are walked to its first move alone, and no further along the booked lines.
 // NOLINTNEXTLINE(cert-err58-cpp)
 const std::set<std::string, std::less<>> kLongWalks = {
     "6x7x5",  "6x8x5",  "7x7x5",  "7x8x6",  "8x8x6",  "m3x7x3", "m3x7x4", "m3x7x5", "m3x8x4",
@@ -101,8 +109,10 @@ const std::set<std::string, std::less<>> kLongWalks = {
 
 struct Settings {
   bool check = false;
-  bool long_walks = false;  // --long: the boards of kLongWalks too
+  bool long_walks = false;  // --long: the boards of kLongWalks walked as deep as the others
   bool repair = false;      // --check --repair: books each reply that drops or is unproved
+  bool vary = false;        // --check --vary: every cell that --vary could play, proved
+  int sample = 0;           // positions kept of each level past the first (0: all)
   double think = 2;         // the game's thinking time, seconds
   double prove = 60;        // the longest proof of a position's value, seconds
   int depth = 2;            // the other side's moves played in every way
@@ -114,6 +124,7 @@ struct Settings {
   bool wrap = false;        // read entries from standard input, print the book
   std::vector<int> moves;   // --replies: the moves that lead to the position asked about
   std::vector<int> cells;   // --cells: the replies tried there (none: every one)
+  std::string recost;       // --recost=FILE: the entries of FILE proved again from scratch
 };
 
 std::string name_of(const Variant& variant) {
@@ -183,12 +194,15 @@ struct Seen {
   std::optional<Outcome> after;
   bool dropped = false;
   bool unproved = false;  // the game's search proved nothing within the time
+  int varied = 0;         // --vary: the other cells proved to keep the value
   bool expand = true;     // the other side's replies are worth playing
   std::optional<Made> made;
   std::string note;
 };
 
 using Key = std::pair<Cells, Cells>;
+
+constexpr unsigned kSampleSeed = 20'261'219;  // --sample draws the same positions every run
 
 class Walk {
  public:
@@ -213,6 +227,7 @@ class Walk {
         const Seen& result = results[index];
         report(node, result);
         drops += result.dropped ? 1 : 0;
+        varied_ += result.varied;
         unproved_ += result.unproved ? 1 : 0;
         booked_ += result.booked ? 1 : 0;
         if (result.made) {
@@ -225,21 +240,42 @@ class Walk {
           expand(node, result.reply, next, next_seen);
         }
       }
-      // Each level's positions in order: X's marks on both levels of the same count.
       level = std::move(next);
-      std::ranges::sort(level, {}, [](const Node& node) {
-        return std::pair{std::popcount(node.position.x | node.position.o), node.position.x};
-      });
+      in_order(level);
+      thin(level);
     }
     std::fprintf(stderr,
-                 "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made\n",
+                 "%s: %zu positions, %d from the book, %d unproved in time, %d dropped, %zu made",
                  name_of(variant_).c_str(), examined_, booked_, unproved_, drops, made_.size());
+    std::fprintf(stderr, settings_.vary ? ", %d varied replies proved\n" : "\n", varied_);
     return drops;
   }
 
   [[nodiscard]] const std::vector<Made>& made() const { return made_; }
 
  private:
+  // Each level's positions in order: X's marks on both levels of the same count.
+  static void in_order(std::vector<Node>& level) {
+    std::ranges::sort(level, {}, [](const Node& node) {
+      return std::pair{std::popcount(node.position.x | node.position.o), node.position.x};
+    });
+  }
+
+  // --sample: at most that many of the level's positions past the other side's first move.
+  void thin(std::vector<Node>& level) const {
+    const auto later = std::partition(level.begin(), level.end(),
+                                      [](const Node& node) { return node.their_moves < 2; });
+    const auto kept = static_cast<std::ptrdiff_t>(settings_.sample);
+    if (settings_.sample <= 0 || level.end() - later <= kept) {
+      in_order(level);
+      return;
+    }
+    std::mt19937 random(kSampleSeed + static_cast<unsigned>(level.size()));
+    std::shuffle(later, level.end(), random);
+    level.erase(later + kept, level.end());
+    in_order(level);
+  }
+
   void add(std::vector<Node>& level, std::set<Key>& seen, const Node& node) const {
     int frame = 0;
     const Position key = symmetries_.canonical(node.position, frame);
@@ -309,8 +345,14 @@ class Walk {
         settings_.check ? ttt::book_move(variant_, position) : made_move(position);
     seen.booked = booked.has_value();
     Choice choice;
+    Cells varied = 0;  // --vary: the other cells it could play
     double took = 0;
-    if (booked) {
+    if (settings_.check && settings_.vary) {
+      ttt::Solver player(variant_);
+      const ttt::Equals equals = player.equal_moves(position, {after(settings_.think)});
+      choice = equals.best;
+      varied = equals.cells & ~(Cells{1} << choice.cell);
+    } else if (booked) {
       choice = *booked;
     } else {
       ttt::Solver player(variant_);
@@ -337,11 +379,15 @@ class Walk {
     seen.after = choice.proven && choice.score > 0 ? *seen.before
                                                    : prove(judge, with_mark(position, choice.cell));
     seen.dropped = seen.after != seen.before;
+    prove_varied(judge, position, varied, seen);
     if (booked || (settings_.check && !(settings_.repair && (seen.dropped || !choice.proven)))) {
       return seen;
     }
     if (forced || seen.dropped || !choice.proven || took > settings_.think / 2) {
       seen.made = make_entry(position, node.what);
+      if (!seen.made && !seen.dropped && seen.after == seen.before) {
+        seen.made = kept_entry(position, choice.cell, *seen.before, node.what);
+      }
       if (!seen.made) {
         seen.note = "no entry proved";
         return seen;
@@ -361,6 +407,19 @@ class Walk {
     return seen;
   }
 
+  // --vary: each of the `varied` cells proved to keep the value, till one does not.
+  void prove_varied(ttt::Solver& judge, Position position, Cells varied, Seen& seen) const {
+    for (Cells rest = varied; rest != 0 && !seen.dropped; rest &= rest - 1) {
+      const int cell = std::countr_zero(rest);
+      const std::optional<Outcome> kept = prove(judge, with_mark(position, cell));
+      seen.dropped = kept != seen.before;
+      seen.varied += seen.dropped ? 0 : 1;
+      if (seen.dropped) {
+        seen.note = "varied reply " + std::to_string(cell) + (kept ? " drops" : " unproved");
+      }
+    }
+  }
+
   // The move a search to the end settles on, in the canonical frame; none when it proves
   // nothing within the proof's time.
   [[nodiscard]] std::optional<Made> make_entry(Position position, const std::string& what) const {
@@ -371,7 +430,37 @@ class Walk {
     if (!choice.proven) {
       return std::nullopt;
     }
-    return Made{key, choice, solver.positions(), what};
+    if (variant_.misere || ttt::searched_to_the_end(variant_)) {
+      return Made{key, choice, solver.positions(), what};
+    }
+    // The proof search counts only its last question: the cost of two proofs from scratch.
+    std::optional<Made> made =
+        kept_entry(key, choice.cell, outcome_of_score(key, choice.score), what);
+    if (made) {
+      made->choice.score = choice.score;
+    }
+    return made;
+  }
+
+  // Where the search to the end settles on no move in time: the game's own `reply`, which
+  // the walk proved to keep the position's `value`, proved again from scratch in the
+  // canonical frame (the entry's cost is the two proofs); none when either proof fails.
+  [[nodiscard]] std::optional<Made> kept_entry(Position position, int reply, Outcome value,
+                                               const std::string& what) const {
+    int frame = 0;
+    const Position key = symmetries_.canonical(position, frame);
+    const int cell = symmetries_.cell_image(frame, reply);
+    ttt::Solver before(variant_);
+    const ttt::Proof held = before.solve(key, {after(settings_.prove)});
+    ttt::Solver judge(variant_);
+    const ttt::Proof kept = judge.solve(with_mark(key, cell), {after(settings_.prove)});
+    if (held.outcome != value || kept.outcome != value) {
+      return std::nullopt;
+    }
+    const int score = outcome_of_score(key, ttt::kProvenWin) == value    ? ttt::kProvenWin
+                      : outcome_of_score(key, -ttt::kProvenWin) == value ? -ttt::kProvenWin
+                                                                         : 0;
+    return Made{key, {cell, score, true}, held.positions + kept.positions, what};
   }
 
   void report(const Node& node, const Seen& seen) const {
@@ -395,6 +484,7 @@ class Walk {
   std::size_t examined_ = 0;
   int booked_ = 0;
   int unproved_ = 0;
+  int varied_ = 0;
   mutable std::mutex report_mutex_;
 };
 
@@ -427,6 +517,10 @@ Settings settings_from(int argc, char** argv) {
       settings.long_walks = true;
     } else if (argument == "--repair") {
       settings.repair = true;
+    } else if (argument == "--vary") {
+      settings.vary = true;
+    } else if (const auto sample = number_after(argument, "--sample=")) {
+      settings.sample = static_cast<int>(*sample);
     } else if (const auto think = number_after(argument, "--think=")) {
       settings.think = *think;
     } else if (const auto prove = number_after(argument, "--prove=")) {
@@ -445,6 +539,8 @@ Settings settings_from(int argc, char** argv) {
       settings.moves = numbers_in(argument.substr(10));
     } else if (argument.starts_with("--cells=")) {
       settings.cells = numbers_in(argument.substr(8));
+    } else if (argument.starts_with("--recost=")) {
+      settings.recost = argument.substr(9);
     } else if (argument.starts_with("--board=")) {
       settings.only = argument.substr(8);
     } else {
@@ -452,11 +548,16 @@ Settings settings_from(int argc, char** argv) {
           stderr,
           "usage: tictactoe_make_book [--list | --wrap |\n"
           "                           --board=[m]RxCxK --replies=CELL,... [--cells=CELL,...] |\n"
-          "                           [--check [--repair] | --body] [--board=[m]RxCxK] [--long]\n"
+          "                           [--check [--repair | --vary] | --body] [--board=[m]RxCxK]\n"
+          "                           [--long] [--sample=N]\n"
           "                           [--think=S] [--prove=S] [--depth=N] [--further=N]\n"
           "                           [--jobs=N]]\n");
       std::exit(2);
     }
+  }
+  if (settings.repair && settings.vary) {
+    std::fprintf(stderr, "--repair books the game's own move: check --vary apart\n");
+    std::exit(2);
   }
   return settings;
 }
@@ -496,14 +597,22 @@ bool check_line(const Line& line, const Settings& settings) {
   }
   ttt::Solver player(variant);
   const Choice choice = player.best_move(position, {after(settings.think)});
+  // With --vary, every cell that the game could draw among.
+  const Cells cells = settings.vary ? player.equal_moves(position, {after(settings.think)}).cells
+                                    : Cells{1} << choice.cell;
   ttt::Solver judge(variant);
   const std::optional<Outcome> value = judge.solve(position, {after(settings.prove)}).outcome;
-  const std::optional<Outcome> kept =
-      judge.solve(with_mark(position, choice.cell), {after(settings.prove)}).outcome;
-  std::fprintf(stderr, "%s line %s: reply %d, %s -> %s\n", line.board,
-               line.moves.empty() ? "" : std::to_string(line.moves.back()).c_str(), choice.cell,
-               outcome_name(value), outcome_name(kept));
-  return value && kept == value;
+  bool kept_all = value.has_value();
+  for (Cells rest = cells; rest != 0; rest &= rest - 1) {
+    const int cell = std::countr_zero(rest);
+    const std::optional<Outcome> kept =
+        judge.solve(with_mark(position, cell), {after(settings.prove)}).outcome;
+    std::fprintf(stderr, "%s line %s: reply %d, %s -> %s\n", line.board,
+                 line.moves.empty() ? "" : std::to_string(line.moves.back()).c_str(), cell,
+                 outcome_name(value), outcome_name(kept));
+    kept_all = kept_all && kept == value;
+  }
+  return kept_all;
 }
 
 // An entry as a line of the book.
@@ -588,6 +697,70 @@ std::optional<std::string> prove_replies(const Variant& variant, const std::vect
   return std::nullopt;
 }
 
+// An entry's line read back: its board, position, move and score, and what it says.
+struct Read {
+  Variant variant;
+  Made made;
+};
+
+std::optional<Read> read_entry(const std::string& line) {
+  Read read;
+  std::array<char, 8> misere{};
+  unsigned long long x = 0;
+  unsigned long long o = 0;
+  unsigned long long positions = 0;
+  int what = 0;
+  // NOLINTNEXTLINE(cert-err34-c): the book's own lines, as entry_line wrote them
+  if (std::sscanf(line.c_str(), " {%d, %d, %d, %7[a-z], 0x%llxULL, 0x%llxULL, %d, %d, %llu}, // %n",
+                  &read.variant.rows, &read.variant.columns, &read.variant.line, misere.data(), &x,
+                  &o, &read.made.choice.cell, &read.made.choice.score, &positions, &what) < 9) {
+    return std::nullopt;
+  }
+  read.variant.misere = std::string_view(misere.data()) == "true";
+  read.made.key = {x, o};
+  read.made.choice.proven = true;
+  read.made.positions = positions;
+  read.made.what = line.substr(static_cast<std::size_t>(what));
+  return read;
+}
+
+// --recost: each entry of `lines` with its cost measured again, the positions of two
+// proofs from scratch: the position's value and the value after the entry's move. An
+// entry that either proof does not confirm within the proof's time is left out, and told.
+std::vector<std::string> recosted(const std::vector<std::string>& lines, const Settings& settings) {
+  std::vector<std::string> result(lines.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t index = next++; index < lines.size(); index = next++) {
+      std::optional<Read> read = read_entry(lines[index]);
+      if (!read) {
+        continue;
+      }
+      const Position key = read->made.key;
+      ttt::Solver before(read->variant);
+      const ttt::Proof held = before.solve(key, {after(settings.prove)});
+      ttt::Solver judge(read->variant);
+      const ttt::Proof kept =
+          judge.solve(with_mark(key, read->made.choice.cell), {after(settings.prove)});
+      const Outcome value = outcome_of_score(key, read->made.choice.score);
+      if (held.outcome != value || kept.outcome != value) {
+        std::fprintf(stderr, "not confirmed: %s\n", lines[index].c_str());
+        continue;
+      }
+      read->made.positions = held.positions + kept.positions;
+      result[index] = entry_line(read->variant, read->made);
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < settings.jobs; ++thread) {
+      threads.emplace_back(work);
+    }
+  }
+  std::erase(result, std::string());
+  return result;
+}
+
 void print_book(const std::vector<std::string>& lines) {
   std::printf(
       "// The opening book, made by scripts/make-book with tictactoe %s. Do not edit:\n"
@@ -625,6 +798,16 @@ int main(int argc, char** argv) {
     print_book(read_lines());
     return 0;
   }
+  if (!settings.recost.empty()) {
+    if (std::freopen(settings.recost.c_str(), "r", stdin) == nullptr) {
+      std::fprintf(stderr, "cannot read %s\n", settings.recost.c_str());
+      return 2;
+    }
+    for (const std::string& line : recosted(read_lines(), settings)) {
+      std::printf("%s\n", line.c_str());
+    }
+    return 0;
+  }
   if (!settings.moves.empty()) {
     const std::optional<std::string> line =
         prove_replies(variant_named(settings.only), settings.moves, settings.cells, settings);
@@ -634,10 +817,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   int drops = 0;
   for (const Board& board : book_boards()) {
-    if (kLongWalks.contains(name_of(board.variant)) && !settings.long_walks &&
-        settings.only != name_of(board.variant)) {
-      continue;
-    }
     if (settings.list) {
       std::printf("%s\n", name_of(board.variant).c_str());
       continue;
@@ -645,7 +824,12 @@ int main(int argc, char** argv) {
     if (!settings.only.empty() && settings.only != name_of(board.variant)) {
       continue;
     }
-    Walk walk(board, settings);
+    Settings walked = settings;
+    if (kLongWalks.contains(name_of(board.variant)) && !settings.long_walks) {
+      walked.depth = std::min(walked.depth, 1);
+      walked.further = 0;
+    }
+    Walk walk(board, walked);
     drops += walk.run();
     std::vector<Made> made = walk.made();
     std::ranges::sort(made, {}, [](const Made& entry) {

@@ -331,10 +331,24 @@ std::optional<Choice> Solver::proved_choice(const Budget& budget) {
 // after the move (whether the mover then wins, else whether the other side does), in
 // rounds that give every cell a slice of the budget, each round's slice twice the last;
 // the table keeps what a cell's earlier slices proved. Cells left unproved keep kUnproven.
-void Solver::proved_scores(BoardScores& scores, const Budget& budget) {
+// The book's move, when `booked` holds it, needs no proof, and its value settles the first
+// question of the others: no cell wins a drawn position, and every cell loses a lost one.
+void Solver::proved_scores(BoardScores& scores, const Budget& budget,
+                           const std::optional<Choice>& booked) {
   std::array<Asked, kMaxCells> asked{};  // every cell first asks whether the mover wins
   const Cells open = search_->empty();
   const Cells completes = search_->own_lines() & open;
+  if (booked && booked->score <= 0) {
+    const bool lost = booked->score < 0;
+    asked.fill(lost ? Asked::answered : Asked::other_wins);
+    for (Cells rest = lost ? open : 0; rest != 0; rest &= rest - 1) {
+      scores[lowest(rest)] = -kProvenWin;
+    }
+  }
+  if (booked) {
+    asked[booked->cell] = Asked::answered;
+    scores[booked->cell] = booked->score;
+  }
   for (Cells rest = completes; rest != 0; rest &= rest - 1) {
     asked[lowest(rest)] = Asked::answered;
     scores[lowest(rest)] = kWinScore;
@@ -459,7 +473,18 @@ Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;
 Solver::~Solver() = default;
 
-std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& budget) {
+BoardScores Solver::cell_scores(Position position, const Budget& budget) {
+  const std::optional<Choice> booked =
+      is_over(variant_, position) ? std::nullopt : book_move(variant_, position);
+  BoardScores scores = searched_scores(position, budget, booked);
+  if (booked) {
+    scores[booked->cell] = booked->score;
+  }
+  return scores;
+}
+
+BoardScores Solver::searched_scores(Position position, const Budget& budget,
+                                    const std::optional<Choice>& booked) {
   std::array<int, kMaxCells> scores{};
   scores.fill(kNoScore);
   const Cells open = board_cells(variant_) & ~(position.x | position.o);
@@ -487,7 +512,7 @@ std::array<int, kMaxCells> Solver::cell_scores(Position position, const Budget& 
     return scores;
   }
   if (!variant_.misere) {
-    proved_scores(scores, budget);
+    proved_scores(scores, budget, booked);
     return scores;
   }
   // Deeper and deeper: a cell's score counts once its search proves it.

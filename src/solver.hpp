@@ -101,6 +101,8 @@ class Solver {
   // Every cell's score for the side to move, as far as `budget` allows: kNoScore for a
   // taken cell (and for indices past the board's cells), kUnproven where nothing was
   // proven, and for every empty cell once a line is made. Indexed row * columns + column.
+  // Positions of the opening book score the book's move at once with its proven score,
+  // the position's value, which no other cell exceeds.
   BoardScores cell_scores(Position position, const Budget& budget);
 
   // Proves the value of `position`; `progress` is called about once a second from inside
@@ -125,7 +127,11 @@ class Solver {
  private:
   std::optional<Outcome> proved_outcome(Position position);
   std::optional<Choice> proved_choice(const Budget& budget);
-  void proved_scores(BoardScores& scores, const Budget& budget);
+  // cell_scores without the book's move, which `booked` holds where the book has one.
+  BoardScores searched_scores(Position position, const Budget& budget,
+                              const std::optional<Choice>& booked);
+  void proved_scores(BoardScores& scores, const Budget& budget,
+                     const std::optional<Choice>& booked);
   // How far the proofs of a cell's value have got.
   enum class Asked : std::uint8_t { mover_wins, other_wins, answered };
   Asked ask(int cell, Asked asked, int& score);

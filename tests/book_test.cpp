@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "book.hpp"
+#include "coach.hpp"
+#include "engine.hpp"
 #include "solver.hpp"
 #include "support.hpp"
 
@@ -29,6 +34,9 @@ constexpr std::uint64_t kQuickEntry = 20'000;
 constexpr int kProvedAgain = 16;         // entries of the book proved again
 constexpr int kLookedUpOnEachBoard = 3;  // entries whose every image is looked up
 constexpr unsigned kSeed = 20'261'219;
+constexpr int kVariedOnEachBoard = 1;  // entries whose equal moves are proved again
+// The time that --vary's search has to prove other cells as good as the book's move.
+constexpr std::chrono::milliseconds kVaryTime{400};
 
 Variant variant_of(const BookEntry& entry) {
   return {entry.rows, entry.columns, entry.line, entry.misere};
@@ -206,6 +214,81 @@ TEST(BookSample, FindsEveryImage) {
           << variant.rows << "x" << variant.columns << " x " << position.x << " o " << position.o
           << " turn " << turn.flip_rows << turn.flip_columns << turn.swap << " move "
           << found->cell;
+    }
+  }
+}
+
+// Every entry's position as the game meets it, turned (the columns mirrored), with a budget
+// already spent: the hint takes the book's move, the scores give it the book's proven
+// score and no other cell a proved one, the coach finds nothing better than it, and
+// --vary has that move alone to play.
+TEST(BookSample, AnswersTheHintTheCoachAndVaryAtOnce) {
+  const std::atomic<bool> stop{true};
+  Budget spent;
+  spent.stop = &stop;
+  for (const BookEntry& entry : sample_of_each_board(kLookedUpOnEachBoard)) {
+    const Variant variant = variant_of(entry);
+    const Turn turn{false, true, false};
+    const Position position{turned_cells(variant, turn, entry.x),
+                            turned_cells(variant, turn, entry.o)};
+    // The book's move as it finds it there (FindsEveryImage checks it against the entry).
+    const std::optional<Choice> booked = book_move(variant, position);
+    ASSERT_TRUE(booked.has_value());
+    const int cell = booked->cell;
+    Cells open = 0;
+    for (int empty = 0; empty < variant.cells(); ++empty) {
+      open |= ((position.x | position.o) >> empty & 1) == 0 ? Cells{1} << empty : 0;
+    }
+    const std::unique_ptr<Engine> engine = make_engine(variant);
+    SCOPED_TRACE(testing::Message()
+                 << variant.rows << "x" << variant.columns << " line " << variant.line << " misere "
+                 << variant.misere << " x " << position.x << " o " << position.o);
+    EXPECT_EQ(engine->best_move(position, spent).move, move_of(variant, cell));
+    const BoardScores scores = engine->cell_scores(position, Level::perfect, spent);
+    EXPECT_EQ(scores[cell], entry.score);
+    EXPECT_FALSE(judge(variant, scores, move_of(variant, cell)).has_value());
+    if (entry.score >= 0) {  // a lost position: every cell is proved to lose
+      EXPECT_EQ(highest_cells(scores, variant.cells()), Cells{1} << cell);
+      EXPECT_EQ(std::ranges::count(scores, kUnproven), std::popcount(open) - 1);
+    }
+    const EqualPicks picks = engine->equal_moves(position, spent);
+    EXPECT_EQ(picks.pick.move, move_of(variant, cell));
+    EXPECT_EQ(picks.cells, entry.score >= 0 ? Cells{1} << cell : open);
+  }
+}
+
+// A quick entry of each board, with a little time to prove more: --vary draws among the
+// book's move and cells proved to keep the same value, each proved again here, and the
+// scores that the hint and the coach read rank no cell above the book's move.
+TEST(BookSample, VariesOnlyAmongCellsProvedAsGood) {
+  const std::vector<BookEntry> entries = sample_of_each_board(kVariedOnEachBoard);
+  ASSERT_FALSE(entries.empty());
+  for (const BookEntry& entry : entries) {
+    if (entry.positions > kQuickEntry) {
+      continue;
+    }
+    const Variant variant = variant_of(entry);
+    const Position position{entry.x, entry.o};
+    SCOPED_TRACE(testing::Message()
+                 << variant.rows << "x" << variant.columns << " line " << variant.line << " misere "
+                 << variant.misere << " x " << position.x << " o " << position.o);
+    const std::unique_ptr<Engine> engine = make_engine(variant);
+    const auto budget = [] { return Budget{std::chrono::steady_clock::now() + kVaryTime}; };
+    const EqualPicks picks = engine->equal_moves(position, budget());
+    EXPECT_EQ(picks.pick.move, move_of(variant, entry.cell));
+    EXPECT_NE(picks.cells & Cells{1} << entry.cell, 0U);
+    Solver judge(variant);
+    const Outcome value = outcome_of_score(position, entry.score);
+    for (Cells rest = picks.cells; rest != 0; rest &= rest - 1) {
+      const int cell = std::countr_zero(rest);
+      EXPECT_EQ(proved(judge, with_mark(position, cell)), value) << "cell " << cell;
+    }
+    const BoardScores scores = engine->cell_scores(position, Level::perfect, budget());
+    EXPECT_EQ(scores[entry.cell], entry.score);
+    for (int cell = 0; cell < variant.cells(); ++cell) {
+      if (scores[cell] != kUnproven && scores[cell] != kNoScore) {
+        EXPECT_LE(scores[cell], entry.score) << "cell " << cell;
+      }
     }
   }
 }

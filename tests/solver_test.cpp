@@ -306,7 +306,12 @@ TEST(Solver, StopsWhenTheFlagIsRaised) {
     EXPECT_GE(choice.cell, 0);
     EXPECT_LT(choice.cell, variant.cells());
     const auto scores = solver.cell_scores({}, budget);
-    EXPECT_EQ(std::count(scores.begin(), scores.end(), kUnproven), variant.cells());
+    const std::optional<Choice> booked = book_move(variant, {});
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), kUnproven),
+              variant.cells() - (booked ? 1 : 0));
+    if (booked) {
+      EXPECT_EQ(scores[booked->cell], booked->score);
+    }
   }
 }
 
