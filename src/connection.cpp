@@ -108,6 +108,7 @@ class AheadReader {
 // The reader of `fd` (standard input: there is only ever one). It lives as long as the
 // program, since its thread may still wait in a read when the program ends.
 AheadReader& ahead_reader(int fd) {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-avoid-non-const-global-variables)
   static auto* reader = new AheadReader(fd);
   return *reader;
 }

@@ -73,7 +73,12 @@ bool escape_sequences_on(HANDLE console) {
     if (SetConsoleMode(console, original | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
       return false;
     }
-    std::atexit([] { SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), original); });
+    // The mode is put back at the end; should the program have no room for that, the
+    // sequences are not used, and the console is given back as it was at once.
+    if (std::atexit([] { SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), original); }) != 0) {
+      SetConsoleMode(console, original);
+      return false;
+    }
     return true;
   }();
   return on;

@@ -119,10 +119,12 @@ namespace {
 
 // The most callers that may wait to greet at once: a newer one makes the oldest give way.
 constexpr std::size_t kMaxCallers = 16;
+#ifndef _WIN32
 // The descriptors a waiting caller takes (its socket and its connection's own), and those
 // kept for everything else when the system allows the game few.
 constexpr std::size_t kDescriptorsPerCaller = 4;
 constexpr std::size_t kReservedDescriptors = 32;
+#endif
 // How long the host stops taking callers when it has no descriptor left for one and no
 // caller to drop for room.
 constexpr std::chrono::milliseconds kAcceptPause{100};
@@ -199,7 +201,9 @@ class WaitingRoom {
   }
 
   // True when the input watched has ended (it is ready with nothing to read). Input that
-  // was typed is left for the game, and the input is no longer watched.
+  // was typed is left for the game, and the input is no longer watched. Windows watches no
+  // input here.
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static): it reads members elsewhere
   bool input_ended() {
 #ifndef _WIN32
     if (input_ < 0 || fds_.back().revents == 0) {

@@ -689,7 +689,7 @@ std::string today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &now);
+  static_cast<void>(localtime_s(&local, &now));  // its failure ignored, as localtime_r's below
 #else
   localtime_r(&now, &local);
 #endif

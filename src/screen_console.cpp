@@ -158,6 +158,7 @@ void write_cells(const Canvas& canvas, const SMALL_RECT& window) {
   std::vector<CHAR_INFO> cells;
   for (const ConsoleCell& cell : console_cells(canvas, game_screen.plain)) {
     CHAR_INFO info{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): the console's cell is a union
     info.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
     info.Attributes = cell.attributes;
     cells.push_back(info);
@@ -171,6 +172,7 @@ void write_cells(const Canvas& canvas, const SMALL_RECT& window) {
 
 // `record` as the full screen reads it; a click's position counted from the window's top
 // left corner.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): the console's records are unions
 ConsoleRecord plain_record(const INPUT_RECORD& record) {
   ConsoleRecord plain;
   switch (record.EventType) {
@@ -201,6 +203,7 @@ ConsoleRecord plain_record(const INPUT_RECORD& record) {
   }
   return plain;
 }
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 // Reads the console's input records on a thread of its own, as they come, and keeps them
 // for the game. A wait on the console's input handle alone is not enough: some consoles
@@ -210,6 +213,7 @@ class RecordReader {
  public:
   // The one reader, started on first use.
   static RecordReader& instance() {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-avoid-non-const-global-variables)
     static auto* reader = new RecordReader;
     return *reader;
   }
@@ -302,14 +306,24 @@ std::optional<std::string> unusable_terminal(const char* /*type*/) {
   return std::nullopt;
 }
 
-TerminalModes::TerminalModes() : code_page_(GetConsoleOutputCP()), saved_(false) {
-  DWORD input = 0;
-  DWORD output = 0;
-  saved_ =
-      GetConsoleMode(input_handle(), &input) != 0 && GetConsoleMode(output_handle(), &output) != 0;
-  input_mode_ = input;
-  output_mode_ = output;
+namespace {
+
+// Reads the console's input and output modes into `input` and `output`; false when either
+// cannot be read.
+bool read_console_modes(std::uint32_t& input, std::uint32_t& output) {
+  DWORD input_mode = 0;
+  DWORD output_mode = 0;
+  const bool read = GetConsoleMode(input_handle(), &input_mode) != 0 &&
+                    GetConsoleMode(output_handle(), &output_mode) != 0;
+  input = input_mode;
+  output = output_mode;
+  return read;
 }
+
+}  // namespace
+
+TerminalModes::TerminalModes()
+    : code_page_(GetConsoleOutputCP()), saved_(read_console_modes(input_mode_, output_mode_)) {}
 
 TerminalModes::~TerminalModes() {
   if (saved_) {

@@ -15,11 +15,16 @@ expected_files='./usr/games/tictactoe
 ./usr/share/doc/tictactoe/copyright
 ./usr/share/man/man6/tictactoe.6.gz'
 
-# Configures and builds preset $1 in $work/$1 and packs it there, as $work/$1/*.deb.
+# Configures and builds preset $1 in $work/$1 and packs it there, as $work/$1/*.deb; fails
+# if the build prints a warning.
 build_package() {
-  local build=$work/$1
+  local build=$work/$1 log
   cmake -S "$source_dir" --preset "$1" -B "$build" >/dev/null
-  cmake --build "$build" >/dev/null
+  log=$(cmake --build "$build" 2>&1) || { echo "$log"; return 1; }
+  if grep -i -B 2 -A 8 warning <<<"$log"; then
+    echo "FAIL: the $1 build prints the warning above"
+    return 1
+  fi
   (cd "$build" && cpack -G DEB -B "$build/deb" >/dev/null)
 }
 

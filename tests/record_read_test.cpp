@@ -205,12 +205,23 @@ struct BrokenCase {
 
 class BrokenRecord : public testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenRecord, IsRefusedWithTheGameAndWhatIsWrong) {
-  const RecordReading reading = read_records(GetParam().text);
+// Checks that `text` is refused, no game read, for the fault `what` in game `game`.
+void expect_refused(const std::string& text, int game, const std::string& what) {
+  const RecordReading reading = read_records(text);
   ASSERT_TRUE(reading.fault);
   EXPECT_TRUE(reading.games.empty());
-  EXPECT_EQ(reading.fault->game, GetParam().game);
-  EXPECT_EQ(reading.fault->what, GetParam().what);
+  EXPECT_EQ(reading.fault->game, game);
+  EXPECT_EQ(reading.fault->what, what);
+}
+
+TEST_P(BrokenRecord, IsRefusedWithTheGameAndWhatIsWrong) {
+  expect_refused(GetParam().text, GetParam().game, GetParam().what);
+}
+
+// A text one byte larger than a record may be: made in the test, not in the table above,
+// whose every case GoogleTest copies several times over before any test runs.
+TEST(OversizedRecord, IsRefusedWithTheGameAndWhatIsWrong) {
+  expect_refused(std::string(kMaxRecordBytes + 1, ' '), 0, "larger than 64 MiB: not a record");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,8 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Binary", "(;GM[4]\x01\x02", 0, "not a text file: byte 8 is \\x01"},
         BrokenCase{"NulByte", std::string("(;GM[4]SZ[3]\0)", 14), 0,
                    "not a text file: byte 13 is \\x00"},
-        BrokenCase{"TooLarge", std::string(kMaxRecordBytes + 1, ' '), 0,
-                   "larger than 64 MiB: not a record"},
         BrokenCase{"NotSgf", "hello", 1,
                    "expected '(' to open a game tree at line 1, column 1, found 'h'"},
         BrokenCase{"NoNode", "()", 1, "expected ';' to open a node at line 1, column 2, found ')'"},
