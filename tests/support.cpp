@@ -127,7 +127,9 @@ bool matches(const std::string& text, const std::string& pattern) {
   return at == text.size();
 }
 
-Cells all_cells(const Variant& variant) { return (Cells{1} << variant.cells()) - 1; }
+Cells all_cells(const Variant& variant) {
+  return variant.cells() >= 64 ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
+}
 
 bool x_to_move(Position position) { return std::popcount(position.x) == std::popcount(position.o); }
 
