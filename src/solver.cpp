@@ -176,7 +176,8 @@ const char* const kLoseQuestion[] = {"X loses", "O loses"};  // NOLINT(*-avoid-c
 constexpr int kMisereAlphaBetaCells = 16;
 // Misère boards above kMisereAlphaBetaCells that alpha-beta still proves sooner than the
 // proof search, measured side by side: rows, columns, line (and the board turned).
-constexpr std::array<std::array<int, 3>, 3> kMisereAlphaBetaBoards{{{5, 5, 5}, {5, 5, 3}, {3, 7, 3}}};
+constexpr std::array<std::array<int, 3>, 3> kMisereAlphaBetaBoards{
+    {{5, 5, 5}, {5, 5, 3}, {3, 7, 3}}};
 
 // Whether misère's proof search proves `variant`'s positions sooner than alpha-beta.
 constexpr bool misere_by_proof(const Variant& variant) {
