@@ -144,8 +144,8 @@ class Solver {
   bool use_table_;
   std::unique_ptr<search::Search> search_;
   std::unique_ptr<search::Prover> prover_;
-  int question_ = 0;   // of the last solve's proof search
-  int resume_at_ = 0;  // the question the next solve starts at
+  int question_ = 0;                              // of the last solve's proof search
+  int resume_at_ = 0;                             // the question the next solve starts at
   std::unique_ptr<search::MisereProver> misere_;  // misère only
 };
 
