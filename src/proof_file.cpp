@@ -2,8 +2,13 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
@@ -87,17 +92,24 @@ class Writer {
     flush();
     return good_;
   }
+  // The error of the first write that failed; 0 when none did, or it gave none.
+  [[nodiscard]] int error() const { return error_; }
 
  private:
   void flush() {
     sum_ = checksum(bytes_, sum_);
-    good_ = good_ && std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+    if (good_) {
+      errno = 0;
+      good_ = std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+      error_ = good_ ? 0 : errno;
+    }
     bytes_.clear();
   }
   std::FILE* file_;
   std::string bytes_;
   std::uint64_t sum_ = checksum({});
   bool good_ = true;
+  int error_ = 0;
 };
 
 // Little-endian numbers read from bytes whose length the caller has checked.
@@ -168,9 +180,11 @@ Header read_header(std::string_view bytes) {
 // Whether the header's fields agree with each other: the question one of two, the first
 // one's answer known just when the second is asked, a known outcome.
 bool consistent(const Header& header) {
+  constexpr std::uint64_t kLongestRuns = std::uint64_t{1} << 53;  // milliseconds, exact as a double
   const int question = header.state.question;
   return header.misere <= 1 && (question == 0 || question == 1) &&
-         header.first == (question == 0 ? kUnanswered : kAnsweredNo) && header.outcome <= 3;
+         header.first == (question == 0 ? kUnanswered : kAnsweredNo) && header.outcome <= 3 &&
+         header.state.milliseconds < kLongestRuns;
 }
 
 bool same_proof(const ProofState& saved, const ProofState& expected) {
@@ -201,17 +215,114 @@ std::optional<std::vector<std::pair<std::uint64_t, search::ProofTable::Words>>> 
   return entries;
 }
 
+// The file at `path` opened to be read, or null with errno set. On POSIX systems only a
+// regular file is opened (EINVAL otherwise), and a FIFO does not block the opening.
+std::FILE* open_to_read(const std::string& path) {
+#ifdef _WIN32
+  return std::fopen(path.c_str(), "rb");
+#else
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  struct stat file {};
+  if (fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode) ||
+      fcntl(descriptor, F_SETFL, 0) != 0) {
+    const int error = S_ISDIR(file.st_mode) ? EISDIR : EINVAL;
+    close(descriptor);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* opened = fdopen(descriptor, "rb");
+  if (opened == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+  }
+  return opened;
+#endif
+}
+
+// A new file at `path`, opened to be written: on POSIX systems made afresh, never through
+// a link left at that name (which is removed first) nor over another file.
+std::FILE* open_to_write(const std::string& path) {
+#ifdef _WIN32
+  return std::fopen(path.c_str(), "wb");
+#else
+  static_cast<void>(unlink(path.c_str()));  // a part left by a run that was killed
+  const int descriptor =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  std::FILE* opened = fdopen(descriptor, "wb");
+  if (opened == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    unlink(path.c_str());
+    errno = error;
+  }
+  return opened;
+#endif
+}
+
+// Where a save of `path` goes: the file that a chain of symbolic links at `path` leads to,
+// whether it exists yet or not; else `path`.
+std::string saved_path(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system follows at most
+  std::filesystem::path at = path;
+  std::error_code error;
+  for (int link = 0; link < kMostLinks && std::filesystem::is_symlink(at, error); ++link) {
+    const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+    if (error) {
+      break;
+    }
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at.string();
+}
+
+// Holds off SIGXFSZ while it lives, so that a file grown past the process's limit fails a
+// write (EFBIG) instead of ending the program before its verdict.
+class FileSizeSignalHeld {
+ public:
+#ifdef SIGXFSZ
+  FileSizeSignalHeld() : previous_(std::signal(SIGXFSZ, SIG_IGN)) {}
+  ~FileSizeSignalHeld() { static_cast<void>(std::signal(SIGXFSZ, previous_)); }
+
+ private:
+  void (*previous_)(int);
+#endif
+ public:
+  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld(FileSizeSignalHeld&&) = delete;
+  FileSizeSignalHeld& operator=(FileSizeSignalHeld&&) = delete;
+};
+
 }  // namespace
 
-std::string proof_part_path(const std::string& path) { return path + ".part"; }
+// One part for each run, so that two runs saving the same proof at once never write into
+// each other's part: the last whole save renamed over the file stays.
+std::string proof_part_path(const std::string& path) {
+#ifdef _WIN32
+  const int process = _getpid();
+#else
+  const int process = static_cast<int>(getpid());
+#endif
+  return path + "." + std::to_string(process) + ".part";
+}
 
 std::optional<ProofState> load_proof(const std::string& path, const ProofState& expected,
                                      search::ProofTable& table) {
   errno = 0;
-  const File file(std::fopen(path.c_str(), "rb"), std::fclose);
+  const File file(open_to_read(path), std::fclose);
   if (!file) {
     if (errno == ENOENT) {
       return std::nullopt;
+    }
+    if (errno == EINVAL) {
+      throw refused(path, "is not a regular file");
     }
     throw refused(path, "cannot be read: " + reason(errno));
   }
@@ -259,9 +370,11 @@ std::optional<ProofState> load_proof(const std::string& path, const ProofState& 
 }
 
 void save_proof(const std::string& path, const ProofState& state, const search::ProofTable& table) {
-  const std::string part = proof_part_path(path);
+  const std::string target = saved_path(path);
+  const std::string part = proof_part_path(target);
+  const FileSizeSignalHeld held;
   errno = 0;
-  File file(std::fopen(part.c_str(), "wb"), std::fclose);
+  File file(open_to_write(part), std::fclose);
   if (!file) {
     throw unwritten(path, reason(errno));
   }
@@ -299,13 +412,15 @@ void save_proof(const std::string& path, const ProofState& state, const search::
     }
   }
   errno = 0;
-  bool written = out.finish() && std::fflush(file.get()) == 0;
+  bool written = out.finish();
+  int error = out.error();
+  written = written && std::fflush(file.get()) == 0;
 #ifdef _WIN32
   written = written && _commit(_fileno(file.get())) == 0;
 #else
   written = written && fsync(fileno(file.get())) == 0;
 #endif
-  const int error = errno;
+  error = error != 0 ? error : errno;
   written = std::fclose(file.release()) == 0 && written;
   if (!written) {
     std::error_code ignored;
@@ -313,7 +428,7 @@ void save_proof(const std::string& path, const ProofState& state, const search::
     throw unwritten(path, error != 0 ? reason(error) : reason(EIO));
   }
   std::error_code renamed;
-  std::filesystem::rename(part, path, renamed);
+  std::filesystem::rename(part, target, renamed);
   if (renamed) {
     std::error_code ignored;
     std::filesystem::remove(part, ignored);

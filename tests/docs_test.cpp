@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         SayingCase{"UsageKept", Document::usage,
                    "FILE is kept, to tell an ended proof again at once", true},
         SayingCase{"ManualRenamed", Document::manual,
-                   "Each save is written to FILE.part and then renamed over FILE", true},
+                   "Each save is written to FILE.PID.part (PID the run's process number", true},
         SayingCase{"ManualKept", Document::manual,
                    "The file is kept once the proof has ended: a run with it tells the value "
                    "again at once.",
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         SayingCase{"ManualRefused", Document::manual,
                    "is refused with one line that names it, and status 2", true},
         SayingCase{"ReadmeRenamed", Document::readme,
-                   "Each save is written to `FILE.part` and renamed over FILE", true},
+                   "Each save is written to `FILE.PID.part` (PID the", true},
         SayingCase{"ReadmeKept", Document::readme,
                    "The file is kept when the proof has ended, so that a run with it tells the "
                    "value again at once.",

@@ -2,6 +2,11 @@
 // and --solve going on from it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -373,6 +378,75 @@ TEST_F(RefusedFile, AFailedSaveKeepsTheLastOne) {
   EXPECT_EQ(contents(path_), saved_);
   std::filesystem::remove(proof_part_path(path_));
 }
+
+#ifndef _WIN32
+// Only a regular file is read: a FIFO is refused at once, never waited on.
+TEST(ProofFile, RefusesAFileThatIsNotARegularOne) {
+  const std::string path = fresh_path("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  Solver solver(kDraw);
+  try {
+    static_cast<void>(load_proof(path, expecting(kDraw), solver.proof_table()));
+    ADD_FAILURE() << "a FIFO taken as a proof file";
+  } catch (const ProofFileError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": is not a regular file");
+  }
+  std::filesystem::remove(path);
+}
+
+// A save through a symbolic link goes to the file it leads to, and the link stays; a link
+// left where the save's part is written is replaced, and what it led to is untouched.
+TEST(ProofFile, SavesWhereALinkLeadsAndNeverThroughALeftPart) {
+  const std::string target = fresh_path("target");
+  const std::string link = fresh_path("link");
+  const std::string victim = fresh_path("victim");
+  write_file(victim, "keep me");
+  std::filesystem::create_symlink(target, link);
+  std::filesystem::create_symlink(victim, proof_part_path(target));
+  Solver solver(kDraw);
+  ASSERT_EQ(solver.solve({}, {}).outcome, Outcome::draw);
+  ProofState state = expecting(kDraw);
+  state.outcome = Outcome::draw;
+  save_proof(link, state, solver.proof_table());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+  EXPECT_EQ(contents(victim), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(proof_part_path(target))));
+  Solver taken_up(kDraw);
+  const std::optional<ProofState> saved =
+      load_proof(link, expecting(kDraw), taken_up.proof_table());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->outcome, Outcome::draw);
+  for (const std::string& each : {link, target, victim}) {
+    std::filesystem::remove(each);
+  }
+}
+
+// A save that grows past the process's limit on file sizes fails with the reason, as any
+// failed write, instead of ending the program before it can tell its verdict.
+TEST(ProofFile, ASaveTooLargeForTheLimitFailsWithItsReason) {
+  const std::string path = fresh_path("limit");
+  Solver solver(kDraw);
+  ASSERT_EQ(solver.solve({}, {}).outcome, Outcome::draw);
+  ProofState state = expecting(kDraw);
+  state.outcome = Outcome::draw;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 10000;  // bytes: the save of a draw's table takes far more
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string failure;
+  try {
+    save_proof(path, state, solver.proof_table());
+  } catch (const ProofFileError& error) {
+    failure = error.what();
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(failure, path + ": cannot be written: File too large");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(proof_part_path(path)));
+}
+#endif
 
 // Through the program: a refused file is told in one line, with status 2 and nothing on
 // standard output; a file that cannot be saved is told after the verdict, with status 3;
