@@ -221,13 +221,15 @@ std::FILE* open_to_read(const std::string& path) {
 #ifdef _WIN32
   return std::fopen(path.c_str(), "rb");
 #else
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     return nullptr;
   }
   struct stat file {};
-  if (fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode) ||
-      fcntl(descriptor, F_SETFL, 0) != 0) {
+  const bool regular = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's interface is variadic
+  if (!regular || fcntl(descriptor, F_SETFL, 0) != 0) {
     const int error = S_ISDIR(file.st_mode) ? EISDIR : EINVAL;
     close(descriptor);
     errno = error;
@@ -250,8 +252,9 @@ std::FILE* open_to_write(const std::string& path) {
   return std::fopen(path.c_str(), "wb");
 #else
   static_cast<void>(unlink(path.c_str()));  // a part left by a run that was killed
-  const int descriptor =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's mode
+  const int descriptor = open(path.c_str(), kNew, 0666);
   if (descriptor < 0) {
     return nullptr;
   }
@@ -372,7 +375,7 @@ std::optional<ProofState> load_proof(const std::string& path, const ProofState& 
 void save_proof(const std::string& path, const ProofState& state, const search::ProofTable& table) {
   const std::string target = saved_path(path);
   const std::string part = proof_part_path(target);
-  const FileSizeSignalHeld held;
+  const FileSizeSignalHeld held;  // cppcheck-suppress unusedVariable ; held for the save
   errno = 0;
   File file(open_to_write(part), std::fclose);
   if (!file) {
