@@ -292,15 +292,19 @@ class FileSizeSignalHeld {
 #ifdef SIGXFSZ
   FileSizeSignalHeld() : previous_(std::signal(SIGXFSZ, SIG_IGN)) {}
   ~FileSizeSignalHeld() { static_cast<void>(std::signal(SIGXFSZ, previous_)); }
-
- private:
-  void (*previous_)(int);
+#else
+  FileSizeSignalHeld() = default;  // no such signal
+  ~FileSizeSignalHeld() = default;
 #endif
- public:
   FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
   FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
   FileSizeSignalHeld(FileSizeSignalHeld&&) = delete;
   FileSizeSignalHeld& operator=(FileSizeSignalHeld&&) = delete;
+
+#ifdef SIGXFSZ
+ private:
+  void (*previous_)(int);
+#endif
 };
 
 }  // namespace
@@ -375,7 +379,8 @@ std::optional<ProofState> load_proof(const std::string& path, const ProofState& 
 void save_proof(const std::string& path, const ProofState& state, const search::ProofTable& table) {
   const std::string target = saved_path(path);
   const std::string part = proof_part_path(target);
-  const FileSizeSignalHeld held;  // cppcheck-suppress unusedVariable ; held for the save
+  [[maybe_unused]] const FileSizeSignalHeld
+      held;  // cppcheck-suppress unusedVariable ; for the save
   errno = 0;
   File file(open_to_write(part), std::fclose);
   if (!file) {
