@@ -217,14 +217,14 @@ std::optional<std::vector<std::pair<std::uint64_t, search::ProofTable::Words>>> 
 
 // The file at `path` opened to be read, or null with errno set. On POSIX systems only a
 // regular file is opened (EINVAL otherwise), and a FIFO does not block the opening.
-std::FILE* open_to_read(const std::string& path) {
+File open_to_read(const std::string& path) {
 #ifdef _WIN32
-  return std::fopen(path.c_str(), "rb");
+  return {std::fopen(path.c_str(), "rb"), std::fclose};
 #else
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's interface is variadic
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
-    return nullptr;
+    return {nullptr, std::fclose};
   }
   struct stat file {};
   const bool regular = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode);
@@ -233,7 +233,7 @@ std::FILE* open_to_read(const std::string& path) {
     const int error = S_ISDIR(file.st_mode) ? EISDIR : EINVAL;
     close(descriptor);
     errno = error;
-    return nullptr;
+    return {nullptr, std::fclose};
   }
   std::FILE* opened = fdopen(descriptor, "rb");
   if (opened == nullptr) {
@@ -241,22 +241,22 @@ std::FILE* open_to_read(const std::string& path) {
     close(descriptor);
     errno = error;
   }
-  return opened;
+  return {opened, std::fclose};
 #endif
 }
 
 // A new file at `path`, opened to be written: on POSIX systems made afresh, never through
 // a link left at that name (which is removed first) nor over another file.
-std::FILE* open_to_write(const std::string& path) {
+File open_to_write(const std::string& path) {
 #ifdef _WIN32
-  return std::fopen(path.c_str(), "wb");
+  return {std::fopen(path.c_str(), "wb"), std::fclose};
 #else
   static_cast<void>(unlink(path.c_str()));  // a part left by a run that was killed
   constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open's mode
   const int descriptor = open(path.c_str(), kNew, 0666);
   if (descriptor < 0) {
-    return nullptr;
+    return {nullptr, std::fclose};
   }
   std::FILE* opened = fdopen(descriptor, "wb");
   if (opened == nullptr) {
@@ -265,7 +265,7 @@ std::FILE* open_to_write(const std::string& path) {
     unlink(path.c_str());
     errno = error;
   }
-  return opened;
+  return {opened, std::fclose};
 #endif
 }
 
@@ -323,7 +323,7 @@ std::string proof_part_path(const std::string& path) {
 std::optional<ProofState> load_proof(const std::string& path, const ProofState& expected,
                                      search::ProofTable& table) {
   errno = 0;
-  const File file(open_to_read(path), std::fclose);
+  const File file = open_to_read(path);
   if (!file) {
     if (errno == ENOENT) {
       return std::nullopt;
@@ -379,10 +379,9 @@ std::optional<ProofState> load_proof(const std::string& path, const ProofState& 
 void save_proof(const std::string& path, const ProofState& state, const search::ProofTable& table) {
   const std::string target = saved_path(path);
   const std::string part = proof_part_path(target);
-  [[maybe_unused]] const FileSizeSignalHeld
-      held;  // cppcheck-suppress unusedVariable ; for the save
+  [[maybe_unused]] const FileSizeSignalHeld held;  // for the whole save
   errno = 0;
-  File file(open_to_write(part), std::fclose);
+  File file = open_to_write(part);
   if (!file) {
     throw unwritten(path, reason(errno));
   }
