@@ -1,7 +1,9 @@
 // The proof of an empty board on one thread and on every processor, back to back, with
 // the disproofs' zones cutting the attacker's moves and without: the wall time and the
 // processor time of each, and the positions searched by all the threads, the search's
-// signature. Minutes on one thread, so under proof/, which the quick runs skip:
+// signature. The processor time is every thread's: against the wall time, how many
+// processors the threads had, which a busy machine cuts. Minutes on one thread, so under
+// proof/, which the quick runs skip:
 //   build/bench/bench/tictactoe_bench --benchmark_filter='proof/(threads|zones)'
 #include <benchmark/benchmark.h>
 
@@ -52,6 +54,7 @@ BENCHMARK(solve_on_threads)
     ->Args({4, 8, 4, kEveryProcessor})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Iterations(1);
 
 // Whether X wins the empty board of the arguments (rows, columns, line, threads), proved

@@ -13,6 +13,10 @@ constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 
 constexpr std::uint64_t kAttackerKey = 0x2545f4914f6cdd1dULL;  // keeps the two questions apart
 constexpr int kProbe = 4;                                      // entries looked at for a key
 
+// Positions between two looks, by a thread of a crew, at whether another thread has
+// settled a position on its way from the root (a power of two).
+constexpr std::uint64_t kLookUpEvery = 64;
+
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
 std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
@@ -352,6 +356,10 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
                                Cells& zone) {
   search_.count_position();
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
+  path_[depth_] = key;
+  if (crew_ != nullptr && (search_.positions() & (kLookUpEvery - 1)) == 0) {
+    abandon_ = solved_ancestor();
+  }
   Moves moves;
   moves.attacker_moves = search_.turn() == attacker;
   const std::uint64_t before = search_.positions();
@@ -378,7 +386,8 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
       const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
     }
-    if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped()) {
+    if (next.phi >= phi_limit || next.delta >= delta_limit || search_.stopped() ||
+        depth_ > abandon_) {
       const Numbers numbers = as_numbers(next.phi, next.delta);
       if (numbers.disproof == 0) {
         zone = zone_of(moves, node, attacker);
@@ -396,6 +405,9 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
         search(attacker, child_phi_limit, child_delta_limit(next.second, phi_limit), child_zone);
     --depth_;
     search_.undo(moves.list[best]);
+    if (depth_ == abandon_) {
+      abandon_ = kNoDepth;
+    }
     moves.children[best] = moves.seen(child);
     if (child.disproof == 0) {
       settle(moves, best, child_zone);
@@ -404,6 +416,18 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
       refresh(moves, best);
     }
   }
+}
+
+// The depth of the highest position above this one, on the way from the root, that
+// the table has settled (other threads proved or disproved it); kNoDepth for none.
+int Prover::solved_ancestor() const {
+  for (int depth = 0; depth < depth_; ++depth) {
+    const Numbers known = recall(path_[depth]).value_or(Numbers{});
+    if (known.proof == 0 || known.disproof == 0) {
+      return depth;
+    }
+  }
+  return kNoDepth;
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
@@ -419,6 +443,7 @@ std::optional<bool> Prover::proved(int attacker, const char* question) {
   const std::uint64_t key = key_of(search_.canonical_key(), attacker);
   question_ = question;
   depth_ = 0;
+  abandon_ = kNoDepth;
   while (!search_.stopped()) {
     const Numbers root = recall(key).value_or(Numbers{});
     search_.report(question, root.proof, root.disproof);

@@ -9,7 +9,9 @@
 // with one shared table; a position another thread is searching looks the less promising
 // the more threads are in it (its numbers grow virtually), so that the threads spread out,
 // and each thread reads its moves' numbers afresh after each move searched, so that what
-// the others proved serves it at once.
+// the others proved serves it at once. Now and then a thread looks at the positions on its
+// way from the root: one that another thread has proved or disproved meanwhile, it goes
+// back to at once, rather than finish a search below it that no longer matters.
 //
 // Disproofs carry relevance zones: the cells a disproof depends on. Where the attacker is
 // to move and one of its moves is disproved with zone Z, every other move outside Z is
@@ -175,6 +177,7 @@ class Prover {
   [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const {
     return table_->recall(key);
   }
+  [[nodiscard]] int solved_ancestor() const;
   [[nodiscard]] static std::uint64_t key_of(std::uint64_t key, int attacker);
 
   Search& search_;
@@ -188,6 +191,10 @@ class Prover {
   std::vector<std::unique_ptr<Helper>> helpers_;
   const char* question_ = nullptr;  // for the progress report, with the root's numbers
   int depth_ = 0;                   // of the position searched, below the root
+  // The keys of the positions from the root to the one searched, by depth.
+  std::array<std::uint64_t, kMaxCells + 1> path_{};
+  static constexpr int kNoDepth = kMaxCells + 1;
+  int abandon_ = kNoDepth;  // a position settled on the way, below which the search returns
 };
 
 }  // namespace ttt::search

@@ -295,18 +295,16 @@ TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
   EXPECT_GT(threatened, 10);
 }
 
-class Zones : public testing::TestWithParam<Sample> {};
-
-// Positions of random games that the side to move cannot win: after each of its moves the
-// disproof's zone, and every other move outside it, which the proof search no longer
-// searches, must leave the side to move unable to win by the plain alpha-beta. One proof
-// search for all, so that zones come from the table too, from symmetric images.
-TEST_P(Zones, EveryMoveOutsideTheZoneIsRefuted) {
-  const Sample& sample = GetParam();
+// Positions of random games that the side to move cannot win, proved on `threads`: after
+// each of its moves the disproof's zone, and every other move outside it, which the proof
+// search no longer searches, must leave the side to move unable to win by the plain
+// alpha-beta. One proof search for all, so that zones come from the table too, from
+// symmetric images. Returns the moves outside some zone, each checked.
+int check_zones(const Sample& sample, int threads) {
   std::mt19937 random(17);
   search::Search search(sample.variant, false);
-  search::Prover prover(search);
-  int cut = 0;  // moves outside some zone, each checked
+  search::Prover prover(search, threads);
+  int cut = 0;
   for (int index = 0; index < sample.positions; ++index) {
     const Position position = random_position(sample.variant, sample.marks, random);
     search.set(position);
@@ -321,10 +319,14 @@ TEST_P(Zones, EveryMoveOutsideTheZoneIsRefuted) {
     for (Cells moves = open; moves != 0; moves &= moves - 1) {
       const int move = std::countr_zero(moves);
       search.play(move);
-      ASSERT_EQ(prover.prove(attacker, ""), false) << "x " << position.x << " o " << position.o;
+      const std::optional<bool> wins = prover.prove(attacker, "");
       const std::optional<Cells> zone = prover.disproof_zone(attacker);
       search.undo(move);
-      ASSERT_TRUE(zone.has_value());
+      if (wins != false || !zone.has_value()) {
+        ADD_FAILURE() << "no disproof with a zone: x " << position.x << " o " << position.o
+                      << " move " << move;
+        return cut;
+      }
       for (Cells rest = open & ~*zone & ~(Cells{1} << move); rest != 0; rest &= rest - 1) {
         const int cell = std::countr_zero(rest);
         if (!refuted[cell]) {
@@ -336,7 +338,24 @@ TEST_P(Zones, EveryMoveOutsideTheZoneIsRefuted) {
       }
     }
   }
-  EXPECT_GT(cut, sample.positions) << "the zones cut moves";
+  return cut;
+}
+
+class Zones : public testing::TestWithParam<Sample> {};
+
+TEST_P(Zones, EveryMoveOutsideTheZoneIsRefuted) {
+  const Sample& sample = GetParam();
+  EXPECT_GT(check_zones(sample, 1), sample.positions) << "the zones cut moves";
+}
+
+// The zones that eight threads leave in their table, where threads go back from positions
+// that others settled while they searched below them, hold as well.
+TEST(Zones, HoldOnEightThreads) {
+  for (const Sample sample : {Sample{{4, 5, 4, false}, 4, 30}, Sample{{5, 5, 4, false}, 9, 30},
+                              Sample{{5, 5, 4, false}, 13, 40}}) {
+    EXPECT_GT(check_zones(sample, 8), sample.positions)
+        << sample.variant.rows << "x" << sample.variant.columns << " " << sample.marks;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
