@@ -107,16 +107,15 @@ MisereProver::Numbers MisereProver::Moves::seen(Numbers numbers) const {
   return winner_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
 }
 
-// A move's delta as the move's choice sees it: grown by half again, and one, for each
-// thread searching the move's position now, so that another thread goes elsewhere unless
-// that is much farther from a proof.
+// A move's delta as the move's choice sees it: one more for each thread searching the
+// move's position now, so that another thread goes to a move as near a proof, if there is
+// one, rather than into the same alpha-beta. Only that far: each position the threads
+// spread to costs an alpha-beta below the proof numbers' marks, and grown by half again
+// (as in normal play) the threads searched half as many positions again for each proof.
 std::uint32_t MisereProver::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
   const std::uint32_t busy = crew_->busy[key & Crew::kBusyMask].load(std::memory_order_relaxed);
-  if (busy == 0) {
-    return delta;
-  }
-  const std::uint64_t grown = std::uint64_t{delta} + std::uint64_t{busy} * (delta / 2 + 1);
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfinite - 1));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{delta} + busy, kInfinite - 1));
 }
 
 // The position's phi and delta from its moves' (each seen by its own side to move), the
@@ -239,6 +238,8 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
   const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
     return moves.winner_moves ? Numbers{phi, delta} : Numbers{delta, phi};
   };
+  // Marked from here on, so that other threads leave the alpha-beta below it to this one.
+  const Busy busy(crew_, key);
   Node node = expand(loser);
   if (node.status == Status::open && popcount(search_.empty()) <= frontier_) {
     node.status = searched_through(loser);
@@ -262,7 +263,6 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
     const std::optional<Numbers> known = table_->recall(moves.keys[index]);
     moves.children[index] = known ? moves.seen(*known) : first_numbers(moves.list[index]);
   }
-  const Busy busy(crew_, key);
   while (true) {
     const Step next = step(moves, phi_limit);
     if (depth_ == 0) {
