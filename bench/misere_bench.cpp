@@ -3,10 +3,11 @@
 // counts from the start of each question). A case
 // reports the positions searched, whether it proved the value within its cap, and the
 // value (0: X wins, 1: a draw, 2: O wins; -1: none). The larger boards (proof/) take
-// minutes and are run by hand:
+// minutes and are run by hand, as is the speed-up of the threads on three of them:
 //   build/bench/bench/tictactoe_bench --benchmark_filter=proof/misere
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -41,14 +42,14 @@ void count(benchmark::State& state, std::uint64_t positions, std::optional<Outco
 
 // The proof search that --solve runs on most misère boards above 16 cells (proof numbers,
 // alpha-beta in a window of one point below them), on every board: whether O is forced to
-// complete a line, then whether X is.
-void proof_numbers(benchmark::State& state) {
+// complete a line, then whether X is; on `threads` threads.
+void prove_both(benchmark::State& state, int threads) {
   const Variant variant = variant_of(state);
   std::uint64_t positions = 0;
   std::optional<Outcome> value;
   for (auto _ : state) {
     ttt::search::Search search(variant, true);
-    ttt::search::MisereProver prover(search);
+    ttt::search::MisereProver prover(search, ttt::search::kMisereProofPlies, threads);
     search.set({});
     search.begin({capped()});
     const std::optional<bool> o_loses = prover.prove(1, "O loses");
@@ -66,6 +67,11 @@ void proof_numbers(benchmark::State& state) {
   }
   count(state, positions, value);
 }
+
+void proof_numbers(benchmark::State& state) { prove_both(state, 1); }
+
+// The same on as many threads as the case's fourth argument names, over one table.
+void proof_threads(benchmark::State& state) { prove_both(state, static_cast<int>(state.range(3))); }
 
 // Alpha-beta over the value of the whole game, with the table of positions: how misère
 // was proved before.
@@ -113,6 +119,19 @@ void large_boards(benchmark::internal::Benchmark* bench) {
       ->Iterations(1);
 }
 BENCHMARK(proof_numbers)->Name("proof/misere_proof_numbers")->Apply(large_boards);
+
+// The boards of 20 to 55 seconds on one thread, on one and then on fifteen, each in wall
+// time: the speed-up the threads give, measured side by side in one run.
+void threaded_boards(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"rows", "columns", "line", "threads"});
+  for (const auto& [rows, columns, line] : {std::array{4, 6, 4}, {4, 6, 3}, {3, 8, 4}}) {
+    for (const int threads : {1, 15}) {
+      bench->Args({rows, columns, line, threads});
+    }
+  }
+  bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+BENCHMARK(proof_threads)->Name("proof/misere_threads")->Apply(threaded_boards);
 BENCHMARK(alpha_beta)->Name("proof/misere_alpha_beta")->Apply(large_boards);
 
 }  // namespace

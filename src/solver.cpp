@@ -469,7 +469,9 @@ Solver::Solver(const Variant& variant, bool use_table, int threads)
       use_table_(use_table),
       search_(std::make_unique<Search>(variant, use_table)),
       prover_(std::make_unique<search::Prover>(*search_, threads)),
-      misere_(variant.misere ? std::make_unique<search::MisereProver>(*search_) : nullptr) {}
+      misere_(variant.misere ? std::make_unique<search::MisereProver>(
+                                   *search_, search::kMisereProofPlies, threads)
+                             : nullptr) {}
 Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;
 Solver::~Solver() = default;

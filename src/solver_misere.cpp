@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <thread>
 
 namespace ttt::search {
 
@@ -24,33 +25,21 @@ std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
 // never writes cost nothing).
 int table_bits(int cells) { return cells <= 16 ? 20 : cells <= 20 ? 21 : 22; }
 
-// The position's phi and delta from its moves' (each seen by its own side to move), the
-// move with the least delta, which the search goes on with, and the second least delta.
-struct Step {
-  std::uint32_t phi = kInfinite;  // no move: as good as disproved
-  std::uint32_t delta = 0;
+// The least of some numbers as they come, with its index, and the second least.
+struct Least {
   int best = 0;
-  std::uint32_t second = kInfinite;
-};
-
-template <typename Children>
-Step step_of(const Children& children, int count) {
-  Step step;
   std::uint32_t least = kInfinite;
-  for (int index = 0; index < count; ++index) {
-    const auto [child_phi, child_delta] = children[index];
-    step.delta = capped_sum(step.delta, child_phi);
-    step.phi = std::min(step.phi, child_delta);
-    if (child_delta < least) {
-      step.second = least;
-      least = child_delta;
-      step.best = index;
-    } else if (child_delta < step.second) {
-      step.second = child_delta;
+  std::uint32_t second = kInfinite;
+  void consider(int index, std::uint32_t number) {
+    if (number < least) {
+      second = least;
+      least = number;
+      best = index;
+    } else if (number < second) {
+      second = number;
     }
   }
-  return step;
-}
+};
 
 // A move goes on until it is no longer the best, by a margin that keeps the search from
 // switching back and forth between two moves (a quarter of the second least delta), and
@@ -61,10 +50,54 @@ std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
 
 }  // namespace
 
-MisereProver::MisereProver(Search& search, int proof_plies)
+// Marks a position as searched by one thread more for as long as it lives, with a crew.
+class MisereProver::Busy {
+ public:
+  Busy(Crew* crew, std::uint64_t key)
+      : mark_(crew == nullptr ? nullptr : &crew->busy[key & Crew::kBusyMask]) {
+    if (mark_ != nullptr) {
+      mark_->fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  Busy(Busy&&) = delete;
+  Busy& operator=(Busy&&) = delete;
+  ~Busy() {
+    if (mark_ != nullptr) {
+      mark_->fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  std::atomic<std::uint16_t>* mark_;
+};
+
+// A helper thread's own board, with its own table for the alpha-beta below the proof
+// numbers, and its proof search, on the main thread's proof table and crew.
+struct MisereProver::Helper {
+  Helper(const Variant& variant, int proof_plies, ProofTable* table, Crew* crew)
+      : search(variant, true), prover(search, proof_plies, table, crew) {}
+  Search search;
+  MisereProver prover;
+};
+
+MisereProver::MisereProver(Search& search, int proof_plies, int threads)
     : search_(search),
       mirrors_(search.variant(), lines_of(search.variant())),
-      frontier_(search.variant().cells() - proof_plies) {}
+      proof_plies_(proof_plies),
+      frontier_(search.variant().cells() - proof_plies),
+      threads_(std::max(threads, 1)) {}
+
+MisereProver::MisereProver(Search& search, int proof_plies, ProofTable* table, Crew* crew)
+    : search_(search),
+      mirrors_(search.variant(), lines_of(search.variant())),
+      proof_plies_(proof_plies),
+      frontier_(search.variant().cells() - proof_plies),
+      table_(table),
+      crew_(crew) {}
+
+MisereProver::~MisereProver() = default;
 
 std::uint64_t MisereProver::key_of(std::uint64_t key, int loser) {
   return key ^ (loser == 0 ? 0 : kLoserKey);
@@ -72,6 +105,55 @@ std::uint64_t MisereProver::key_of(std::uint64_t key, int loser) {
 
 MisereProver::Numbers MisereProver::Moves::seen(Numbers numbers) const {
   return winner_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
+}
+
+// A move's delta as the move's choice sees it: one more for each thread searching the
+// move's position now, so that another thread goes to a move as near a proof, if there is
+// one, rather than into the same alpha-beta. Only that far: each position the threads
+// spread to costs an alpha-beta below the proof numbers' marks, and grown by half again
+// (as in normal play) the threads searched half as many positions again for each proof.
+std::uint32_t MisereProver::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
+  const std::uint32_t busy = crew_->busy[key & Crew::kBusyMask].load(std::memory_order_relaxed);
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{delta} + busy, kInfinite - 1));
+}
+
+// The position's phi and delta from its moves' (each seen by its own side to move), the
+// move with the least delta, which the search goes on with, and the second least delta.
+// Where other threads search too, the moves they are in count with their virtual delta,
+// as long as the move so chosen can still get somewhere within its limit.
+MisereProver::Step MisereProver::step(const Moves& moves, std::uint32_t phi_limit) const {
+  Step step;
+  Least choice;      // by the numbers as they are
+  Least spread_out;  // with the moves other threads are in grown
+  for (int index = 0; index < moves.count; ++index) {
+    const auto [child_phi, child_delta] = moves.children[index];
+    step.delta = capped_sum(step.delta, child_phi);
+    step.phi = std::min(step.phi, child_delta);
+    choice.consider(index, child_delta);
+    if (crew_ != nullptr) {
+      spread_out.consider(index, virtual_delta(child_delta, moves.keys[index]));
+    }
+  }
+  if (crew_ != nullptr &&
+      moves.children[spread_out.best].disproof < child_delta_limit(spread_out.second, phi_limit)) {
+    choice = spread_out;
+  }
+  step.best = choice.best;
+  step.second = choice.second;
+  return step;
+}
+
+// The numbers of the moves other than `searched`, as the table has them now that other
+// threads may have searched them.
+void MisereProver::refresh(Moves& moves, int searched) const {
+  for (int index = 0; index < moves.count; ++index) {
+    if (index != searched) {
+      if (const std::optional<Numbers> known = table_->recall(moves.keys[index])) {
+        moves.children[index] = moves.seen(*known);
+      }
+    }
+  }
 }
 
 // Whether the loser is sure never to complete a line, whatever is played: it has none
@@ -156,6 +238,8 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
   const auto as_numbers = [&](std::uint32_t phi, std::uint32_t delta) {
     return moves.winner_moves ? Numbers{phi, delta} : Numbers{delta, phi};
   };
+  // Marked from here on, so that other threads leave the alpha-beta below it to this one.
+  const Busy busy(crew_, key);
   Node node = expand(loser);
   if (node.status == Status::open && popcount(search_.empty()) <= frontier_) {
     node.status = searched_through(loser);
@@ -180,7 +264,7 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
     moves.children[index] = known ? moves.seen(*known) : first_numbers(moves.list[index]);
   }
   while (true) {
-    const Step next = step_of(moves.children, moves.count);
+    const Step next = step(moves, phi_limit);
     if (depth_ == 0) {
       const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
@@ -199,13 +283,22 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
         moves.seen(search(loser, child_phi_limit, child_delta_limit(next.second, phi_limit)));
     --depth_;
     search_.undo(moves.list[best]);
+    if (crew_ != nullptr) {
+      refresh(moves, best);
+    }
   }
 }
 
 std::optional<bool> MisereProver::prove(int loser, const char* question) {
-  if (!table_) {
-    table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+  if (table_ == nullptr) {
+    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    table_ = own_table_.get();
   }
+  return threads_ > 1 ? proved_together(loser, question) : proved(loser, question);
+}
+
+// prove on this thread alone, or as one of a crew.
+std::optional<bool> MisereProver::proved(int loser, const char* question) {
   const std::uint64_t key = key_of(search_.canonical_key(), loser);
   question_ = question;
   depth_ = 0;
@@ -218,6 +311,41 @@ std::optional<bool> MisereProver::prove(int loser, const char* question) {
     static_cast<void>(search(loser, kInfinite, kInfinite));
   }
   return std::nullopt;
+}
+
+// prove with the helpers searching the same position beside this thread, each within the
+// same budget, until this thread has the answer or is stopped. Their positions count as
+// this search's.
+std::optional<bool> MisereProver::proved_together(int loser, const char* question) {
+  if (!own_crew_) {
+    own_crew_ = std::make_unique<Crew>();
+    crew_ = own_crew_.get();
+    for (int helper = 1; helper < threads_; ++helper) {
+      helpers_.push_back(std::make_unique<Helper>(search_.variant(), proof_plies_, table_, crew_));
+    }
+  }
+  Team& team = crew_->team;
+  team.positions.store(0, std::memory_order_relaxed);
+  team.done.store(false, std::memory_order_relaxed);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers_.size());
+  for (const auto& helper : helpers_) {
+    helper->search.set(search_.position());
+    helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
+    threads.emplace_back([&helper = *helper, loser, question] {
+      static_cast<void>(helper.prover.proved(loser, question));
+      helper.search.flush();
+    });
+  }
+  search_.lead(&team);
+  const std::optional<bool> proof = proved(loser, question);
+  team.done.store(true, std::memory_order_relaxed);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  search_.lead(nullptr);
+  search_.add_positions(team.positions.load(std::memory_order_relaxed));
+  return proof;
 }
 
 int MisereProver::proved_move(int loser) {

@@ -6,13 +6,19 @@
 // cells that blocks each of its lines. The numbers live in a table of positions shared by
 // a board's symmetric images. Proof numbers choose among the first few marks of a game;
 // each position after them is settled by the search's alpha-beta in a window of one point
-// around the question's value. One thread.
+// around the question's value. With more than one thread, every thread searches from the
+// root with one shared table, each with a board and an alpha-beta of its own; a position
+// another thread is in looks the less promising the more threads are in it (its numbers
+// grow virtually), so that the threads spread out, and each thread reads its moves'
+// numbers afresh after each move searched, so that what the others proved serves it at once.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "solver_mirror.hpp"
 #include "solver_proof.hpp"
@@ -30,8 +36,13 @@ constexpr int kMisereProofPlies = 4;
 class MisereProver {
  public:
   // A proof search over `search`'s position, whose variant is misère, by proof numbers
-  // down to positions with `proof_plies` marks on the board.
-  explicit MisereProver(Search& search, int proof_plies = kMisereProofPlies);
+  // down to positions with `proof_plies` marks on the board, with `threads` threads in all.
+  explicit MisereProver(Search& search, int proof_plies = kMisereProofPlies, int threads = 1);
+  MisereProver(const MisereProver&) = delete;
+  MisereProver& operator=(const MisereProver&) = delete;
+  MisereProver(MisereProver&&) = delete;
+  MisereProver& operator=(MisereProver&&) = delete;
+  ~MisereProver();
 
   // Whether `loser` (0: X, 1: O) is forced to complete a line from the search's position;
   // none when the search was stopped. `question` names it in the progress report.
@@ -43,6 +54,16 @@ class MisereProver {
 
  private:
   using Numbers = ProofNumbers;
+  struct Helper;  // a thread's own search and proof search
+  // What a proof's threads share besides the table: the marks of the positions they are
+  // in, and their positions counted and the flag that stops them.
+  struct Crew {
+    static constexpr int kBusyBits = 16;
+    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
+    std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
+    Team team;
+  };
+  class Busy;
   enum class Status { open, proved, disproved };
   struct Node {
     Status status = Status::open;
@@ -58,7 +79,21 @@ class MisereProver {
     std::array<Numbers, kMaxCells> children{};
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
+  // The position's phi and delta from its moves', the move to search next, and the second
+  // least delta among the moves.
+  struct Step {
+    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
+    std::uint32_t delta = 0;
+    int best = 0;
+    std::uint32_t second = 0xffffffffU / 2;
+  };
 
+  MisereProver(Search& search, int proof_plies, ProofTable* table, Crew* crew);
+  std::optional<bool> proved(int loser, const char* question);
+  std::optional<bool> proved_together(int loser, const char* question);
+  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
+  void refresh(Moves& moves, int searched) const;
+  [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
   [[nodiscard]] Node expand(int loser) const;
   [[nodiscard]] bool never_loses(bool loser_moves) const;
   int ordered(Cells cells, std::array<int, kMaxCells>& list) const;
@@ -69,10 +104,16 @@ class MisereProver {
 
   Search& search_;
   Mirrors mirrors_;
-  std::unique_ptr<ProofTable> table_;  // made at the first proof
-  const char* question_ = nullptr;     // for the progress report, with the root's numbers
-  int depth_ = 0;                      // of the position searched, below the root
+  int proof_plies_;
   int frontier_;  // positions with at most this many empty cells go to alpha-beta
+  int threads_ = 1;
+  std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
+  ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::unique_ptr<Crew> own_crew_;         // with more than one thread
+  Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
+  std::vector<std::unique_ptr<Helper>> helpers_;
+  const char* question_ = nullptr;  // for the progress report, with the root's numbers
+  int depth_ = 0;                   // of the position searched, below the root
 };
 
 }  // namespace ttt::search

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -29,11 +31,16 @@ std::string name_of(const Variant& variant) {
          std::to_string(variant.line);
 }
 
+// The thread counts whose proofs must agree: one, a pair, and more threads than most
+// positions have moves worth searching.
+constexpr std::array<int, 3> kThreadCounts{1, 2, 8};
+
 // A proof search of its own over a board, by proof numbers down to `plies` marks (every
-// position when it is the board's cells), alpha-beta below.
+// position when it is the board's cells), alpha-beta below, on `threads` threads.
 class Prover {
  public:
-  Prover(const Variant& variant, int plies) : search_(variant, true), prover_(search_, plies) {}
+  Prover(const Variant& variant, int plies, int threads = 1)
+      : search_(variant, true), prover_(search_, plies, threads) {}
 
   // Whether `loser` is forced to make a line from `position`; the positions it took.
   std::optional<bool> loses(Position position, int loser, std::uint64_t* positions = nullptr) {
@@ -108,6 +115,24 @@ TEST_P(SmallBoards, ProveTheValueThatAlphaBetaFinds) {
   EXPECT_EQ(Solver(variant).solve({}, {}).outcome, board.value) << "the solver";
 }
 
+// The empty board proved on one thread, on two and on eight, each over one table, by the
+// mix of proof numbers and alpha-beta and by proof numbers alone, and by the solver on as
+// many threads: the value alpha-beta finds every time.
+TEST_P(SmallBoards, ProveTheSameValueOnEveryThreadCount) {
+  const Board& board = GetParam();
+  const Variant& variant = board.variant;
+  for (const int threads : kThreadCounts) {
+    EXPECT_EQ(Prover(variant, search::kMisereProofPlies, threads).value({}), board.value)
+        << threads << " threads";
+    if (variant.cells() <= 16) {
+      EXPECT_EQ(Prover(variant, variant.cells(), threads).value({}), board.value)
+          << threads << " threads, proof numbers alone";
+    }
+    EXPECT_EQ(Solver(variant, true, threads).solve({}, {}).outcome, board.value)
+        << threads << " threads, the solver";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Misere, SmallBoards,
     testing::Values(Board{{3, 3, 3, true}, Outcome::draw}, Board{{3, 4, 3, true}, Outcome::o_wins},
@@ -149,6 +174,29 @@ TEST_P(RandomPositions, ProveTheValueThatAlphaBetaFinds) {
   EXPECT_GT(seen[static_cast<int>(Outcome::draw)], 0);
 }
 
+// Positions of random games proved again on two and on eight threads, by proof numbers all
+// the way and by the mix, each prover kept from one position to the next (its table and
+// its helpers with it): the value alpha-beta finds.
+TEST_P(RandomPositions, ProveTheSameValueOnEveryThreadCount) {
+  const Sample& sample = GetParam();
+  const Variant& variant = sample.variant;
+  std::mt19937 random(13);
+  std::vector<std::unique_ptr<Prover>> provers;
+  for (const int threads : kThreadCounts) {
+    provers.push_back(std::make_unique<Prover>(variant, variant.cells(), threads));
+    provers.push_back(std::make_unique<Prover>(variant, search::kMisereProofPlies, threads));
+  }
+  for (int index = 0; index < sample.positions / 2; ++index) {
+    const Position position = random_position(variant, sample.marks + index % 3, random);
+    const Outcome value = alpha_beta_value(variant, position);
+    for (std::size_t each = 0; each < provers.size(); ++each) {
+      ASSERT_EQ(provers[each]->value(position), value)
+          << kThreadCounts.at(each / 2) << " threads, prover " << each << ", x " << position.x
+          << " o " << position.o;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Misere, RandomPositions,
     testing::Values(Sample{{3, 4, 3, true}, 1, 60}, Sample{{4, 4, 3, true}, 3, 60},
@@ -158,10 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // After each answer the move proved keeps it, as alpha-beta sees the position after it:
 // the winner's move keeps the loser forced, the loser's keeps it free.
-TEST(MisereProof, ProvedMovesKeepTheValue) {
+// On several threads the move comes from the table the threads shared.
+class ProvedMoves : public testing::TestWithParam<int> {};
+
+TEST_P(ProvedMoves, KeepTheValue) {
   const Variant variant{4, 4, 4, true};
   std::mt19937 random(8);
-  Prover prover(variant, variant.cells());
+  Prover prover(variant, variant.cells(), GetParam());
   int checked = 0;
   for (int index = 0; index < 80; ++index) {
     const Position position = random_position(variant, 3 + index % 4, random);
@@ -187,6 +238,11 @@ TEST(MisereProof, ProvedMovesKeepTheValue) {
   }
   EXPECT_GT(checked, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(MisereProof, ProvedMoves, testing::ValuesIn(kThreadCounts),
+                         [](const testing::TestParamInfo<int>& each) {
+                           return std::to_string(each.param) + "Threads";
+                         });
 
 struct Leaf {
   const char* name;
@@ -243,14 +299,36 @@ TEST(MisereProof, SolverReportsItsQuestions) {
   EXPECT_EQ(questions, std::vector<std::string>{"X loses"});
 }
 
-// A budget that runs out leaves the value unproved, and the solver says so.
+// A budget that runs out leaves the value unproved, and the solver says so; on several
+// threads it stops the helpers too, and counts their positions.
 TEST(MisereProof, StopsWithinItsBudget) {
-  Solver solver(Variant{4, 6, 4, true});
+  for (const int threads : kThreadCounts) {
+    Solver solver(Variant{4, 6, 4, true}, true, threads);
+    Budget budget;
+    budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    const Proof proof = solver.solve({}, budget);
+    EXPECT_FALSE(proof.outcome.has_value()) << threads << " threads";
+    EXPECT_GT(proof.positions, 0U) << threads << " threads";
+  }
+}
+
+// A stop flag raised while the threads search ends the proof of each of them: the
+// question comes back unanswered, and a second question on the same prover is answered
+// with the helpers started afresh.
+TEST(MisereProof, StopFlagEndsEveryThread) {
+  const Variant variant{4, 6, 4, true};
+  search::Search search(variant, true);
+  search::MisereProver prover(search, search::kMisereProofPlies, 4);
+  std::atomic<bool> stop{true};
   Budget budget;
-  budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  const Proof proof = solver.solve({}, budget);
-  EXPECT_FALSE(proof.outcome.has_value());
-  EXPECT_GT(proof.positions, 0U);
+  budget.stop = &stop;
+  search.set({});
+  search.begin({budget});
+  EXPECT_EQ(prover.prove(kX, "X loses"), std::nullopt);  // O mirrors: the other is settled
+  const Position late = position_from(variant, "XOXO../OXOX../XOXO../......");
+  search.set(late);
+  search.begin({});
+  EXPECT_EQ(prover.prove(kX, "X loses"), alpha_beta_value(variant, late) == Outcome::o_wins);
 }
 
 // On a board past 20 cells the perfect level plays where the proof search proves the
