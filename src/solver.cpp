@@ -172,6 +172,7 @@ Choice deepening_move(Search& search) {
 const char* const kWinQuestion[] = {"X wins", "O wins"};     // NOLINT(*-avoid-c-arrays)
 const char* const kLoseQuestion[] = {"X loses", "O loses"};  // NOLINT(*-avoid-c-arrays)
 
+constexpr int kMisereThreads = 1;  // see the solver's constructor
 // Misère boards of up to this many cells are proved by alpha-beta, quicker there.
 constexpr int kMisereAlphaBetaCells = 16;
 // Misère boards above kMisereAlphaBetaCells that alpha-beta still proves sooner than the
@@ -469,8 +470,11 @@ Solver::Solver(const Variant& variant, bool use_table, int threads)
       use_table_(use_table),
       search_(std::make_unique<Search>(variant, use_table)),
       prover_(std::make_unique<search::Prover>(*search_, threads)),
+      // Misère's proof search on one thread: on more, its threads repeat each other's
+      // alpha-beta below the proof numbers, and misère 4x6 with four takes twice as long
+      // on fifteen as on one (proof/misere_threads).
       misere_(variant.misere ? std::make_unique<search::MisereProver>(
-                                   *search_, search::kMisereProofPlies, threads)
+                                   *search_, search::kMisereProofPlies, kMisereThreads)
                              : nullptr) {}
 Solver::Solver(Solver&&) noexcept = default;
 Solver& Solver::operator=(Solver&&) noexcept = default;

@@ -73,7 +73,7 @@ class Solver {
   // next, so that the moves of one game reuse what earlier moves proved.
   // Without `use_table` the search keeps no table of positions and proves by alpha-beta
   // alone: the plain search that the tests and benchmarks compare with. The proof search
-  // runs on `threads` threads, with one table; the alpha-beta on one.
+  // runs on `threads` threads, with one table; the alpha-beta and misère's proof search on one.
   explicit Solver(const Variant& variant, bool use_table = true, int threads = 1);
   Solver(Solver&& other) noexcept;
   Solver& operator=(Solver&& other) noexcept;
