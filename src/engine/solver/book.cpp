@@ -11,7 +11,7 @@ namespace ttt {
 namespace {
 
 // NOLINTBEGIN(*-avoid-c-arrays)
-#include "../data/book.inc"
+#include "book.inc"
 // NOLINTEND(*-avoid-c-arrays)
 
 // A rows x columns position seen as the columns x rows board's: cell (r, c) goes to (c, r).
