@@ -105,7 +105,19 @@ AheadReader& ahead_reader(int fd) {
 
 #endif
 
+// `fd` when it is a terminal whose end can be waited on beside the sockets, else -1: a
+// Windows console cannot be.
+int watchable_terminal([[maybe_unused]] int fd) {
+#ifdef _WIN32
+  return -1;
+#else
+  return fd >= 0 && isatty(fd) == 1 ? fd : -1;
+#endif
+}
+
 }  // namespace
+
+TerminalEnd::TerminalEnd(int fd) : fd_(watchable_terminal(fd)) {}
 
 #ifdef _WIN32
 
@@ -116,8 +128,6 @@ bool StandardInput::ready() const { return ahead_reader(fd_).ready(); }
 long StandardInput::read(char* buffer, std::size_t size) const {
   return ahead_reader(fd_).take(buffer, size);
 }
-
-TerminalEnd::TerminalEnd(int /*fd*/) : fd_(-1) {}
 
 bool TerminalEnd::ended(bool /*hung_up*/) { return true; }  // never watched
 
@@ -137,8 +147,6 @@ long StandardInput::read(char* buffer, std::size_t size) const {
   } while (count < 0 && errno == EINTR);
   return count;
 }
-
-TerminalEnd::TerminalEnd(int fd) : fd_(fd >= 0 && isatty(fd) == 1 ? fd : -1) {}
 
 bool TerminalEnd::ended(bool hung_up) {
   if (hung_up) {
