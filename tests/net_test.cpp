@@ -28,9 +28,14 @@
 
 #include "exit_status.hpp"
 #include "game_process.hpp"
+#include "host.hpp"
+#include "input_watch.hpp"
+#include "join.hpp"
+#include "peer.hpp"
 #include "protocol.hpp"
 #include "support.hpp"
 #include "terms.hpp"
+#include "watched_input.hpp"
 
 namespace ttt {
 namespace {
@@ -1317,6 +1322,176 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "--host cannot be used with --two-players"}),
     test::CaseName{});
+
+// ---------------------------------------------------------------------------------------
+// The player's input as the front ends hand it to the waits on the opponent, in process.
+
+// A pipe whose read end stands for the player's input: polled beside the connection, or
+// looked at between short steps as a Windows console is; ready on its `ready_on`th look
+// when given, else once a byte waits in it.
+class PipeInput : public InputWatch {
+ public:
+  explicit PipeInput(bool polled, int ready_on = 0) : polled_(polled), ready_on_(ready_on) {
+    EXPECT_EQ(pipe(ends_.data()), 0);
+  }
+  PipeInput(const PipeInput&) = delete;
+  PipeInput& operator=(const PipeInput&) = delete;
+  PipeInput(PipeInput&&) = delete;
+  PipeInput& operator=(PipeInput&&) = delete;
+  ~PipeInput() override {
+    for (const int end : ends_) {
+      close(end);
+    }
+  }
+
+  [[nodiscard]] int descriptor() const override { return polled_ ? ends_[0] : -1; }
+  [[nodiscard]] bool ready() const override {
+    ++looks_;
+    return ready_on_ > 0 ? looks_ >= ready_on_ : waiting();
+  }
+
+  void type() const { ASSERT_EQ(write(ends_[1], "x", 1), 1); }
+  // True while a byte typed waits to be read: nobody else read it.
+  [[nodiscard]] bool waiting() const {
+    pollfd end{ends_[0], POLLIN, 0};
+    return poll(&end, 1, 0) == 1;
+  }
+  void take() const {
+    char byte = 0;
+    ASSERT_EQ(read(ends_[0], &byte, 1), 1);
+  }
+  [[nodiscard]] int looks() const { return looks_; }
+
+ private:
+  std::array<int, 2> ends_{-1, -1};
+  bool polled_;
+  int ready_on_;
+  mutable int looks_ = 0;
+};
+
+// A host and its guest over loopback, each the other's peer.
+struct PeerPair {
+  std::optional<Peer> host;
+  std::optional<Peer> guest;
+};
+
+PeerPair connected_pair() {
+  Listener listener(Endpoint{"127.0.0.1", 0});
+  PeerPair pair;
+  std::thread accepting(
+      [&listener, &pair] { pair.host = listener.accept(Terms{}, [](const std::string&) {}); });
+  pair.guest = join(Endpoint{"127.0.0.1", listener.port()});
+  accepting.join();
+  return pair;
+}
+
+class WatchedInputs : public testing::TestWithParam<bool> {};
+
+TEST_P(WatchedInputs, EndAWaitOnceTypedAndAreLeftUnread) {
+  PeerPair pair = connected_pair();
+  ASSERT_TRUE(pair.host && pair.guest);
+  const PipeInput input(GetParam());
+  input.type();
+  const Clock::time_point until = Clock::now() + kPatience;
+  pair.guest->wait_for_input(&input, until);
+  EXPECT_LT(Clock::now(), until);
+  EXPECT_TRUE(input.waiting());
+  pair.host->wait_between_games(input);
+  EXPECT_TRUE(input.waiting());
+}
+
+TEST_P(WatchedInputs, GoFirstAndTheMoveWaitsForTheNextWait) {
+  PeerPair pair = connected_pair();
+  ASSERT_TRUE(pair.host && pair.guest);
+  const PipeInput input(GetParam());
+  pair.host->send_move(1, 2);
+  input.type();
+  EXPECT_EQ(pair.guest->receive_move_or_input(input), std::nullopt);
+  input.take();
+  EXPECT_EQ(pair.guest->receive_move_or_input(input), (std::pair{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PolledOrStepped, WatchedInputs, testing::Bool());
+
+TEST(UnpolledInput, IsLookedAtBetweenStepsUntilReady) {
+  PeerPair pair = connected_pair();
+  ASSERT_TRUE(pair.host && pair.guest);
+  const PipeInput input(false, 3);
+  const Clock::time_point until = Clock::now() + kPatience;
+  pair.guest->wait_for_input(&input, until);
+  EXPECT_LT(Clock::now(), until);
+  EXPECT_EQ(input.looks(), 3);
+}
+
+// A pipe watched for its end while a host waits: the answers of ended() are `typed`'s.
+class PipeEnd : public InputEnd {
+ public:
+  PipeEnd() { EXPECT_EQ(pipe(ends_.data()), 0); }
+  PipeEnd(const PipeEnd&) = delete;
+  PipeEnd& operator=(const PipeEnd&) = delete;
+  PipeEnd(PipeEnd&&) = delete;
+  PipeEnd& operator=(PipeEnd&&) = delete;
+  ~PipeEnd() override {
+    for (const int end : ends_) {
+      if (end >= 0) {
+        close(end);
+      }
+    }
+  }
+
+  [[nodiscard]] int descriptor() const override { return ends_[0]; }
+  [[nodiscard]] bool ended(bool hung_up) override {
+    asked.push_back(hung_up);
+    return hung_up;
+  }
+
+  void type() const { ASSERT_EQ(write(ends_[1], "x", 1), 1); }
+  void hang_up() {
+    close(ends_[1]);
+    ends_[1] = -1;
+  }
+
+  std::vector<bool> asked;  // hung_up, each time ended() was asked
+
+ private:
+  std::array<int, 2> ends_{-1, -1};
+};
+
+TEST(WaitingHost, StopsWhenItsInputEnds) {
+  Listener listener(Endpoint{"127.0.0.1", 0});
+  PipeEnd input;
+  input.hang_up();
+  EXPECT_FALSE(listener
+                   .accept(
+                       Terms{}, [](const std::string&) {}, &input)
+                   .has_value());
+  EXPECT_EQ(input.asked, std::vector<bool>{true});
+}
+
+TEST(WaitingHost, LeavesTypedInputAndWatchesItNoMore) {
+  Listener listener(Endpoint{"127.0.0.1", 0});
+  PipeEnd input;
+  input.type();
+  std::optional<Peer> host;
+  std::thread accepting([&listener, &host, &input] {
+    host = listener.accept(
+        Terms{}, [](const std::string&) {}, &input);
+  });
+  const Peer guest = join(Endpoint{"127.0.0.1", listener.port()});
+  accepting.join();
+  EXPECT_TRUE(host.has_value());
+  EXPECT_EQ(input.asked, std::vector<bool>{false});
+}
+
+TEST(WaitingHost, WatchesTheEndOfATerminalOnly) {
+  std::array<int, 2> ends{};
+  ASSERT_EQ(pipe(ends.data()), 0);
+  EXPECT_EQ(TerminalEnd(ends[0]).descriptor(), -1);
+  EXPECT_EQ(TerminalEnd(-1).descriptor(), -1);
+  for (const int end : ends) {
+    close(end);
+  }
+}
 
 }  // namespace
 }  // namespace ttt

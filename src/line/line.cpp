@@ -178,7 +178,7 @@ void judge_last_move(Match& match, Peer* peer) {
   SearchThread search(
       [&match, &verdict](const std::atomic<bool>& stop) { verdict = match.judgement(&stop); });
   while (!search.wait_for(kStep)) {
-    peer->wait_for_input(-1, std::chrono::steady_clock::now() + kStep);
+    peer->wait_for_input(nullptr, std::chrono::steady_clock::now() + kStep);
   }
   search.join();
   match.advise(verdict);
@@ -285,7 +285,8 @@ std::string sides_text(const Match& match) {
 // The match against an opponent over the network: the host's settings on both sides, the
 // moves checked on both sides, and a goodbye at the end.
 int play_over_network(const Settings& settings, Recorder& recorder) {
-  std::optional<Peer> met = meet_opponent(settings, say, report, kStandardInput);
+  TerminalEnd end(kStandardInput);
+  std::optional<Peer> met = meet_opponent(settings, say, report, &end);
   if (!met) {
     std::cout << kInputEndedText;
     line_break();

@@ -1,12 +1,6 @@
 #include "connection.hpp"
 
-#ifdef _WIN32
-#include <io.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -16,8 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <utility>
-
-#include "peer.hpp"
 
 namespace ttt {
 
@@ -32,100 +24,8 @@ bool closed(const asio::error_code& error) {
          error == asio::error::broken_pipe || error == asio::error::connection_aborted;
 }
 
-#ifdef _WIN32
-
-constexpr int kInputStep = 50;  // milliseconds between two looks at the input
-
-// Reads a file descriptor on a thread of its own, one read at a time and only when asked.
-// Windows cannot wait on a console or a pipe beside a socket, so the socket is waited on in
-// short steps and this reader looked at between them.
-class AheadReader {
- public:
-  explicit AheadReader(int fd) : fd_(fd) {
-    std::thread([this] { run(); }).detach();
-  }
-
-  // True once the read under way has returned; starts one when none is.
-  bool ready() {
-    const std::lock_guard lock(mutex_);
-    ask();
-    return done_;
-  }
-
-  // Waits for the read to return and gives its result as _read does: the count of bytes
-  // put in `buffer`, 0 at the end of the input, -1 on an error (with errno set).
-  int take(char* buffer, std::size_t size) {
-    std::unique_lock lock(mutex_);
-    ask();
-    finished_.wait(lock, [this] { return done_; });
-    const std::size_t count = std::min(size, chunk_.size());
-    std::copy_n(chunk_.data(), count, buffer);
-    done_ = false;
-    asked_ = false;
-    errno = error_;
-    return result_ > 0 ? static_cast<int>(count) : result_;
-  }
-
- private:
-  void ask() {
-    if (!asked_) {
-      asked_ = true;
-      wanted_.notify_one();
-    }
-  }
-
-  void run() {
-    std::array<char, kChunk> chunk{};
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        wanted_.wait(lock, [this] { return asked_ && !done_; });
-      }
-      const int result = _read(fd_, chunk.data(), static_cast<unsigned>(chunk.size()));
-      const int error = errno;
-      {
-        const std::lock_guard lock(mutex_);
-        chunk_.assign(chunk.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
-        result_ = result;
-        error_ = error;
-        done_ = true;
-      }
-      finished_.notify_one();
-    }
-  }
-
-  int fd_;
-  std::mutex mutex_;
-  std::condition_variable wanted_;
-  std::condition_variable finished_;
-  bool asked_ = false;
-  bool done_ = false;
-  std::string chunk_;
-  int result_ = 0;
-  int error_ = 0;
-};
-
-// The reader of `fd` (standard input: there is only ever one). It lives as long as the
-// program, since its thread may still wait in a read when the program ends.
-AheadReader& ahead_reader(int fd) {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-avoid-non-const-global-variables)
-  static auto* reader = new AheadReader(fd);
-  return *reader;
-}
-
-// What the stand-in descriptor of checked_input() looks at.
-constexpr int kCheckedInput = INT_MAX;
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set by checked_input
-bool (*input_check)() = nullptr;
-
-bool input_waiting(int fd) {
-  if (fd == kCheckedInput) {
-    return input_check != nullptr && input_check();
-  }
-  return ahead_reader(fd).ready();
-}
-
-#endif
+// Milliseconds between two looks at an input that cannot be waited on beside a socket.
+constexpr int kInputStep = 50;
 
 }  // namespace
 
@@ -147,11 +47,6 @@ std::string reason(const asio::error_code& error) {
 
 #ifdef _WIN32
 
-int checked_input(bool (*check)()) {
-  input_check = check;
-  return kCheckedInput;
-}
-
 int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
   return WSAPoll(fds, static_cast<ULONG>(count), milliseconds);
 }
@@ -159,10 +54,6 @@ int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
 int last_poll_error() { return WSAGetLastError(); }
 
 const int kInterrupted = WSAEINTR;
-
-long read_input(int fd, char* buffer, std::size_t size) {
-  return ahead_reader(fd).take(buffer, size);
-}
 
 #else
 
@@ -173,14 +64,6 @@ int poll_for(PollFd* fds, std::size_t count, int milliseconds) {
 int last_poll_error() { return errno; }
 
 const int kInterrupted = EINTR;
-
-long read_input(int fd, char* buffer, std::size_t size) {
-  ssize_t count = 0;
-  do {
-    count = read(fd, buffer, size);
-  } while (count < 0 && errno == EINTR);
-  return count;
-}
 
 #endif
 
@@ -230,29 +113,27 @@ void Connection::send(const std::string& line) {
   last_sent_ = Clock::now();
 }
 
-Connection::Ready Connection::wait(int other, Clock::time_point deadline) {
+Connection::Ready Connection::wait(const InputWatch* other, Clock::time_point deadline) {
   for (;;) {
     std::array<PollFd, 2> fds{};
     fds[0].fd = socket_.native_handle();
     fds[0].events = POLLIN;
     std::size_t count = 1;
     int milliseconds = milliseconds_until(deadline);
-#ifdef _WIN32
-    // Windows cannot wait on a console or a pipe beside a socket: the socket is waited
-    // on in short steps, and the input looked at between them.
-    if (other >= 0) {
-      if (input_waiting(other)) {
+    // An input that cannot be waited on beside a socket (a Windows console or pipe): the
+    // socket is waited on in short steps, and the input looked at between them.
+    const int input = other != nullptr ? other->descriptor() : -1;
+    if (other != nullptr && input < 0) {
+      if (other->ready()) {
         return Ready::other;
       }
       milliseconds = std::min(milliseconds, kInputStep);
     }
-#else
-    if (other >= 0) {
-      fds[1].fd = other;
+    if (input >= 0) {
+      fds[1].fd = static_cast<decltype(PollFd::fd)>(input);  // a SOCKET on Windows
       fds[1].events = POLLIN;
       count = 2;
     }
-#endif
     const int ready = poll_for(fds.data(), count, milliseconds);
     if (ready < 0 && last_poll_error() == kInterrupted) {
       continue;
@@ -310,7 +191,7 @@ std::optional<std::string> Connection::read_line(Clock::time_point deadline) {
     if (auto line = take_line()) {
       return line;
     }
-    if (wait(-1, deadline) == Ready::timeout) {
+    if (wait(nullptr, deadline) == Ready::timeout) {
       return std::nullopt;
     }
     fill();
@@ -341,7 +222,7 @@ std::optional<Message> Connection::received_message() {
 }
 
 std::optional<Message> Connection::arrived_message() {
-  if (wait(-1, Clock::now()) == Ready::socket) {
+  if (wait(nullptr, Clock::now()) == Ready::socket) {
     fill();
   }
   return buffered_message();
@@ -353,7 +234,7 @@ Clock::time_point Connection::keep_alive() {
   // A line that arrived while this side was busy elsewhere counts: what is waiting is read
   // before the peer is judged.
   if (now - last_heard_ >= timeouts_.silence) {
-    if (wait(-1, now) == Ready::socket) {
+    if (wait(nullptr, now) == Ready::socket) {
       fill();
     }
     if (received_.find('\n') == std::string::npos) {
@@ -367,7 +248,7 @@ Clock::time_point Connection::keep_alive() {
   return std::min(last_heard_ + timeouts_.silence, last_sent_ + timeouts_.heartbeat);
 }
 
-void Connection::wait_holding_move(int other) {
+void Connection::wait_holding_move(const InputWatch& other) {
   for (;;) {
     while (std::optional<Message> message = received_message()) {
       if (message->verb != Verb::move) {
@@ -378,7 +259,7 @@ void Connection::wait_holding_move(int other) {
       }
       held_ = message;
     }
-    switch (wait(other, keep_alive())) {
+    switch (wait(&other, keep_alive())) {
       case Ready::socket:
         fill();
         break;
@@ -390,7 +271,8 @@ void Connection::wait_holding_move(int other) {
   }
 }
 
-std::optional<Message> Connection::next_message(int other, std::optional<Clock::time_point> until) {
+std::optional<Message> Connection::next_message(const InputWatch* other,
+                                                std::optional<Clock::time_point> until) {
   for (;;) {
     if (std::optional<Message> message = buffered_message()) {
       return message;
@@ -418,7 +300,7 @@ void Connection::close(bool linger) noexcept {
   const Clock::time_point deadline = Clock::now() + timeouts_.farewell;
   try {
     // A peer that keeps sending is not waited for past the deadline.
-    while (linger && Clock::now() < deadline && wait(-1, deadline) == Ready::socket) {
+    while (linger && Clock::now() < deadline && wait(nullptr, deadline) == Ready::socket) {
       fill();
       received_.clear();
     }

@@ -1,6 +1,7 @@
 // One TCP connection that carries the protocol's lines: sending, reading whole lines within
-// the length limit, heartbeats and the silence limit, and waiting on it (and on standard
-// input beside it) with deadlines. The network layer's own part; nothing else includes it.
+// the length limit, heartbeats and the silence limit, and waiting on it (and on the input
+// that the front end watches beside it) with deadlines. The network layer's own part;
+// nothing else includes it.
 #pragma once
 
 #include <asio.hpp>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_watch.hpp"
 #include "protocol.hpp"
 
 namespace ttt {
@@ -43,7 +45,7 @@ std::string seconds_text(std::chrono::milliseconds time);
 // systems add.
 std::string reason(const asio::error_code& error);
 
-// poll() on sockets, and on standard input too where the system allows it.
+// poll() on sockets, and on the input watched beside them where the system allows it.
 #ifdef _WIN32
 using PollFd = WSAPOLLFD;
 #else
@@ -56,10 +58,6 @@ extern const int kInterrupted;
 
 // Milliseconds from now to `deadline`, for poll: 0 once it has passed.
 int milliseconds_until(Clock::time_point deadline);
-
-// Reads up to `size` bytes of the file descriptor `fd` (standard input) as read() does:
-// the count read, 0 at its end, -1 on an error with errno set.
-long read_input(int fd, char* buffer, std::size_t size);
 
 // Opens /dev/null on standard input and standard error where they are closed, before any
 // socket is made: no connection can then take their numbers, to be read as the keyboard
@@ -86,9 +84,9 @@ class Connection {
   // Sends one line, its line break included.
   void send(const std::string& line);
 
-  // Waits until the socket has something to read, `other` (a file descriptor, or -1 for
-  // none) can be read, or `deadline` passes.
-  Ready wait(int other, Clock::time_point deadline);
+  // Waits until the socket has something to read, `other` (or nothing, when null) can be
+  // read, or `deadline` passes.
+  Ready wait(const InputWatch* other, Clock::time_point deadline);
 
   // Reads what has arrived, once wait() said it can be read.
   void fill();
@@ -103,13 +101,13 @@ class Connection {
   // The next message other than a heartbeat, sending this side's heartbeats meanwhile;
   // nothing when `other` became readable first, or `until` passed first. A goodbye is a
   // fault.
-  std::optional<Message> next_message(int other,
+  std::optional<Message> next_message(const InputWatch* other,
                                       std::optional<Clock::time_point> until = std::nullopt);
 
   // Waits until `other` is readable, sending heartbeats meanwhile, and holds one move that
   // arrives for next_message or arrived_message to give. Anything else but heartbeats, or
   // a second move, is a fault.
-  void wait_holding_move(int other);
+  void wait_holding_move(const InputWatch& other);
 
   // The next message other than a heartbeat that has already arrived, read without
   // waiting; nothing when none has. A goodbye is a fault.

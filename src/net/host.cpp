@@ -1,7 +1,6 @@
 #include "host.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -9,9 +8,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 #include "connection.hpp"
@@ -150,14 +147,14 @@ std::size_t caller_room() {
 class WaitingRoom {
  public:
   WaitingRoom(tcp::acceptor& acceptor, std::shared_ptr<asio::io_context> io, const Terms& terms,
-              const Report& report, int input)
+              const Report& report, InputEnd* input)
       : acceptor_(acceptor),
         io_(std::move(io)),
         greeting_(host_greeting(terms.variant, terms.games)),
         version_(greeting_version(terms.variant)),
         report_(report),
         timeouts_(network_timeouts()),
-        input_(input) {
+        input_(input != nullptr && input->descriptor() >= 0 ? input : nullptr) {
     acceptor_.non_blocking(true);
   }
 
@@ -165,7 +162,7 @@ class WaitingRoom {
   // input watched can be read. While taking callers is paused, waits for the rest alone,
   // or for the pause to end.
   void wait() {
-    const std::size_t watched = callers_.size() + 1 + (input_ >= 0 ? 1 : 0);
+    const std::size_t watched = callers_.size() + 1 + (input_ != nullptr ? 1 : 0);
     fds_.assign(watched, PollFd{});
     fds_[0].fd = acceptor_.native_handle();
     fds_[0].events = POLLIN;
@@ -175,12 +172,10 @@ class WaitingRoom {
       fds_[i + 1].events = POLLIN;
       deadline = std::min(deadline, callers_[i].deadline);
     }
-#ifndef _WIN32
-    if (input_ >= 0) {
-      fds_.back().fd = input_;
+    if (input_ != nullptr) {
+      fds_.back().fd = static_cast<decltype(PollFd::fd)>(input_->descriptor());
       fds_.back().events = POLLIN;
     }
-#endif
     const bool paused = Clock::now() < paused_until_;
     if (paused && fds_.size() == 1) {
       std::this_thread::sleep_until(paused_until_);
@@ -200,30 +195,16 @@ class WaitingRoom {
     }
   }
 
-  // True when the input watched has ended (it is ready with nothing to read). Input that
-  // was typed is left for the game, and the input is no longer watched. Windows watches no
-  // input here.
-  // NOLINTNEXTLINE(readability-convert-member-functions-to-static): it reads members elsewhere
+  // True when the input watched has ended. Once something was typed instead, it is left
+  // for the game, and the input is no longer watched.
   bool input_ended() {
-#ifndef _WIN32
-    if (input_ < 0 || fds_.back().revents == 0) {
+    if (input_ == nullptr || fds_.back().revents == 0) {
       return false;
     }
-    if ((fds_.back().revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    if (input_->ended((fds_.back().revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
       return true;
     }
-    int waiting = 0;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl's interface is variadic
-    if (ioctl(input_, FIONREAD, &waiting) != 0 || waiting == 0) {
-      // A terminal's end of input is read once, here: else it would end the next program
-      // to read the terminal, the shell that started the game.
-      char ignored = 0;
-      while (read(input_, &ignored, 1) < 0 && errno == EINTR) {
-      }
-      return true;
-    }
-    input_ = -1;
-#endif
+    input_ = nullptr;
     return false;
   }
 
@@ -379,7 +360,7 @@ class WaitingRoom {
   int version_;                           // the greeting's, which the answer must carry
   const Report& report_;
   Timeouts timeouts_;
-  int input_;                         // the terminal watched for its end, or -1
+  InputEnd* input_;                   // the input watched for its end, or none
   std::size_t room_ = caller_room();  // the most callers waiting at once
   std::vector<Caller> callers_;
   Clock::time_point paused_until_;  // no caller is taken before then
@@ -388,7 +369,7 @@ class WaitingRoom {
 
 }  // namespace
 
-std::optional<Peer> Listener::accept(const Terms& terms, const Report& report, int input) {
+std::optional<Peer> Listener::accept(const Terms& terms, const Report& report, InputEnd* input) {
   WaitingRoom room(state_->acceptor, state_->io, terms, report, input);
   for (;;) {
     room.wait();

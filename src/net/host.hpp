@@ -9,6 +9,7 @@
 #include <string>
 
 #include "endpoint.hpp"
+#include "input_watch.hpp"
 #include "network_error.hpp"
 #include "peer.hpp"
 #include "terms.hpp"
@@ -33,10 +34,10 @@ class Listener {
   [[nodiscard]] std::uint16_t port() const;
 
   // Waits for an opponent who greets correctly, offering a match on `terms`, and stops
-  // listening once one has. When `input` (a terminal's file descriptor, or -1) ends
-  // first, stops listening and returns nothing; input typed meanwhile is left for the
-  // game.
-  std::optional<Peer> accept(const Terms& terms, const Report& report, int input = -1);
+  // listening once one has. When `input` (if any) ends first, stops listening and returns
+  // nothing; once something has been typed instead, it is left for the game and the input
+  // no longer watched.
+  std::optional<Peer> accept(const Terms& terms, const Report& report, InputEnd* input = nullptr);
 
  private:
   struct State;

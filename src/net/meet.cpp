@@ -1,9 +1,5 @@
 #include "meet.hpp"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "join.hpp"
 
 namespace ttt {
@@ -12,16 +8,9 @@ namespace {
 
 // Waits for an opponent as `settings.host` says, telling the port while it waits.
 std::optional<Peer> host_match(const Settings& settings, const Say& say, const Report& report,
-                               int input) {
+                               InputEnd* input) {
   Listener listener(*settings.host);
   say("Waiting for an opponent on port " + std::to_string(listener.port()) + ".");
-#ifdef _WIN32
-  input = -1;  // a console cannot be waited on beside the sockets
-#else
-  if (input >= 0 && isatty(input) != 1) {
-    input = -1;
-  }
-#endif
   std::optional<Peer> peer =
       listener.accept(Terms{settings.variant, settings.games}, report, input);
   if (peer) {
@@ -57,7 +46,7 @@ Peer join_match(const Settings& settings, const Say& say) {
 }  // namespace
 
 std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
-                                  int input) {
+                                  InputEnd* input) {
   if (settings.host) {
     return host_match(settings, say, report, input);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host.hpp"
+#include "input_watch.hpp"
 #include "options.hpp"
 #include "peer.hpp"
 #include "terms.hpp"
@@ -19,11 +20,11 @@ using Say = std::function<void(const std::string&)>;
 
 // Waits for the opponent that `settings` name (--host) or joins it (--connect), telling the
 // player through `say` and saying through `report` why each caller that was not the
-// opponent was dropped. While the host waits, the end of `input` (a file descriptor, or -1
-// for none) ends the wait when it is a terminal: nothing is returned then. Other input is
-// not looked at: it waits for the game. Throws NetworkError when the meeting fails.
+// opponent was dropped. While the host waits, the end of `input` (if any) ends the wait:
+// nothing is returned then. Other input is not looked at: it waits for the game. Throws
+// NetworkError when the meeting fails.
 std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
-                                  int input);
+                                  InputEnd* input);
 
 // `settings` with the match as the host set it: its board and its games. Both sides
 // build their match from these.

@@ -20,6 +20,23 @@ const char* untimely(const Message& message) {
                                     : "sent a line that is not part of the protocol";
 }
 
+// The opponent's next move, row and column counted from 0, or nothing when `input` (if
+// any) could be read first.
+std::optional<std::pair<int, int>> next_move(Connection& connection, const InputWatch* input) {
+  try {
+    const std::optional<Message> message = connection.next_message(input);
+    if (!message) {
+      return std::nullopt;
+    }
+    if (message->verb != Verb::move) {
+      throw Fault("sent a line that is not part of the protocol");
+    }
+    return std::pair{message->row - 1, message->column - 1};
+  } catch (const Fault& fault) {
+    throw NetworkError(opponent_words(fault));
+  }
+}
+
 }  // namespace
 
 Peer::Peer(std::unique_ptr<Connection> connection, const Terms& terms)
@@ -45,26 +62,16 @@ void Peer::send_move(int row, int column) {
   }
 }
 
-std::pair<int, int> Peer::receive_move() { return *receive_move_or_input(-1); }
+std::pair<int, int> Peer::receive_move() { return *next_move(*connection_, nullptr); }
 
-std::optional<std::pair<int, int>> Peer::receive_move_or_input(int fd) {
-  try {
-    const std::optional<Message> message = connection_->next_message(fd);
-    if (!message) {
-      return std::nullopt;
-    }
-    if (message->verb != Verb::move) {
-      throw Fault("sent a line that is not part of the protocol");
-    }
-    return std::pair{message->row - 1, message->column - 1};
-  } catch (const Fault& fault) {
-    throw NetworkError(opponent_words(fault));
-  }
+std::optional<std::pair<int, int>> Peer::receive_move_or_input(const InputWatch& input) {
+  return next_move(*connection_, &input);
 }
 
-void Peer::wait_for_input(int fd, std::optional<std::chrono::steady_clock::time_point> until) {
+void Peer::wait_for_input(const InputWatch* input,
+                          std::optional<std::chrono::steady_clock::time_point> until) {
   try {
-    const std::optional<Message> message = connection_->next_message(fd, until);
+    const std::optional<Message> message = connection_->next_message(input, until);
     if (message) {
       throw Fault(untimely(*message));
     }
@@ -73,16 +80,12 @@ void Peer::wait_for_input(int fd, std::optional<std::chrono::steady_clock::time_
   }
 }
 
-void Peer::wait_between_games(int fd) {
+void Peer::wait_between_games(const InputWatch& input) {
   try {
-    connection_->wait_holding_move(fd);
+    connection_->wait_holding_move(input);
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
   }
-}
-
-long Peer::read_input(int fd, char* buffer, std::size_t size) {
-  return ttt::read_input(fd, buffer, size);
 }
 
 void Peer::leave() noexcept {

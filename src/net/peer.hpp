@@ -1,13 +1,13 @@
 // The opponent over a connection whose greetings have been exchanged: the moves sent and
-// received, and the waits for the keyboard that keep the opponent watched.
+// received, and the waits for the player's input that keep the opponent watched.
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "input_watch.hpp"
 #include "network_error.hpp"
 #include "terms.hpp"
 
@@ -15,17 +15,10 @@ namespace ttt {
 
 class Connection;
 
-#ifdef _WIN32
-// For the waits below on Windows, a stand-in for the descriptor to watch: while a wait is
-// given it, it looks at `check` between its short steps, as it looks at standard input
-// otherwise, and ends once `check` is true. The full screen watches the console's input
-// records and its Ctrl-C so. Each call replaces the check of the one before.
-int checked_input(bool (*check)());
-#endif
-
 // The opponent at the other end of a connection whose greetings have been exchanged, and
 // the terms of the match that the host set. Every wait sends heartbeats and watches the
-// peer; anything the protocol does not allow at that point throws NetworkError.
+// peer; anything the protocol does not allow at that point throws NetworkError. The input
+// that a wait watches is the front end's, and is left to it to read.
 class Peer {
  public:
   Peer(std::unique_ptr<Connection> connection, const Terms& terms);
@@ -46,24 +39,19 @@ class Peer {
   // checked against the board: that is the rules' business).
   std::pair<int, int> receive_move();
 
-  // Waits for the opponent's move as receive_move does, or until `fd` has something to
-  // read: the move when it came first, nothing when `fd` did.
-  std::optional<std::pair<int, int>> receive_move_or_input(int fd);
+  // Waits for the opponent's move as receive_move does, or until `input` can be read: the
+  // move when it came first, nothing when the input did.
+  std::optional<std::pair<int, int>> receive_move_or_input(const InputWatch& input);
 
-  // Waits until `fd` (or -1 for nothing) has something to read, or until `until` when given,
+  // Waits until `input` (or nothing, when null) can be read, or until `until` when given,
   // the opponent staying silent meanwhile: heartbeats go out and come in, and anything else
   // the opponent sends is a fault.
-  void wait_for_input(int fd,
+  void wait_for_input(const InputWatch* input,
                       std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
-  // Waits until `fd` has something to read, between two games: the opponent's first move
-  // of the next game may come meanwhile, and waits to be read (and checked) then.
-  void wait_between_games(int fd);
-
-  // Reads up to `size` bytes of `fd` (standard input) once a wait above said it can be
-  // read, as read() does: the count read, 0 at its end, -1 on an error with errno set.
-  // The waits may have read ahead of it (on Windows), so its reads come through here.
-  static long read_input(int fd, char* buffer, std::size_t size);
+  // Waits until `input` can be read, between two games: the opponent's first move of the
+  // next game may come meanwhile, and waits to be read (and checked) then.
+  void wait_between_games(const InputWatch& input);
 
   // Says goodbye and closes, giving the other side a moment to close too. Never throws.
   void leave() noexcept;

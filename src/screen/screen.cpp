@@ -29,6 +29,7 @@
 #include "screen_wait.hpp"
 #include "search_thread.hpp"
 #include "usage.hpp"
+#include "watched_input.hpp"
 #include "words.hpp"
 
 namespace ttt {
@@ -460,7 +461,8 @@ int play_full_screen(const Settings& settings, Recorder& recorder) {
     const Report report = [](const std::string& line) {
       std::cerr << "tictactoe: " << line << '\n' << std::flush;
     };
-    peer = meet_opponent(settings, say, report, STDIN_FILENO);
+    TerminalEnd end(STDIN_FILENO);
+    peer = meet_opponent(settings, say, report, &end);
     if (!peer) {
       std::cout << kInputEndedText << '\n' << std::flush;
       return kInputEnded;

@@ -24,12 +24,11 @@ std::optional<std::pair<int, int>> wait_on_opponent(
     const Match& match, Remote& remote, std::optional<std::chrono::milliseconds> patience) {
   std::optional<std::pair<int, int>> move;
   if (patience) {
-    remote.peer->wait_for_input(remote.wakeups->descriptor(),
-                                std::chrono::steady_clock::now() + *patience);
+    remote.peer->wait_for_input(remote.wakeups, std::chrono::steady_clock::now() + *patience);
   } else if (opponent_may_move(match, remote)) {
-    move = remote.peer->receive_move_or_input(remote.wakeups->descriptor());
+    move = remote.peer->receive_move_or_input(*remote.wakeups);
   } else {
-    remote.peer->wait_for_input(remote.wakeups->descriptor());
+    remote.peer->wait_for_input(remote.wakeups);
   }
   return move;
 }

@@ -1,5 +1,5 @@
-// What the full screen waits on: the signals held back while it plays, the descriptor
-// that wakes the network layer's wait, and the wait for a key, a signal or a move.
+// What the full screen waits on: the signals held back while it plays, the watch that
+// wakes the network layer's wait, and the wait for a key, a signal or a move.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <thread>
 #endif
 
+#include "input_watch.hpp"
 #include "match.hpp"
 #include "peer.hpp"
 
@@ -37,22 +38,15 @@ class SignalGuard {
 // SIGHUP), or 0.
 int caught_signal();
 
-// The stand-in descriptor that the network layer's waits watch beside the connection:
-// they end once the console holds input records or an ending has been noted.
-class Wakeups {
+// What the network layer's waits watch beside the connection: looked at between their
+// short steps, they end once the console holds input records or an ending has been noted.
+class Wakeups : public InputWatch {
  public:
-  explicit Wakeups(const SignalGuard& signals);
-  Wakeups(const Wakeups&) = delete;
-  Wakeups& operator=(const Wakeups&) = delete;
-  Wakeups(Wakeups&&) = delete;
-  Wakeups& operator=(Wakeups&&) = delete;
-  ~Wakeups();
+  explicit Wakeups(const SignalGuard& /*signals*/) {}
 
-  // The descriptor to wait on.
-  [[nodiscard]] int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
+  // None: the console cannot be waited on beside a socket.
+  [[nodiscard]] int descriptor() const override { return -1; }
+  [[nodiscard]] bool ready() const override;
 };
 
 #else
@@ -107,17 +101,19 @@ int caught_signal();
 // With TICTACTOE_WAIT_WITH_POLL it is the signal guard's self-pipe, the held signals are
 // let through during the network layer's wait, and a thread of its own, which takes no
 // signal, writes to the pipe once standard input can be read after each arm().
-class Wakeups {
+class Wakeups : public InputWatch {
  public:
   explicit Wakeups(const SignalGuard& signals);
   Wakeups(const Wakeups&) = delete;
   Wakeups& operator=(const Wakeups&) = delete;
   Wakeups(Wakeups&&) = delete;
   Wakeups& operator=(Wakeups&&) = delete;
-  ~Wakeups() { close_all(); }
+  ~Wakeups() override { close_all(); }
 
   // The descriptor to wait on.
-  [[nodiscard]] int descriptor() const { return either_; }
+  [[nodiscard]] int descriptor() const override { return either_; }
+  // True when it can be read now.
+  [[nodiscard]] bool ready() const override;
 #ifdef TICTACTOE_WAIT_WITH_POLL
   // Empties the self-pipe, and has the thread watch standard input until it can be read.
   void arm() const;
@@ -144,7 +140,7 @@ struct Remote {
   std::optional<std::pair<int, int>> early;  // the next game's first move, come before its key
 };
 
-// Waits on the opponent and on the wake-up descriptor together, as the network layer
+// Waits on the opponent and on the wake-ups together, as the network layer
 // waits: for the opponent's move while it may send one (on its turn, or between games
 // before its first move of the next one has come), else with the opponent silent; given
 // `patience`, for that long at most, the opponent silent. The move, if it came first.

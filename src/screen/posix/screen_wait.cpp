@@ -1,5 +1,5 @@
-// The full screen's waits: the signal guard, the wake-up descriptor beside the
-// connection, and one wait for a key, a signal or the opponent's move.
+// The full screen's waits: the signal guard, the wake-ups watched beside the connection,
+// and one wait for a key, a signal or the opponent's move.
 #include "screen_wait.hpp"
 
 #include <poll.h>
@@ -320,6 +320,11 @@ void Wakeups::close_all() {
 }
 
 #endif
+
+bool Wakeups::ready() const {
+  pollfd either{either_, POLLIN, 0};
+  return poll(&either, 1, 0) > 0;
+}
 
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
                        std::optional<std::chrono::milliseconds> patience) {

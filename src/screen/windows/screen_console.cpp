@@ -464,9 +464,7 @@ SignalGuard::~SignalGuard() {
 
 int caught_signal() { return noted_ending.load(); }
 
-Wakeups::Wakeups(const SignalGuard& /*signals*/) : descriptor_(checked_input(console_ready)) {}
-
-Wakeups::~Wakeups() { checked_input(nullptr); }
+bool Wakeups::ready() const { return console_ready(); }
 
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& /*signals*/,
                        std::optional<std::chrono::milliseconds> patience) {
