@@ -1,6 +1,7 @@
 // The full screen's keys: the game's and the replay's, and the words that name them.
 #include "screen_key_map.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -219,8 +220,10 @@ void add_help_lines(std::vector<std::string>& lines, const std::string& names,
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; the tests use it
 std::span<const GameBinding> game_bindings() { return kGameBindings; }
 
+// cppcheck-suppress unusedFunction ; the tests use it
 std::span<const ReplayBinding> replay_bindings() { return kReplayBindings; }
 
 Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
@@ -248,12 +251,8 @@ Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
 }
 
 Step replay_step(KeyCode key) {
-  for (const ReplayBinding& binding : kReplayBindings) {
-    if (binding.key == key) {
-      return binding.step;
-    }
-  }
-  return Step::none;
+  const auto* const found = std::ranges::find(kReplayBindings, key, &ReplayBinding::key);
+  return found != kReplayBindings.end() ? found->step : Step::none;
 }
 
 std::string game_legend(const Variant& variant, bool undo, int room) {
