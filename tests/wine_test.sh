@@ -46,7 +46,7 @@ TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1
 TICTACTOE_TEST_GAME="$wine $game" TICTACTOE_TEST_CRLF=1 "$tests" --gtest_brief=1 \
   --gtest_filter='*RealOpponents*:*HostilePeer*:*HostileHost*:*WaitingHost*'
 
-# The full screen on Wine's console. Wine's console shows its screen buffers on the terminal
+# The full screen on Wine's console (the game's and the replay's). Wine's console shows its screen buffers on the terminal
 # itself and writes VT sequences out as characters, so the game draws there with the
 # console's cell attributes: reverse video is shown as swapped colours. Its console turns
 # no mouse report into a mouse record: clicks are left to the unit tests.
@@ -174,6 +174,24 @@ start_full_screen
 keys C-c
 shows '^status 130$'
 echo "ok: the full screen under Wine: Ctrl-C ends it with status 130"
+
+# A record replayed on the full screen: the position before the first move, the right
+# arrow steps to the first move, and q leaves with status 0.
+replayed=$windows_build/replayed.sgf
+printf '%s\n' '(;FF[4]GM[4]CA[UTF-8]SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]RE[Void]' \
+  ';B[bb];W[cc];B[aa];W[ac])' >"$replayed"
+games=$((games + 1))
+pane new-session -d -s "game$games" -x 80 -y 24 \
+  "$wine $game --replay=$replayed --full-screen; echo \"status \$?\"; sleep 600"
+pane kill-session -t "game$((games - 1))"
+shows 'Before the first move, of 4\.'
+shows 'Left/Right step  Home/End  q leave'
+keys Right
+shows 'Move 1: X, row 2, column 2'
+shows '^   2 \|     \|  X  \|'
+keys q
+shows '^status 0$'
+echo "ok: the replay's full screen under Wine: the right arrow steps, q leaves"
 
 # The line mode records the game on Ctrl-C, as SIGINT does elsewhere: the game so far goes
 # to the record, abandoned, and the status is 130. Ctrl-C comes once the computer has

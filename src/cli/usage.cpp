@@ -1,10 +1,30 @@
 #include "usage.hpp"
 
+#include <cstddef>
+#include <string>
+
+#include "screen_key_map.hpp"
+
 #ifndef TICTACTOE_VERSION
 #error "the build sets TICTACTOE_VERSION"
 #endif
 
 namespace ttt {
+
+namespace {
+
+constexpr std::size_t kKeysIndent = 25;  // the help's column of the full screen's keys
+
+// The full screen's keys, as its key map names them, one line each.
+std::string full_screen_keys() {
+  std::string text;
+  for (const std::string& line : screen::help_key_lines()) {
+    text += std::string(kKeysIndent, ' ') + line + '\n';
+  }
+  return text;
+}
+
+}  // namespace
 
 std::string usage_text() {
   return "Usage: tictactoe [OPTION]...\n"
@@ -53,15 +73,8 @@ std::string usage_text() {
          "      --proof-every=MINUTES\n"
          "                       with --proof-file: save the proof every MINUTES too,\n"
          "                         1 to 1440\n"
-         "      --full-screen    play on the whole terminal:\n"
-         "                         arrow keys or h j k l  move the cursor\n"
-         "                         Enter or Space         place a mark at the cursor\n"
-         "                         a digit, 1 to 9        place a mark on that cell,\n"
-         "                                                counted row by row, on 3 by 3;\n"
-         "                                                on other boards, move the\n"
-         "                                                cursor to that column\n"
-         "                         a mouse click          place a mark on that cell\n"
-         "                         u  undo   ?  hint   q  leave\n"
+         "      --full-screen    play on the whole terminal:\n" +
+         full_screen_keys() +
          "      --host[=[ADDRESS:]PORT]\n"
          "                       wait for an opponent over the network, on PORT\n"
          "                         (default: 27183; 0: any free port) of ADDRESS\n"

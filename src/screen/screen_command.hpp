@@ -1,16 +1,14 @@
 // What a key asks of the full screen, whichever terminal it came from.
 #pragma once
 
-#include <cwchar>
-
 #include "variant.hpp"
 
 namespace ttt::screen {
 
 // The Escape key's character: a key that asks for nothing.
-constexpr wint_t kEscape = 27;
+constexpr char32_t kEscape = 27;
 
-// What a key asks for.
+// What a key asks for in a game.
 enum class Command {
   none,
   up,
@@ -34,8 +32,8 @@ struct Key {
   bool known = true;     // false for a key with no meaning
 };
 
-// What the character `key` asks for on a board of `variant`'s shape.
-Key character_command(wint_t key, const Variant& variant);
+// What a key asks for while the games of a record are shown.
+enum class Step { none, back, forward, first, last, previous_game, next_game, leave, ignored };
 
 // True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
 // takes the cursor to its column.

@@ -11,28 +11,32 @@ namespace {
 
 constexpr std::uint16_t kCtrlC = 3;  // the character that Ctrl-C types
 
-// What a key pressed that types no character asks for: the arrows move; the keys that are
-// only held with others (Shift, Ctrl, Alt, the locks) are ignored; the rest mean nothing,
-// as a function key does through curses.
-Key virtual_key_command(std::uint16_t virtual_key) {
-  constexpr std::array<std::pair<std::uint16_t, Command>, 4> kArrows{
-      {{console::kUp, Command::up},
-       {console::kDown, Command::down},
-       {console::kLeft, Command::left},
-       {console::kRight, Command::right}}};
+// The key map's code for a key pressed that types no character: the keys it names; the
+// keys that are only held with others (Shift, Ctrl, Alt, the locks) are passed over; the
+// rest mean nothing, as a function key does through curses.
+KeyCode virtual_key_code(std::uint16_t virtual_key) {
+  constexpr std::array<std::pair<std::uint16_t, KeyCode>, 8> kNamed{
+      {{console::kUp, keys::kUp},
+       {console::kDown, keys::kDown},
+       {console::kLeft, keys::kLeft},
+       {console::kRight, keys::kRight},
+       {console::kHome, keys::kHome},
+       {console::kEnd, keys::kEnd},
+       {console::kPageUp, keys::kPageUp},
+       {console::kPageDown, keys::kPageDown}}};
   // VK_SHIFT, VK_CONTROL, VK_MENU (Alt), VK_PAUSE, VK_CAPITAL, the Windows keys,
   // VK_NUMLOCK, VK_SCROLL, and the left and right Shift, Ctrl and Alt.
   constexpr std::array<std::uint16_t, 15> kHeldOnly{0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C, 0x90,
                                                     0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
-  for (const auto& [key, command] : kArrows) {
+  for (const auto& [key, named] : kNamed) {
     if (key == virtual_key) {
-      return Key{command};
+      return named;
     }
   }
   if (std::find(kHeldOnly.begin(), kHeldOnly.end(), virtual_key) != kHeldOnly.end()) {
-    return Key{.ignored = true};
+    return keys::kPassedOver;
   }
-  return Key{.known = false};
+  return keys::kOther;
 }
 
 bool left_button_pressed(const ConsoleRecord& record) {
@@ -66,26 +70,30 @@ bool asks_something(const ConsoleRecord& record) {
   return false;
 }
 
-// cppcheck-suppress unusedFunction ; the Windows console's screen and the tests use it
-Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
+Press console_press(const ConsoleRecord& record) {
   if (!asks_something(record)) {
-    return Key{.ignored = true};
+    return Press{keys::kPassedOver};
   }
   switch (record.type) {
     case ConsoleRecord::Type::key:
-      return record.character != 0 ? character_command(record.character, variant)
-                                   : virtual_key_command(record.virtual_key);
-    case ConsoleRecord::Type::mouse:
-      if (const auto cell = cell_at(layout, record.mouse_y, record.mouse_x)) {
-        return Key{Command::place_at, cell->first, cell->second};
+      if (record.virtual_key == console::kBackspace) {
+        return Press{keys::kBackspace};
       }
-      break;
+      return Press{record.character != 0 ? KeyCode{record.character}
+                                         : virtual_key_code(record.virtual_key)};
+    case ConsoleRecord::Type::mouse:
+      return Press{keys::kClick, record.mouse_y, record.mouse_x};
     case ConsoleRecord::Type::window_size:
-      return Key{.command = Command::resize, .ignored = true};
+      return Press{keys::kResize};
     case ConsoleRecord::Type::other:
       break;
   }
-  return Key{.ignored = true};
+  return Press{keys::kPassedOver};
+}
+
+// cppcheck-suppress unusedFunction ; the tests use it
+Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
+  return game_key(console_press(record), layout, variant);
 }
 
 }  // namespace ttt::screen

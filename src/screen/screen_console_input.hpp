@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen_command.hpp"
+#include "screen_key_map.hpp"
 #include "screen_layout.hpp"
 #include "variant.hpp"
 
@@ -14,6 +15,11 @@ namespace ttt::screen {
 // The virtual key codes and flags of the records that the full screen looks at, as the
 // console names them (VK_LEFT, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED...).
 namespace console {
+constexpr std::uint16_t kBackspace = 0x08;
+constexpr std::uint16_t kPageUp = 0x21;
+constexpr std::uint16_t kPageDown = 0x22;
+constexpr std::uint16_t kEnd = 0x23;
+constexpr std::uint16_t kHome = 0x24;
 constexpr std::uint16_t kLeft = 0x25;
 constexpr std::uint16_t kUp = 0x26;
 constexpr std::uint16_t kRight = 0x27;
@@ -52,10 +58,14 @@ bool interrupts(const ConsoleRecord& record);
 // window size. Keys let go, mouse moves and the rest are passed over unread.
 bool asks_something(const ConsoleRecord& record);
 
-// What `record` asks for on a board of `variant`'s shape laid out as `layout`, as the same
-// key or click does through curses: the arrows move, the characters are
-// character_command's, a click with the left button places on the cell under it, a new
-// window size asks for the screen to be drawn again, and anything else is ignored.
+// The key map's code for `record`, as the same key or click reads through curses: the
+// character typed, else the key's name (the arrows, Home, End, Page Up and Down; Backspace,
+// whatever it types), a press of the left button as a click where the mouse is, a new window
+// size; a key held only with others and a record that asks for nothing are passed over.
+Press console_press(const ConsoleRecord& record);
+
+// What `record` asks for on a board of `variant`'s shape laid out as `layout`: what its
+// code asks for in the key map.
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant);
 
 }  // namespace ttt::screen

@@ -1,5 +1,5 @@
-// The full screen's input: the next key, mouse click or opponent's move, and what a key
-// asks for on the board in play.
+// The full screen's input: the next key, mouse click or opponent's move, read through curses
+// or the Windows console as the key map's codes, and what a key asks for on the board in play.
 #pragma once
 
 #include <chrono>
@@ -9,9 +9,7 @@
 
 #include "match.hpp"
 #include "screen_command.hpp"
-#ifdef _WIN32
-#include "screen_console_input.hpp"
-#endif
+#include "screen_key_map.hpp"
 #include "screen_layout.hpp"
 #include "screen_wait.hpp"
 #include "variant.hpp"
@@ -23,12 +21,8 @@ namespace ttt::screen {
 struct Event {
   enum class Kind { key, move, ended, idle };
   Kind kind = Kind::ended;
-  bool function_key = false;   // a key that curses names (an arrow, the mouse), not a character
-  wint_t character = 0;        // the character, or the function key's code
+  Press press;                 // the key
   std::pair<int, int> cell{};  // the opponent's move
-#ifdef _WIN32
-  ConsoleRecord record;  // the console's input record that a key or click came as
-#endif
 };
 
 // The next key or move, or the end once an ending signal has come or the input has ended.
@@ -38,16 +32,19 @@ struct Event {
 Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
                  std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
-// What the key `event` asks for on a board of `variant`'s shape laid out as `layout`; a
-// mouse button is read from curses (on Windows, from the console's record).
-Key key_command(const Event& event, const Layout& layout, const Variant& variant);
+// The next key, or the end once an ending signal has come or the input has ended: with no
+// opponent to watch, the caller decides what the key means.
+Event next_key(const SignalGuard& signals);
 
-// What a key asks for while the games of a record are shown.
-enum class Step { none, back, forward, first, last, previous_game, next_game, leave, ignored };
+// What the key `event` asks for on a board of `variant`'s shape laid out as `layout`.
+inline Key key_command(const Event& event, const Layout& layout, const Variant& variant) {
+  return game_key(event.press, layout, variant);
+}
 
-// What the key `event` asks for while a record is shown: the arrows left and right (h, l,
-// Space, Enter) step back and forth, Home and End (g, G) jump to the game's first and last
-// move, up and down (k, j, Page Up, Page Down) go to the previous and the next game, q leaves.
-Step replay_step(const Event& event);
+#ifndef _WIN32
+// The key map's code for what curses read: the character `code`, or when `function_key` the
+// key that curses numbers `code` (KEY_UP...). The mouse is read apart (KEY_MOUSE: kOther).
+KeyCode curses_key(bool function_key, wint_t code);
+#endif
 
 }  // namespace ttt::screen

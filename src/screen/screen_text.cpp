@@ -6,37 +6,13 @@
 #include <vector>
 
 #include "board.hpp"
-#include "screen_keys.hpp"
+#include "screen_key_map.hpp"
 #include "screen_layout.hpp"
 #include "words.hpp"
 
 namespace ttt::screen {
 
 namespace {
-
-// The legends while a game goes on, each from the longest form to the shortest, for the
-// width there is. On the 3 x 3 boards a digit places a mark; on the others it takes the
-// cursor to its column, "1-N column" with N the last. The undo key's part goes where
-// "{U}" is, and is left out where undo is refused.
-constexpr std::array<const char*, 3> kPlacingLegends{
-    "arrows/hjkl move  Enter/Space/1-9/click place{U}  ? hint  q quit", "hjkl Enter 1-9{U} ? q",
-    "hjkl 1-9{U} ? q"};
-constexpr std::array<const char*, 3> kColumnsLegends{
-    "arrows/hjkl move  1-{N} column  Enter/Space/click place{U}  ? hint  q quit",
-    "hjkl 1-{N} Enter{U} ? q", "hjkl Enter{U} ? q"};
-constexpr const char* kUndoMark = "{U}";
-constexpr const char* kUndo = "  u undo";  // in the longest form; the others name the key alone
-constexpr const char* kUndoKey = " u";
-constexpr const char* kColumnsMark = "{N}";
-
-// `text` with its first `mark`, if any, replaced by `by`.
-std::string filled(std::string text, const std::string& mark, const std::string& by) {
-  const std::size_t at = text.find(mark);
-  if (at != std::string::npos) {
-    text.replace(at, mark.size(), by);
-  }
-  return text;
-}
 
 bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
@@ -65,21 +41,6 @@ std::string match_text(const Match& match, bool network) {
   return "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ": " +
          (two ? "X " : "you ") + std::to_string(score.first) + other +
          std::to_string(score.second) + ", draws " + std::to_string(score.draws);
-}
-
-// The legend while a game goes on: the longest form that fits in `room`, or the shortest;
-// `undo` when undo works in this game.
-std::string playing_legend(const Variant& variant, bool undo, int room) {
-  const auto& forms = digits_place(variant) ? kPlacingLegends : kColumnsLegends;
-  std::string legend;
-  for (std::size_t form = 0; form < forms.size(); ++form) {
-    legend = filled(filled(forms[form], kColumnsMark, std::to_string(variant.columns)), kUndoMark,
-                    undo ? (form == 0 ? kUndo : kUndoKey) : "");
-    if (static_cast<int>(legend.size()) <= room) {
-      break;
-    }
-  }
-  return legend;
 }
 
 }  // namespace
@@ -127,7 +88,7 @@ std::vector<std::vector<std::string>> text_blocks(const Match& match, const Sett
 
 std::string legend_text(const Match& match, const Settings& settings, int room) {
   if (!match.game_over()) {
-    return playing_legend(match.variant(), !networked(settings), room);
+    return game_legend(match.variant(), !networked(settings), room);
   }
   std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
   if (can_take_back(match, settings)) {

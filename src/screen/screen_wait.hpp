@@ -163,4 +163,8 @@ struct Woken {
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
                        std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
+// Waits once, with no key ready and no opponent, for the next key or signal: the end of the
+// input then.
+Woken wait_for_keys(const SignalGuard& signals);
+
 }  // namespace ttt::screen

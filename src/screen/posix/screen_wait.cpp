@@ -344,4 +344,10 @@ Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& si
   return Woken{.move = std::nullopt, .input_ended = ended};
 }
 
+Woken wait_for_keys(const SignalGuard& signals) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const bool ended = poll_input(input, -1, signals) && input_ended(input);
+  return Woken{.move = std::nullopt, .input_ended = ended};
+}
+
 }  // namespace ttt::screen

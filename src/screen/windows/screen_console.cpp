@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -411,8 +412,27 @@ void draw(const Match& match, const Settings& settings, const View& view, bool c
 
 // The keys.
 
-Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
-                 std::optional<std::chrono::milliseconds> patience) {
+namespace {
+
+// The next record that asks for something, taken without waiting, as the key map's code;
+// nothing when none waits. Ctrl-C read as a key is noted as the ending it is.
+std::optional<Press> take_key() {
+  while (const std::optional<INPUT_RECORD> taken = RecordReader::instance().take()) {
+    const ConsoleRecord record = plain_record(*taken);
+    if (interrupts(record)) {
+      note_ending(kInterrupt);
+      return std::nullopt;
+    }
+    if (asks_something(record)) {
+      return console_press(record);
+    }
+  }
+  return std::nullopt;
+}
+
+// The next key, or what `wait` woke with, once it has waited with no key ready; `timed`
+// when `wait` ends after a while with nothing.
+Event next_input(const std::function<Woken()>& wait, bool timed) {
   for (;;) {
     if (caught_signal() != 0) {
       return Event{};
@@ -420,30 +440,44 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
     if (RecordReader::instance().failed()) {
       return Event{};  // the input has ended
     }
-    if (const std::optional<INPUT_RECORD> taken = RecordReader::instance().take()) {
-      const ConsoleRecord record = plain_record(*taken);
-      if (interrupts(record)) {
-        note_ending(kInterrupt);
-      } else if (asks_something(record)) {
-        return Event{.kind = Event::Kind::key, .record = record};
-      }
-      continue;
+    if (const std::optional<Press> press = take_key()) {
+      return Event{.kind = Event::Kind::key, .press = *press};
     }
-    const Woken woken = wait_beside_keys(match, remote, signals, patience);
+    if (caught_signal() != 0) {
+      continue;  // Ctrl-C was read as a key
+    }
+    const Woken woken = wait();
     if (woken.move) {
-      return Event{.kind = Event::Kind::move, .cell = *woken.move, .record = {}};
+      return Event{.kind = Event::Kind::move, .press = {}, .cell = *woken.move};
     }
     if (woken.input_ended) {
       return Event{};
     }
-    if (patience && caught_signal() == 0) {
-      return Event{.kind = Event::Kind::idle, .cell = {}, .record = {}};
+    if (timed && caught_signal() == 0) {
+      return Event{.kind = Event::Kind::idle, .press = {}, .cell = {}};
     }
   }
 }
 
-Key key_command(const Event& event, const Layout& layout, const Variant& variant) {
-  return console_key(event.record, layout, variant);
+// Waits on the console's input and the noted ending together, for `patience` when given.
+Woken wait_on_console(std::optional<std::chrono::milliseconds> patience) {
+  const std::array<HANDLE, 2> handles{RecordReader::instance().ready(), ending_noted};
+  const DWORD count = ending_noted != nullptr ? 2 : 1;
+  const DWORD milliseconds = patience ? static_cast<DWORD>(patience->count()) : INFINITE;
+  const DWORD woke = WaitForMultipleObjects(count, handles.data(), FALSE, milliseconds);
+  return Woken{.move = std::nullopt, .input_ended = woke == WAIT_FAILED};
+}
+
+}  // namespace
+
+Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
+                 std::optional<std::chrono::milliseconds> patience) {
+  return next_input([&] { return wait_beside_keys(match, remote, signals, patience); },
+                    patience.has_value());
+}
+
+Event next_key(const SignalGuard& signals) {
+  return next_input([&] { return wait_for_keys(signals); }, false);
 }
 
 // The waits.
@@ -471,11 +505,9 @@ Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& /*
   if (remote.peer != nullptr) {
     return Woken{.move = wait_on_opponent(match, remote, patience)};
   }
-  const std::array<HANDLE, 2> handles{RecordReader::instance().ready(), ending_noted};
-  const DWORD count = ending_noted != nullptr ? 2 : 1;
-  const DWORD milliseconds = patience ? static_cast<DWORD>(patience->count()) : INFINITE;
-  const DWORD woke = WaitForMultipleObjects(count, handles.data(), FALSE, milliseconds);
-  return Woken{.move = std::nullopt, .input_ended = woke == WAIT_FAILED};
+  return wait_on_console(patience);
 }
+
+Woken wait_for_keys(const SignalGuard& /*signals*/) { return wait_on_console(std::nullopt); }
 
 }  // namespace ttt::screen

@@ -1,6 +1,7 @@
 // The games of a record on the whole terminal, one position at a time: the board drawn as the
-// full screen draws a game, the keys stepping through the moves. The terminal is
-// screen_session's, the keys screen_keys', the drawing screen_draw's.
+// full screen draws a game, the keys stepping through the moves as the key map says. The
+// terminal, the keys and the drawing are curses' (screen_session, screen_keys, screen_draw),
+// or on Windows the console's (screen_console).
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "exit_status.hpp"
 #include "replay.hpp"
 #include "screen_draw.hpp"
+#include "screen_key_map.hpp"
 #include "screen_keys.hpp"
 #include "screen_session.hpp"
 #include "screen_wait.hpp"
@@ -95,8 +97,7 @@ class Place {
       text += "  Result: " + recorded_result(game());
     }
     view.message = known_key ? text : "No such key.  " + text;
-    view.legend = games_.size() > 1 ? "Left/Right step  Home/End  Up/Down game  q leave"
-                                    : "Left/Right step  Home/End  q leave";
+    view.legend = screen::replay_legend(games_.size() > 1);
     return view;
   }
 
@@ -148,11 +149,10 @@ int replay_full_screen(const Settings& settings) {
     return refuse(*reason);
   }
   Place place(*games);
-  screen::Remote remote;
   bool known_key = true;
   for (;;) {
     screen::draw(place.match(), drawn, place.view(known_key), session.colour());
-    const screen::Event event = screen::next_event(place.match(), remote, signals);
+    const screen::Event event = screen::next_key(signals);
     if (event.kind == screen::Event::Kind::ended) {
       const int signal = screen::caught_signal();
       return signal != 0 ? kSignalStatusBase + signal : kInputEnded;
@@ -160,7 +160,7 @@ int replay_full_screen(const Settings& settings) {
     if (event.kind != screen::Event::Kind::key) {
       continue;  // no opponent, and no time limit to wait with: nothing else comes
     }
-    const Step step = screen::replay_step(event);
+    const Step step = screen::replay_step(event.press.key);
     known_key = step != Step::none;
     if (!place.take(step)) {
       return kPlayedToTheEnd;

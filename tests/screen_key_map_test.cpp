@@ -1,0 +1,261 @@
+// The full screen's key map: every key of it reaches its command through both readers (curses
+// and the Windows console), the readers agree on every character, and the legends and the
+// help name exactly the keys of the map.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen_console_input.hpp"
+#include "screen_key_map.hpp"
+#include "screen_keys.hpp"
+#include "screen_layout.hpp"
+#include "usage.hpp"
+#include "variant.hpp"
+
+// Last: its macros (move, clear...) would rename what the headers above declare.
+#include <curses.h>
+
+namespace ttt::screen {
+namespace {
+
+const Variant kUsual{};
+const Variant kFive{5, 5, 4, false};
+
+// A key pressed on the console, typing `character` (0 for none).
+ConsoleRecord console_down(std::uint16_t virtual_key, char16_t character) {
+  return ConsoleRecord{.type = ConsoleRecord::Type::key,
+                       .key_down = true,
+                       .virtual_key = virtual_key,
+                       .character = character};
+}
+
+// The press that curses gives for `key`: a character as it is, a named key as the first key
+// code curses has for it; nothing when curses gives none (the mouse is read apart).
+std::optional<Press> curses_press(KeyCode key) {
+  if (key < keys::kFirstName) {
+    return Press{curses_key(false, static_cast<wint_t>(key))};
+  }
+  for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
+    if (curses_key(true, static_cast<wint_t>(code)) == key) {
+      return Press{key};
+    }
+  }
+  return std::nullopt;
+}
+
+// The press that the console gives for `key`, found among every key it can send: a
+// character typed, a virtual key alone, Backspace, a click, a new window size.
+std::optional<Press> console_press_for(KeyCode key) {
+  std::vector<ConsoleRecord> records;
+  if (key < keys::kFirstName) {
+    records.push_back(console_down(0, static_cast<char16_t>(key)));
+  }
+  for (std::uint16_t virtual_key = 1; virtual_key < 0xFF; ++virtual_key) {
+    records.push_back(console_down(virtual_key, 0));
+  }
+  records.push_back(console_down(console::kBackspace, 8));
+  records.push_back(ConsoleRecord{.type = ConsoleRecord::Type::mouse,
+                                  .mouse_y = 4,
+                                  .mouse_x = 6,
+                                  .buttons = console::kLeftButton});
+  records.push_back(ConsoleRecord{.type = ConsoleRecord::Type::window_size});
+  for (const ConsoleRecord& record : records) {
+    const Press press = console_press(record);
+    if (press.key == key) {
+      return press;
+    }
+  }
+  return std::nullopt;
+}
+
+// The keys of `binding`, first to last.
+std::vector<KeyCode> keys_of(const GameBinding& binding) {
+  std::vector<KeyCode> codes;
+  for (KeyCode key = binding.first; key <= binding.last; ++key) {
+    codes.push_back(key);
+  }
+  return codes;
+}
+
+// True when `binding` holds on boards of `variant`'s shape.
+bool holds_on(const GameBinding& binding, const Variant& variant) {
+  const Forms forms = digits_place(variant) ? binding.placing : binding.columns;
+  return (forms & kNotOnThisBoard) == 0;
+}
+
+// True for the keys that only curses gives as named keys: the console's keypad Enter types
+// '\r', as its main Enter does.
+bool curses_alone(KeyCode key) { return key == keys::kEnter; }
+
+// True for what curses reads apart from its keys: the mouse.
+bool console_alone(KeyCode key) { return key == keys::kClick || key == keys::kPassedOver; }
+
+// Every key of the game's map, read through either reader, asks for its row's command, on
+// the boards it holds on; the console's click is the record of a press on the first cell.
+TEST(KeyMap, EveryGameKeyAsksForItsCommandThroughBothReaders) {
+  for (const Variant& variant : {kUsual, kFive}) {
+    const Layout layout = layout_for(24, 80, variant);
+    for (const GameBinding& binding : game_bindings()) {
+      if (!holds_on(binding, variant)) {
+        continue;
+      }
+      for (const KeyCode key : keys_of(binding)) {
+        SCOPED_TRACE("key " + std::to_string(key) + " on " + std::to_string(variant.rows) + "x" +
+                     std::to_string(variant.columns));
+        std::vector<Press> presses;
+        if (const auto console = console_press_for(key)) {
+          presses.push_back(*console);
+        } else if (!curses_alone(key)) {
+          ADD_FAILURE() << "the console never gives this key";
+        }
+        if (!console_alone(key)) {
+          if (const auto curses = curses_press(key)) {
+            presses.push_back(*curses);
+          } else {
+            ADD_FAILURE() << "curses never gives this key";
+          }
+        }
+        for (const Press& press : presses) {
+          const Key asked = game_key(press, layout, variant);
+          EXPECT_EQ(asked.command, binding.command);
+          EXPECT_TRUE(asked.known);
+          EXPECT_EQ(asked.ignored,
+                    binding.command == Command::none || binding.command == Command::resize);
+        }
+      }
+    }
+  }
+}
+
+// Every key of the replay's map, read through either reader, asks for its row's step.
+TEST(KeyMap, EveryReplayKeyAsksForItsStepThroughBothReaders) {
+  for (const ReplayBinding& binding : replay_bindings()) {
+    SCOPED_TRACE("key " + std::to_string(binding.key));
+    if (!curses_alone(binding.key)) {
+      const auto console = console_press_for(binding.key);
+      ASSERT_TRUE(console.has_value());
+      EXPECT_EQ(replay_step(console->key), binding.step);
+    }
+    if (!console_alone(binding.key)) {
+      const auto curses = curses_press(binding.key);
+      ASSERT_TRUE(curses.has_value());
+      EXPECT_EQ(replay_step(curses->key), binding.step);
+    }
+  }
+}
+
+// Each printable character, and the control characters, ask the same typed at either
+// terminal, in a game of either kind of board and in the replay; those the map leaves out
+// mean nothing.
+TEST(KeyMap, TheReadersAgreeOnEveryCharacter) {
+  for (char16_t character = 1; character < 0x7F; ++character) {
+    SCOPED_TRACE("character " + std::to_string(character));
+    const Press curses{curses_key(false, character)};
+    const Press console = console_press(console_down(0x41, character));
+    for (const Variant& variant : {kUsual, kFive}) {
+      const Layout layout = layout_for(24, 80, variant);
+      const Key one = game_key(curses, layout, variant);
+      const Key other = game_key(console, layout, variant);
+      EXPECT_EQ(one.command, other.command);
+      EXPECT_EQ(one.row, other.row);
+      EXPECT_EQ(one.column, other.column);
+      EXPECT_EQ(one.known, other.known);
+    }
+    EXPECT_EQ(replay_step(curses.key), replay_step(console.key));
+  }
+  EXPECT_FALSE(game_key(Press{U'z'}, layout_for(24, 80, kUsual), kUsual).known);
+  EXPECT_EQ(replay_step(U'z'), Step::none);
+  EXPECT_EQ(replay_step(curses_key(true, KEY_F(1))), Step::none);
+}
+
+// The legend's form `form` on `variant`, with undo: the widest room that still takes it.
+std::string legend_form(const Variant& variant, Forms form) {
+  const std::string longest = game_legend(variant, true, 1000);
+  const std::string middle = game_legend(variant, true, static_cast<int>(longest.size()) - 1);
+  if (form == kLongForm) {
+    return longest;
+  }
+  return form == kMiddleForm ? middle : game_legend(variant, true, 0);
+}
+
+// Each form of the game's legend names, in the map's order, the keys the map names in it,
+// and no other: every part of the legend is a key of the map.
+TEST(KeyMap, TheLegendsNameTheKeysOfTheMap) {
+  for (const Variant& variant : {kUsual, kFive}) {
+    for (const Forms form : {kLongForm, kMiddleForm, kShortForm}) {
+      const std::string legend = legend_form(variant, form);
+      SCOPED_TRACE(legend);
+      std::size_t at = 0;
+      std::string previous;
+      for (const GameBinding& binding : game_bindings()) {
+        const Forms forms = digits_place(variant) ? binding.placing : binding.columns;
+        if (binding.name == nullptr || !holds_on(binding, variant) || (forms & form) == 0 ||
+            binding.name == previous) {
+          continue;
+        }
+        previous = binding.name;
+        std::string name = binding.name;
+        if (const auto mark = name.find("{N}"); mark != std::string::npos) {
+          name.replace(mark, 3, std::to_string(variant.columns));
+        }
+        const std::size_t found = legend.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name;
+        // Named as a word of its own.
+        EXPECT_TRUE(found == 0 || legend[found - 1] == ' ' || legend[found - 1] == '/') << name;
+        at = found + name.size();
+      }
+      if (form != kLongForm) {  // the short forms hold the names and nothing else
+        std::size_t names = 0;
+        for (const char character : legend) {
+          names += character == ' ' ? 1 : 0;
+        }
+        std::size_t bound = 0;
+        previous.clear();
+        for (const GameBinding& binding : game_bindings()) {
+          const Forms forms = digits_place(variant) ? binding.placing : binding.columns;
+          if (binding.name != nullptr && holds_on(binding, variant) && (forms & form) != 0 &&
+              binding.name != previous) {
+            ++bound;
+            previous = binding.name;
+          }
+        }
+        EXPECT_EQ(names + 1, bound);
+      }
+    }
+  }
+  for (const bool several : {false, true}) {
+    const std::string legend = replay_legend(several);
+    for (const ReplayBinding& binding : replay_bindings()) {
+      const bool changes_game =
+          binding.step == Step::previous_game || binding.step == Step::next_game;
+      if (binding.name != nullptr) {
+        EXPECT_EQ(legend.find(binding.name) != std::string::npos, several || !changes_game)
+            << legend << " / " << binding.name;
+      }
+    }
+  }
+}
+
+// --help lists, line by line, the names the map gives the keys for it, each group once.
+TEST(KeyMap, TheHelpListsTheKeysOfTheMap) {
+  const std::vector<std::string> lines = help_key_lines();
+  const std::string usage = usage_text();
+  std::string listed;
+  for (const std::string& line : lines) {
+    EXPECT_NE(usage.find(std::string(25, ' ') + line + '\n'), std::string::npos) << line;
+    listed += line + '\n';
+  }
+  for (const GameBinding& binding : game_bindings()) {
+    if (binding.help != nullptr) {
+      EXPECT_NE(listed.find(binding.help), std::string::npos) << binding.help;
+    }
+  }
+  EXPECT_NE(listed.find("u  undo"), std::string::npos);
+  EXPECT_NE(listed.find("q  leave"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ttt::screen
