@@ -154,8 +154,8 @@ Match replayed(const GameRecord& game, std::size_t moves) {
   return {setup, 0};
 }
 
-int replay_games(const Settings& settings) {
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.replay);
+int replay_games(const std::string& path) {
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "match.hpp"
-#include "options.hpp"
 #include "record.hpp"
 
 namespace ttt {
@@ -32,13 +31,13 @@ std::string recorded_result(const GameRecord& game);
 // The match that shows `game` with its first `moves` moves made, two players at the board.
 Match replayed(const GameRecord& game, std::size_t moves);
 
-// Shows each game of the record that settings.replay names, move by move, in lines: at a
+// Shows each game of the record `path`, move by move, in lines: at a
 // terminal one move at a time, Enter for the next; to a pipe all of them. Returns the exit
 // status: kInputEnded when the input ended at a terminal before the last move.
-int replay_games(const Settings& settings);
+int replay_games(const std::string& path);
 
 // The same on the whole terminal: the arrow keys step back and forth, Home and End jump, q
 // leaves.
-int replay_full_screen(const Settings& settings);
+int replay_full_screen(const std::string& path);
 
 }  // namespace ttt

@@ -130,17 +130,15 @@ int refuse(const std::string& reason) {
 
 }  // namespace
 
-int replay_full_screen(const Settings& settings) {
+int replay_full_screen(const std::string& path) {
   const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
   if (const std::optional<std::string> reason = screen::unusable_terminal(type)) {
     return refuse(*reason);
   }
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.replay);
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }
-  Settings drawn = settings;
-  drawn.two_players = true;           // the status names the sides by their marks
   const screen::TerminalModes modes;  // put back last, once ncurses has given the terminal back
   const screen::SignalGuard signals;
   const screen::Session session;
@@ -151,7 +149,7 @@ int replay_full_screen(const Settings& settings) {
   screen::Remote remote;
   bool known_key = true;
   for (;;) {
-    screen::draw(place.match(), drawn, place.view(known_key), session.colour());
+    screen::draw(place.match(), place.view(known_key), session.colour());
     const screen::Event event = screen::next_event(place.match(), remote, signals);
     if (event.kind == screen::Event::Kind::ended) {
       const int signal = screen::caught_signal();

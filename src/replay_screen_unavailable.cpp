@@ -8,7 +8,7 @@
 
 namespace ttt {
 
-int replay_full_screen(const Settings& /*settings*/) {
+int replay_full_screen(const std::string& /*path*/) {
   std::cerr << "tictactoe: --replay with --full-screen is not available in this build\n"
             << try_help_text() << std::flush;
   return kWrongCommandLine;

@@ -28,6 +28,7 @@
 
 #include "exit_status.hpp"
 #include "game_process.hpp"
+#include "options.hpp"
 #include "protocol.hpp"
 #include "support.hpp"
 #include "terms.hpp"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "match.hpp"
+#include "match_settings.hpp"
 #include "opponent.hpp"
 #include "solver.hpp"
 #include "support.hpp"
