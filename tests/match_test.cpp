@@ -13,11 +13,11 @@
 namespace ttt {
 namespace {
 
-Settings against_computer(First first = First::human, int games = 1) {
-  Settings settings;
-  settings.first = first;
-  settings.games = games;
-  return settings;
+MatchSetup against_computer(First first = First::human, int games = 1) {
+  MatchSetup setup;
+  setup.first = first;
+  setup.games = games;
+  return setup;
 }
 
 // Plays the moves (move codes) at the keyboard, letting the computer answer each time it
@@ -35,10 +35,10 @@ std::string play(Match& match, const std::vector<int>& moves) {
   return test::text_of(match);
 }
 
-Settings two_players() {
-  Settings settings;
-  settings.two_players = true;
-  return settings;
+MatchSetup two_players() {
+  MatchSetup setup;
+  setup.two_players = true;
+  return setup;
 }
 
 // Plays the game to its end: the keyboard takes the first free cell, the computer answers.
@@ -72,11 +72,11 @@ TEST(Seats, AlternateTheFirstMoveFromGameToGameAgainstTheComputer) {
 }
 
 TEST(Seats, OverTheNetworkTheHostOpensTheFirstGame) {
-  Settings host;
-  host.host = Endpoint{};
+  MatchSetup host;
+  host.network = Network::host;
   host.games = 2;
-  Settings guest;
-  guest.connect = Endpoint{"localhost", kDefaultPort};
+  MatchSetup guest;
+  guest.network = Network::guest;
   guest.games = 2;
   Match hosting(host, 0);
   Match joining(guest, 0);
@@ -117,9 +117,9 @@ class Result : public testing::TestWithParam<LineCase> {};
 
 TEST_P(Result, NamesTheWinnerAndItsLinesAndCountsTheScore) {
   const LineCase& c = GetParam();
-  Settings settings;
-  settings.two_players = true;
-  Match match(settings, 0);
+  MatchSetup setup;
+  setup.two_players = true;
+  Match match(setup, 0);
   for (const int move : c.moves) {
     ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed);
   }
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct UndoCase {
   const char* name;
-  Settings settings;
+  MatchSetup setup;
   std::vector<int> moves;  // made at the keyboard; the computer answers in between
 };
 
@@ -164,13 +164,13 @@ class Undo : public testing::TestWithParam<UndoCase> {};
 // move fewer at the keyboard gave; with no move made at the keyboard there is nothing to undo.
 TEST_P(Undo, TakesBackToThePreviousTurnAtTheKeyboard) {
   const UndoCase& c = GetParam();
-  Match match(c.settings, 0);
+  Match match(c.setup, 0);
   const std::string before = play(match, c.moves);
   std::vector<int> fewer = c.moves;
   if (!fewer.empty()) {
     fewer.pop_back();
   }
-  Match shorter(c.settings, 0);
+  Match shorter(c.setup, 0);
   const std::string expected = play(shorter, fewer);
 
   EXPECT_EQ(match.undo(), !c.moves.empty());
@@ -203,9 +203,9 @@ TEST(Undo, KeepsTheComputersOpening) {
 }
 
 TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
-  Settings settings = two_players();
-  settings.games = 2;
-  Match match(settings, 0);
+  MatchSetup setup = two_players();
+  setup.games = 2;
+  Match match(setup, 0);
   play(match, {0, 10, 1, 11, 2});
   ASSERT_TRUE(match.game_over());
   EXPECT_FALSE(match.undo());
@@ -218,9 +218,9 @@ TEST(Undo, NeverOnceTheGameIsOverNorAcrossGames) {
 // Against the computer a lost game can be taken back: the board goes back to before the
 // losing move, the loss comes off the score, and the game goes on.
 TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
-  Settings settings = against_computer();
-  settings.games = 2;
-  Match match(settings, 0);
+  MatchSetup setup = against_computer();
+  setup.games = 2;
+  Match match(setup, 0);
   std::vector<int> moves;
   while (!match.game_over()) {  // the first empty cell each time loses to the search
     int cell = 0;
@@ -233,7 +233,7 @@ TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
   ASSERT_EQ(match.winner(), kComputer);
   ASSERT_EQ(match.score().second, 1);
   moves.pop_back();
-  Match shorter(settings, 0);
+  Match shorter(setup, 0);
   const std::string expected = play(shorter, moves);
 
   EXPECT_TRUE(match.undo());
@@ -246,9 +246,9 @@ TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
 }
 
 TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
-  Settings settings = two_players();
-  settings.level = Level::easy;
-  Match match(settings, 0);
+  MatchSetup setup = two_players();
+  setup.level = Level::easy;
+  Match match(setup, 0);
   play(match, {0, 10, 1});  // O must block at row 1, column 3
   EXPECT_EQ(match.hint().move, move_code(0, 2));
   EXPECT_EQ(test::text_of(match), "X X ~ / O ~ ~ / ~ ~ ~");
@@ -259,9 +259,9 @@ TEST(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
 }
 
 TEST(Coach, JudgesMovesAtTheKeyboardOnlyAndOnlyWhenOn) {
-  Settings settings = two_players();
-  settings.coach = true;
-  Match match(settings, 0);
+  MatchSetup setup = two_players();
+  setup.coach = true;
+  Match match(setup, 0);
   play(match, {0});  // every opening draws
   EXPECT_FALSE(match.advice());
   play(match, {1});  // an edge next to X's corner lets X win
@@ -271,14 +271,14 @@ TEST(Coach, JudgesMovesAtTheKeyboardOnlyAndOnlyWhenOn) {
   EXPECT_TRUE(match.undo());
   EXPECT_FALSE(match.advice()) << "undo takes the verdict back with the move";
 
-  Settings computer = against_computer(First::computer);
+  MatchSetup computer = against_computer(First::computer);
   computer.coach = true;
   Match against(computer, 0);
   play(against, {11});
   EXPECT_FALSE(against.advice()) << "the computer's moves are not judged";
 
-  settings.coach = false;
-  Match quiet(settings, 0);
+  setup.coach = false;
+  Match quiet(setup, 0);
   play(quiet, {0, 1});
   EXPECT_FALSE(quiet.advice());
 }

@@ -32,6 +32,7 @@
 #include "input_watch.hpp"
 #include "join.hpp"
 #include "peer.hpp"
+#include "options.hpp"
 #include "protocol.hpp"
 #include "support.hpp"
 #include "terms.hpp"

@@ -186,7 +186,7 @@ TEST_P(SeatNames, NameXThenO) {
     match.place(0, 2);
     ASSERT_TRUE(match.next_game());
   }
-  const auto [black, white] = seat_names(match, c.setup.level);
+  const auto [black, white] = seat_names(match);
   EXPECT_EQ(black, c.black);
   EXPECT_EQ(white, c.white);
 }

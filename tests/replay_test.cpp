@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "record_read.hpp"
 #include "replay.hpp"
+#include "resume.hpp"
 #include "review.hpp"
+#include "scores.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"
 
@@ -172,6 +175,16 @@ TEST(Resume, PlaysOnFromTheLastPosition) {
       test::run_game({"--resume=" + file.path(), "--two-players"}, "1 2\n3 3\n1 3\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   expect_top_row_played_on(run);
+}
+
+// What is taken up from a record: its last game's board, rule and moves, whatever the games
+// before it were.
+TEST(Resume, TakesUpTheLastGamesBoardRuleAndMoves) {
+  const RecordFile file(std::string(kDrawn) + "(;GM[4]SZ[4:3]RU[3 in a row loses];B[da];W[bb])");
+  const std::optional<Resumed> resumed = take_up_record(file.path());
+  ASSERT_TRUE(resumed.has_value());
+  EXPECT_EQ(resumed->variant, (Variant{3, 4, 3, true}));
+  EXPECT_EQ(resumed->opening, (std::vector<int>{move_code(0, 3), move_code(1, 1)}));
 }
 
 TEST(Resume, LetsTheComputerMoveWhenItsSeatIsToMove) {

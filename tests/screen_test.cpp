@@ -20,9 +20,11 @@
 #include "exit_status.hpp"
 #include "game_process.hpp"
 #include "match.hpp"
+#include "match_settings.hpp"
 #include "options.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"
+#include "console.hpp"
 #include "usage.hpp"
 
 namespace ttt {
@@ -345,7 +347,7 @@ std::string board_after(const std::vector<std::string>& options, const std::vect
     argv.push_back(word.data());
   }
   const CommandLine line = parse_command_line(static_cast<int>(argv.size()), argv.data());
-  Match match(line.settings, match_seed(line.settings));
+  Match match(match_setup(line.settings), match_seed(line.settings));
   for (const int cell : cells) {
     while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
       match.computer_move();
@@ -690,10 +692,10 @@ TEST_F(FullScreen, ANarrowWindowKeepsTheCoachsCell) {
   ASSERT_TRUE(wait_until("a window 34 columns wide",
                          [](const Lines& l) { return l.size() == 24 && l[0].size() <= 34; }));
   press({"2"});
-  Settings settings;
-  settings.first = First::computer;
-  settings.coach = true;
-  Match match(settings, 0);
+  MatchSetup setup;
+  setup.first = First::computer;
+  setup.coach = true;
+  Match match(setup, 0);
   match.computer_move();
   match.place(0, 1);
   ASSERT_TRUE(match.advice().has_value());
@@ -712,9 +714,9 @@ TEST_F(FullScreen, TheHintNamesAndHighlightsACellAndPlaysNothing) {
   const std::string opening = board_after({"--first=computer"}, {});
   ASSERT_TRUE(wait_for_board(opening));
   press({"?"});
-  Settings settings;
-  settings.first = First::computer;
-  Match match(settings, 0);
+  MatchSetup setup;
+  setup.first = First::computer;
+  Match match(setup, 0);
   match.computer_move();
   const int hint = match.hint().move;
   const std::string row = std::to_string(move_row(hint) + 1);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "match.hpp"
-#include "options.hpp"
 #include "screen_layout.hpp"
 #include "screen_text.hpp"
 #include "support.hpp"
@@ -12,20 +11,20 @@
 namespace ttt::screen {
 namespace {
 
-// The settings of a game on `rows` x `columns` cells; over a network when `network`.
-Settings settings_for(int rows, int columns, bool network) {
-  Settings settings;
-  settings.variant = Variant{rows, columns, default_line(rows, columns), false};
+// A match on `rows` x `columns` cells; hosted over a network when `network`.
+MatchSetup setup_for(int rows, int columns, bool network) {
+  MatchSetup setup;
+  setup.variant = Variant{rows, columns, default_line(rows, columns), false};
   if (network) {
-    settings.host = Endpoint{"", 0};
+    setup.network = Network::host;
   }
-  return settings;
+  return setup;
 }
 
-// The legend of a game of `settings` just begun, in `room` columns.
-std::string legend_at_start(const Settings& settings, int room) {
-  const Match match(settings, 1);
-  return legend_text(match, settings, room);
+// The legend of a game of `setup` just begun, in `room` columns.
+std::string legend_at_start(const MatchSetup& setup, int room) {
+  const Match match(setup, 1);
+  return legend_text(match, room);
 }
 
 struct LegendCase {
@@ -41,7 +40,7 @@ class PlayingLegend : public testing::TestWithParam<LegendCase> {};
 
 TEST_P(PlayingLegend, IsTheLongestFormThatFits) {
   const LegendCase& c = GetParam();
-  EXPECT_EQ(legend_at_start(settings_for(c.rows, c.columns, c.network), c.room), c.legend);
+  EXPECT_EQ(legend_at_start(setup_for(c.rows, c.columns, c.network), c.room), c.legend);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,9 +70,9 @@ TEST(PlayingLegend, FitsTheSmallestWindowOfEveryShape) {
   for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
     for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
       for (const bool network : {false, true}) {
-        const Settings settings = settings_for(rows, columns, network);
-        const int room = smallest_columns(settings.variant);  // no margin in so narrow a window
-        const std::string legend = legend_at_start(settings, room);
+        const MatchSetup setup = setup_for(rows, columns, network);
+        const int room = smallest_columns(setup.variant);  // no margin in so narrow a window
+        const std::string legend = legend_at_start(setup, room);
         SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns) +
                      (network ? " over a network" : "") + ": " + legend);
         EXPECT_LE(static_cast<int>(legend.size()), room);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "match.hpp"
-#include "options.hpp"
 #include "screen_canvas.hpp"
 #include "screen_vt.hpp"
 
@@ -21,13 +20,13 @@ namespace {
 std::string frame_of(const Match& match, int lines, int columns, bool colour, int row = 0,
                      int column = 0) {
   Canvas canvas(lines, columns);
-  paint(canvas, match, Settings{}, View{row, column, "", ""}, colour);
+  paint(canvas, match, View{row, column, "", ""}, colour);
   return vt_frame(canvas);
 }
 
 // A match against the computer with `moves` placed in turn, X first.
 Match played(const std::vector<std::pair<int, int>>& moves) {
-  Match match(Settings{}, 1);
+  Match match(MatchSetup{}, 1);
   for (const auto& [row, column] : moves) {
     match.place(row, column);
   }

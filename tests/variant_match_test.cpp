@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "match.hpp"
+#include "match_settings.hpp"
 #include "opponent.hpp"
 #include "solver.hpp"
 #include "support.hpp"
@@ -767,6 +768,7 @@ TEST(MatchSetup, TakesWhatAMatchIsFromTheCommandLine) {
   settings.coach = true;
   settings.vary = true;
   settings.think_seconds = 0.5;
+  settings.threads = 3;
   const MatchSetup setup = match_setup(settings);
   EXPECT_EQ(setup.first, First::computer);
   EXPECT_EQ(setup.games, 3);
@@ -776,11 +778,37 @@ TEST(MatchSetup, TakesWhatAMatchIsFromTheCommandLine) {
   EXPECT_TRUE(setup.coach);
   EXPECT_TRUE(setup.vary);
   EXPECT_EQ(setup.think_seconds, 0.5);
+  EXPECT_EQ(setup.threads, 3);
+  EXPECT_TRUE(setup.opening.empty()) << "the command line makes no move";
   settings.connect.reset();
   settings.host = Endpoint{};
   EXPECT_EQ(match_setup(settings).network, Network::host);
   settings.host.reset();
   EXPECT_EQ(match_setup(settings).network, Network::none);
+}
+
+// The plan that main hands a front end: the seed as for the match, and over a network the
+// place where the host waits or the host that the guest joins.
+TEST(MatchPlan, MeetsWhereTheCommandLineSays) {
+  Settings settings;
+  settings.level = Level::easy;
+  settings.seed = 7;
+  const MatchPlan alone = match_plan(settings);
+  EXPECT_EQ(alone.seed, 7U);
+  EXPECT_EQ(alone.setup.level, Level::easy);
+  EXPECT_FALSE(alone.meeting.has_value());
+  settings.host = Endpoint{"", 4711};
+  const MatchPlan hosting = match_plan(settings);
+  ASSERT_TRUE(hosting.meeting.has_value());
+  EXPECT_EQ(hosting.meeting->port, 4711);
+  EXPECT_EQ(hosting.setup.network, Network::host);
+  settings.host.reset();
+  settings.connect = Endpoint{"example.org", 4712};
+  const MatchPlan joining = match_plan(settings);
+  ASSERT_TRUE(joining.meeting.has_value());
+  EXPECT_EQ(joining.meeting->address, "example.org");
+  EXPECT_EQ(joining.meeting->port, 4712);
+  EXPECT_EQ(joining.setup.network, Network::guest);
 }
 
 }  // namespace

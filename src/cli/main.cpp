@@ -5,14 +5,18 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "console.hpp"
 #include "exit_status.hpp"
 #include "line.hpp"
+#include "match_settings.hpp"
 #include "network_error.hpp"
 #include "options.hpp"
 #include "recorder.hpp"
 #include "replay.hpp"
+#include "replay_screen.hpp"
 #include "resume.hpp"
 #include "review.hpp"
 #include "screen.hpp"
@@ -56,6 +60,21 @@ std::optional<ttt::ProofKeeping> proof_keeping(const ttt::Settings& settings) {
   return keeping;
 }
 
+// The match that `settings` ask for, played on from the last game of --resume's record when
+// given; nothing when that record cannot be played on (said already on standard error).
+std::optional<ttt::MatchPlan> planned_match(const ttt::Settings& settings) {
+  ttt::MatchPlan plan = ttt::match_plan(settings);
+  if (settings.resume) {
+    std::optional<ttt::Resumed> resumed = ttt::take_up_record(*settings.resume);
+    if (!resumed) {
+      return std::nullopt;
+    }
+    plan.setup.variant = resumed->variant;
+    plan.setup.opening = std::move(resumed->opening);
+  }
+  return plan;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -68,23 +87,24 @@ int main(int argc, char* argv[]) {
       case ttt::Action::version:
         return show(ttt::version_text());
       case ttt::Action::error:
-        std::cerr << "tictactoe: " << line.error << '\n' << ttt::try_help_text() << std::flush;
-        return ttt::kWrongCommandLine;
+        return ttt::wrong_command_line(line.error);
       case ttt::Action::play:
         break;
     }
-    ttt::Settings settings = line.settings;
+    const ttt::Settings& settings = line.settings;
     if (settings.solve) {
       return ttt::run_solve(settings.variant, settings.solve_seconds, settings.threads,
                             proof_keeping(settings));
     }
     if (settings.replay) {
-      return settings.full_screen ? ttt::replay_full_screen(settings) : ttt::replay_games(settings);
+      return settings.full_screen ? ttt::replay_full_screen(*settings.replay)
+                                  : ttt::replay_games(*settings.replay);
     }
     if (settings.review) {
-      return ttt::review_games(settings);
+      return ttt::review_games(*settings.review, settings.think_seconds);
     }
-    if (settings.resume && !ttt::take_up_record(settings)) {
+    const std::optional<ttt::MatchPlan> plan = planned_match(settings);
+    if (!plan) {
       return ttt::kWrongCommandLine;
     }
     recorder.emplace(settings.record);
@@ -96,9 +116,9 @@ int main(int argc, char* argv[]) {
       return recorded(recorder, ttt::kPlayedToTheEnd);
     }
     if (settings.full_screen) {
-      return recorded(recorder, ttt::play_full_screen(settings, *recorder));
+      return recorded(recorder, ttt::play_full_screen(*plan, *recorder));
     }
-    return recorded(recorder, ttt::play(settings, *recorder));
+    return recorded(recorder, ttt::play(*plan, *recorder));
   } catch (const ttt::WriteError& error) {
     return recorded(recorder, fail(error.what(), ttt::kCannotWrite));
   } catch (const ttt::NetworkError& error) {

@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "endpoint.hpp"
+#include "first.hpp"
 #include "level.hpp"
 #include "variant.hpp"
 
 namespace ttt {
-
-enum class First { human, computer };
 
 constexpr int kMaxThreads = 256;  // the most threads --threads gives the search
 
@@ -46,7 +44,6 @@ struct Settings {
   std::optional<std::string> replay;
   std::optional<std::string> review;
   std::optional<std::string> resume;
-  std::vector<int> opening;  // the moves already made in the first game, from --resume's file
   // The file that --solve takes its proof up from and saves it to, and how often, in
   // minutes, it saves it while it searches (none: only when it ends).
   std::optional<std::string> proof_file;

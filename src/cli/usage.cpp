@@ -113,6 +113,4 @@ std::string version_text() {
          "MIT License: you may use, change and share it; it comes with no warranty.\n";
 }
 
-std::string try_help_text() { return "Try 'tictactoe --help' for more information.\n"; }
-
 }  // namespace ttt

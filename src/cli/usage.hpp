@@ -1,5 +1,6 @@
-// The texts the command line answers with: the usage for --help, the version for
-// --version, and the pointer to --help after a wrong command line.
+// The texts the command line answers with: the usage for --help and the version for
+// --version. The pointer to --help after a wrong command line is the terminal's
+// (wrong_command_line, console.hpp), which the front ends say too.
 #pragma once
 
 #include <string>
@@ -8,6 +9,5 @@ namespace ttt {
 
 std::string usage_text();
 std::string version_text();
-std::string try_help_text();
 
 }  // namespace ttt

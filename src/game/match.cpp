@@ -20,37 +20,6 @@ int nth_cell(Cells cells, int n) {
 
 }  // namespace
 
-std::uint64_t match_seed(const Settings& settings) {
-  if (settings.seed) {
-    return *settings.seed;
-  }
-  if (settings.level == Level::perfect && !settings.vary) {
-    return 0;
-  }
-  std::random_device device;
-  return (std::uint64_t{device()} << 32U) ^ device();
-}
-
-MatchSetup match_setup(const Settings& settings) {
-  MatchSetup setup;
-  setup.first = settings.first;
-  setup.two_players = settings.two_players;
-  if (settings.host) {
-    setup.network = Network::host;
-  } else if (settings.connect) {
-    setup.network = Network::guest;
-  }
-  setup.games = settings.games;
-  setup.variant = settings.variant;
-  setup.level = settings.level;
-  setup.coach = settings.coach;
-  setup.vary = settings.vary;
-  setup.think_seconds = settings.think_seconds;
-  setup.threads = settings.threads;
-  setup.opening = settings.opening;
-  return setup;
-}
-
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
   engine_ = make_engine(setup_.variant, setup_.threads);
@@ -250,12 +219,11 @@ std::optional<Verdict> Match::coach_verdict(Position before, int move,
 // the engine's own move, unvaried). One budget covers the whole reply.
 int Match::choose_move(const std::atomic<bool>* stop) {
   const Budget reply = budget(stop);
-  const Level level = setup_.level;
-  if (level == Level::perfect && !setup_.vary) {
+  if (setup_.level == Level::perfect && !setup_.vary) {
     return engine_->best_move(position_, reply).move;
   }
-  if (level != Level::perfect) {
-    const BoardScores scores = engine_->cell_scores(position_, level, reply);
+  if (setup_.level != Level::perfect) {
+    const BoardScores scores = engine_->cell_scores(position_, setup_.level, reply);
     return move_of(setup_.variant, draw_best(scores, setup_.variant.cells(), random_));
   }
   const EqualPicks picks = engine_->equal_moves(position_, reply);

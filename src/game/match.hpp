@@ -15,7 +15,8 @@
 #include "board.hpp"
 #include "coach.hpp"
 #include "engine.hpp"
-#include "options.hpp"
+#include "first.hpp"
+#include "level.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -44,10 +45,6 @@ enum class Placed {
   not_playing,  // the game is over: nothing can be placed
 };
 
-// The seed that a match for `settings` starts from: --seed when given; otherwise a fresh
-// one for the easier levels and for --vary, and 0 where nothing random is drawn.
-std::uint64_t match_seed(const Settings& settings);
-
 // Which end of a network connection this keyboard is, if any.
 enum class Network { none, host, guest };
 
@@ -67,16 +64,12 @@ struct MatchSetup {
   std::vector<int> opening;    // moves already made in game 1, as move codes (--resume)
 };
 
-// The match that the command line asks for.
-MatchSetup match_setup(const Settings& settings);
-
 class Match {
  public:
   // A match as `setup` says. `seed` feeds the random choices: the easier levels', and the
   // perfect level's with --vary. Over a network this keyboard's seat is human and the
   // other remote.
   Match(const MatchSetup& setup, std::uint64_t seed);
-  Match(const Settings& settings, std::uint64_t seed) : Match(match_setup(settings), seed) {}
 
   // The game under way, from 1, and how many the match has.
   [[nodiscard]] int game() const { return game_; }
@@ -143,6 +136,8 @@ class Match {
   void advise(const std::optional<Verdict>& verdict) { advice_ = verdict; }
   // True when the coach judges the moves made at this keyboard.
   [[nodiscard]] bool coaching() const { return setup_.coach; }
+  // How well the computer plays, whether or not it holds a seat.
+  [[nodiscard]] Level level() const { return setup_.level; }
 
   // Takes the last move back, whoever made it and whatever the game: a move made here that
   // never reached the opponent, since the game ended before it was sent.

@@ -282,20 +282,19 @@ std::string sides_text(const Match& match) {
   return "You play O; the opponent moves first.";
 }
 
-// The match against an opponent over the network: the host's settings on both sides, the
+// The match against an opponent over the network: the host's terms on both sides, the
 // moves checked on both sides, and a goodbye at the end.
-int play_over_network(const Settings& settings, Recorder& recorder) {
+int play_over_network(const MatchPlan& plan, Recorder& recorder) {
   TerminalEnd end(kStandardInput);
-  std::optional<Peer> met = meet_opponent(settings, say, report, &end);
+  std::optional<Peer> met = meet_opponent(plan.setup, *plan.meeting, say, report, &end);
   if (!met) {
     std::cout << kInputEndedText;
     line_break();
     return kInputEnded;
   }
   Peer& peer = *met;
-  const Settings agreed = agreed_settings(settings, peer.terms());
-  Match match(agreed, match_seed(agreed));
-  MatchRecorder recording(recorder, match, agreed.level);
+  Match match(agreed_setup(plan.setup, peer.terms()), plan.seed);
+  MatchRecorder recording(recorder, match);
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);
   for (;;) {
@@ -367,16 +366,16 @@ int input_ended(const Match& match) {
 
 }  // namespace
 
-int play(const Settings& settings, Recorder& recorder) {
+int play(const MatchPlan& plan, Recorder& recorder) {
   recorder.append_on_signals();
   std::cout << kBanner;
   line_break();
-  if (settings.host || settings.connect) {
-    return play_over_network(settings, recorder);
+  if (plan.meeting) {
+    return play_over_network(plan, recorder);
   }
 
-  Match match(settings, match_seed(settings));
-  MatchRecorder recording(recorder, match, settings.level);
+  Match match(plan.setup, plan.seed);
+  MatchRecorder recording(recorder, match);
   for (;;) {
     if (!play_game(match, recording, nullptr,
                    match.games() > 1 ? game_heading(match) : std::string())) {

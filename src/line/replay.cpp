@@ -9,6 +9,7 @@
 #include "console.hpp"
 #include "escape.hpp"
 #include "exit_status.hpp"
+#include "record_games.hpp"
 #include "record_read.hpp"
 #include "scores.hpp"
 #include "words.hpp"
@@ -96,66 +97,8 @@ bool replay_game(const GameRecord& game, int number, int count) {
 
 }  // namespace
 
-std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
-  RecordReading reading = read_record_file(path);
-  if (reading.fault) {
-    std::cerr << "tictactoe: " << fault_line(path, *reading.fault) << '\n' << std::flush;
-    return std::nullopt;
-  }
-  if (reading.cut) {  // the whole games before it are shown, after one line of warning
-    std::cerr << "tictactoe: " << cut_line(path, *reading.cut) << '\n' << std::flush;
-  }
-  return std::move(reading.games);
-}
-
-std::string game_title(const GameRecord& game, int number, int count) {
-  std::string title = "Game " + std::to_string(number) + " of " + std::to_string(count);
-  if (game.name && !game.name->empty()) {
-    title += " (" + shown(*game.name) + ")";
-  }
-  if (!game.date.empty()) {
-    title += ", " + shown(game.date);
-  }
-  if (game.black.empty() && game.white.empty()) {
-    return title + ".";
-  }
-  const auto named = [](const std::string& name) { return name.empty() ? "?" : shown(name); };
-  return title + ": X " + named(game.black) + ", O " + named(game.white) + ".";
-}
-
-std::string board_text(const Variant& variant) {
-  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
-         rule_text(variant) + ".";
-}
-
-std::string move_text(int number, int move) {
-  return "Move " + std::to_string(number) + ": " + (number % 2 == 1 ? "X" : "O") + ", " +
-         cell_name(move_row(move), move_column(move));
-}
-
-std::string recorded_result(const GameRecord& game) {
-  if (game.result == "B+") {
-    return "X won.";
-  }
-  if (game.result == "W+") {
-    return "O won.";
-  }
-  if (game.result == "0") {
-    return "Draw.";
-  }
-  return game.result == "Void" ? "Abandoned." : "No result recorded.";
-}
-
-Match replayed(const GameRecord& game, std::size_t moves) {
-  MatchSetup setup;
-  setup.two_players = true;
-  setup.variant = game.variant;
-  setup.opening.assign(game.moves.begin(), game.moves.begin() + static_cast<std::ptrdiff_t>(moves));
-  return {setup, 0};
-}
-
-int replay_games(const Settings& settings) {
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.replay);
+int replay_games(const std::string& path) {
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }

@@ -1,44 +1,13 @@
-// Going over the games of a record: the words that name a game and its moves, shown move by
-// move in lines (here) or on the full screen (replay_screen.cpp).
+// Going over the games of a record in lines, move by move.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
-
-#include "match.hpp"
-#include "options.hpp"
-#include "record.hpp"
 
 namespace ttt {
 
-// The games of the record `path`; nothing when it cannot be read or is not a sound record,
-// which is then said on standard error in one line.
-std::optional<std::vector<GameRecord>> load_games(const std::string& path);
-
-// The line above game `number` of `count`: "Game 1 of 2 (Game 2 of 5), 2026-12-15: X Player,
-// O Computer (perfect)." The names are escaped: a record may hold anything.
-std::string game_title(const GameRecord& game, int number, int count);
-
-// The board and the rule: "3x3 board, 3 in a row wins."
-std::string board_text(const Variant& variant);
-
-// A move as the replay names it, counted from 1: "Move 5: X, row 2, column 3".
-std::string move_text(int number, int move);
-
-// The recorded result: "X won.", "O won.", "Draw.", "Abandoned." or "No result recorded.".
-std::string recorded_result(const GameRecord& game);
-
-// The match that shows `game` with its first `moves` moves made, two players at the board.
-Match replayed(const GameRecord& game, std::size_t moves);
-
-// Shows each game of the record that settings.replay names, move by move, in lines: at a
+// Shows each game of the record `path`, move by move, in lines: at a
 // terminal one move at a time, Enter for the next; to a pipe all of them. Returns the exit
 // status: kInputEnded when the input ended at a terminal before the last move.
-int replay_games(const Settings& settings);
-
-// The same on the whole terminal: the arrow keys step back and forth, Home and End jump, q
-// leaves.
-int replay_full_screen(const Settings& settings);
+int replay_games(const std::string& path);
 
 }  // namespace ttt

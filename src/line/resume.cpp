@@ -5,28 +5,26 @@
 #include <vector>
 
 #include "escape.hpp"
+#include "record_games.hpp"
 #include "record_read.hpp"
-#include "replay.hpp"
 
 namespace ttt {
 
-bool take_up_record(Settings& settings) {
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.resume);
+std::optional<Resumed> take_up_record(const std::string& path) {
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
-    return false;
+    return std::nullopt;
   }
   // A record cut off inside its last game plays on from the last whole one: load_games has
   // warned of the cut.
   const GameRecord& last = games->back();
   if (finished(last)) {
-    std::cerr << "tictactoe: " << shown(*settings.resume) << ": game " << games->size()
+    std::cerr << "tictactoe: " << shown(path) << ": game " << games->size()
               << " is over: nothing is left to play on (--replay shows it)\n"
               << std::flush;
-    return false;
+    return std::nullopt;
   }
-  settings.variant = last.variant;
-  settings.opening = last.moves;
-  return true;
+  return Resumed{last.variant, last.moves};
 }
 
 }  // namespace ttt

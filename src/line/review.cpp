@@ -12,7 +12,7 @@
 #include "console.hpp"
 #include "engine.hpp"
 #include "exit_status.hpp"
-#include "replay.hpp"
+#include "record_games.hpp"
 #include "scores.hpp"
 #include "words.hpp"
 
@@ -121,8 +121,8 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
   return lines;
 }
 
-int review_games(const Settings& settings) {
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.review);
+int review_games(const std::string& path, double think_seconds) {
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }
@@ -134,7 +134,7 @@ int review_games(const Settings& settings) {
     }
     std::cout << game_title(game, number, count) << '\n' << board_text(game.variant) << '\n';
     flush_output();
-    for (const std::string& line : review_lines(game, settings.think_seconds)) {
+    for (const std::string& line : review_lines(game, think_seconds)) {
       std::cout << line << '\n';
       flush_output();
     }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "options.hpp"
 #include "record.hpp"
 
 namespace ttt {
@@ -17,8 +16,8 @@ namespace ttt {
 // proved.".
 std::vector<std::string> review_lines(const GameRecord& game, double think_seconds);
 
-// Reviews each game of the record that settings.review names on standard output, under its
-// title. Returns the exit status.
-int review_games(const Settings& settings);
+// Reviews each game of the record `path` on standard output, under its title, each move
+// searched within `think_seconds`. Returns the exit status.
+int review_games(const std::string& path, double think_seconds);
 
 }  // namespace ttt

@@ -6,13 +6,12 @@ namespace ttt {
 
 namespace {
 
-// Waits for an opponent as `settings.host` says, telling the port while it waits.
-std::optional<Peer> host_match(const Settings& settings, const Say& say, const Report& report,
-                               InputEnd* input) {
-  Listener listener(*settings.host);
+// Waits for an opponent at `place`, telling the port while it waits, and offers it `terms`.
+std::optional<Peer> host_match(const Endpoint& place, const Terms& terms, const Say& say,
+                               const Report& report, InputEnd* input) {
+  Listener listener(place);
   say("Waiting for an opponent on port " + std::to_string(listener.port()) + ".");
-  std::optional<Peer> peer =
-      listener.accept(Terms{settings.variant, settings.games}, report, input);
+  std::optional<Peer> peer = listener.accept(terms, report, input);
   if (peer) {
     say("An opponent has joined.");
   }
@@ -26,9 +25,8 @@ std::string board_text(const Variant& variant) {
          std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }
 
-// Joins the host that `settings.connect` names.
-Peer join_match(const Settings& settings, const Say& say) {
-  const Endpoint& host = *settings.connect;
+// Joins the host at `host`.
+Peer join_match(const Endpoint& host, const Say& say) {
   say("Connecting to " + host.address + " port " + std::to_string(host.port) + ".");
   Peer peer = join(host);
   const Terms& terms = peer.terms();
@@ -45,18 +43,18 @@ Peer join_match(const Settings& settings, const Say& say) {
 
 }  // namespace
 
-std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
-                                  InputEnd* input) {
-  if (settings.host) {
-    return host_match(settings, say, report, input);
+std::optional<Peer> meet_opponent(const MatchSetup& setup, const Endpoint& place, const Say& say,
+                                  const Report& report, InputEnd* input) {
+  if (setup.network == Network::host) {
+    return host_match(place, Terms{setup.variant, setup.games}, say, report, input);
   }
-  return join_match(settings, say);
+  return join_match(place, say);
 }
 
-Settings agreed_settings(Settings settings, const Terms& terms) {
-  settings.games = terms.games;
-  settings.variant = terms.variant;
-  return settings;
+MatchSetup agreed_setup(MatchSetup setup, const Terms& terms) {
+  setup.games = terms.games;
+  setup.variant = terms.variant;
+  return setup;
 }
 
 }  // namespace ttt

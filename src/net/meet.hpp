@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "endpoint.hpp"
 #include "host.hpp"
 #include "input_watch.hpp"
-#include "options.hpp"
+#include "match.hpp"
 #include "peer.hpp"
 #include "terms.hpp"
 
@@ -18,16 +19,17 @@ namespace ttt {
 // Takes one line for the player, without its line break.
 using Say = std::function<void(const std::string&)>;
 
-// Waits for the opponent that `settings` name (--host) or joins it (--connect), telling the
-// player through `say` and saying through `report` why each caller that was not the
-// opponent was dropped. While the host waits, the end of `input` (if any) ends the wait:
-// nothing is returned then. Other input is not looked at: it waits for the game. Throws
-// NetworkError when the meeting fails.
-std::optional<Peer> meet_opponent(const Settings& settings, const Say& say, const Report& report,
-                                  InputEnd* input);
+// Meets the opponent of the network match `setup` at `place`: the host waits there for a
+// guest and offers it the setup's board and games, the guest joins the host there. Tells the
+// player through `say`, and says through `report` why each caller that was not the opponent
+// was dropped. While the host waits, the end of `input` (if any) ends the wait: nothing is
+// returned then. Other input is not looked at: it waits for the game. Throws NetworkError
+// when the meeting fails. The peer's terms() are what the two sides agreed.
+std::optional<Peer> meet_opponent(const MatchSetup& setup, const Endpoint& place, const Say& say,
+                                  const Report& report, InputEnd* input);
 
-// `settings` with the match as the host set it: its board and its games. Both sides
-// build their match from these.
-Settings agreed_settings(Settings settings, const Terms& terms);
+// `setup` with the match as the host set it: its board and its games. Both sides build
+// their match from these.
+MatchSetup agreed_setup(MatchSetup setup, const Terms& terms);
 
 }  // namespace ttt

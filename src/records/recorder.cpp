@@ -644,13 +644,13 @@ void Recorder::fail(const std::string& reason) {
   }
 }
 
-std::pair<std::string, std::string> seat_names(const Match& match, Level level) {
+std::pair<std::string, std::string> seat_names(const Match& match) {
   if (two_players(match)) {
     return {"Player X", "Player O"};
   }
   const std::string other = over_network(match)
                                 ? std::string("Opponent")
-                                : std::string("Computer (") + level_name(level) + ')';
+                                : std::string("Computer (") + level_name(match.level()) + ')';
   if (match.seat(kPlayer) == Seat::human) {
     return {"Player", other};
   }
@@ -672,10 +672,10 @@ std::string result_of(const Match& match) {
 
 }  // namespace
 
-GameRecord game_record(const Match& match, Level level, const std::string& date) {
+GameRecord game_record(const Match& match, const std::string& date) {
   GameRecord game;
   game.variant = match.variant();
-  std::tie(game.black, game.white) = seat_names(match, level);
+  std::tie(game.black, game.white) = seat_names(match);
   game.date = date;
   if (match.games() > 1) {
     game.name = "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
@@ -700,8 +700,8 @@ std::string today() {
   return text.data();
 }
 
-MatchRecorder::MatchRecorder(Recorder& recorder, Match& match, Level level)
-    : recorder_(recorder), match_(match), level_(level) {
+MatchRecorder::MatchRecorder(Recorder& recorder, Match& match)
+    : recorder_(recorder), match_(match) {
   if (recorder_.recording()) {
     recorder_.open();
     match_.when_game_left([this](const Match& left_match) { left(left_match); });
@@ -718,12 +718,10 @@ MatchRecorder::~MatchRecorder() {
 
 void MatchRecorder::moved() {
   if (recorder_.recording()) {
-    recorder_.keep_for_signal(game_record(match_, level_, today()));
+    recorder_.keep_for_signal(game_record(match_, today()));
   }
 }
 
-void MatchRecorder::left(const Match& match) {
-  recorder_.append(game_record(match, level_, today()));
-}
+void MatchRecorder::left(const Match& match) { recorder_.append(game_record(match, today())); }
 
 }  // namespace ttt

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "match.hpp"
-#include "options.hpp"
 #include "record.hpp"
 #include "record_read.hpp"
 
@@ -112,13 +111,13 @@ inline constexpr std::array kAppendingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::string cut_out_line(const std::string& path, const CutGame& cut);
 
 // The seats of `match` as a record names them: "Player" and "Computer (LEVEL)" against the
-// computer, "Player X" and "Player O" for two players, "Player" and "Opponent" over the
-// network (the player being the one at this keyboard). First the side that plays X.
-std::pair<std::string, std::string> seat_names(const Match& match, Level level);
+// computer at the match's level, "Player X" and "Player O" for two players, "Player" and "Opponent"
+// over the network (the player being the one at this keyboard). First the side that plays X.
+std::pair<std::string, std::string> seat_names(const Match& match);
 
 // The game under way in `match` as a record holds it, dated `date`; abandoned ("Void") while
 // it is not over.
-GameRecord game_record(const Match& match, Level level, const std::string& date);
+GameRecord game_record(const Match& match, const std::string& date);
 
 // Today's local date, as YYYY-MM-DD.
 std::string today();
@@ -127,9 +126,9 @@ std::string today();
 // last game (or the one abandoned) when this ends.
 class MatchRecorder {
  public:
-  // Records the games of `match`, played at `level`, to `recorder`: nothing when it records
-  // nothing. `match` must outlive this.
-  MatchRecorder(Recorder& recorder, Match& match, Level level);
+  // Records the games of `match` to `recorder`: nothing when it records nothing. `match`
+  // must outlive this.
+  MatchRecorder(Recorder& recorder, Match& match);
   MatchRecorder(const MatchRecorder&) = delete;
   MatchRecorder& operator=(const MatchRecorder&) = delete;
   MatchRecorder(MatchRecorder&&) = delete;
@@ -145,7 +144,6 @@ class MatchRecorder {
 
   Recorder& recorder_;
   Match& match_;
-  Level level_;
 };
 
 }  // namespace ttt

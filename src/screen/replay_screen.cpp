@@ -2,6 +2,8 @@
 // full screen draws a game, the keys stepping through the moves as the key map says. The
 // terminal, the keys and the drawing are curses' (screen_session, screen_keys, screen_draw),
 // or on Windows the console's (screen_console).
+#include "replay_screen.hpp"
+
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -10,13 +12,12 @@
 
 #include "console.hpp"
 #include "exit_status.hpp"
-#include "replay.hpp"
+#include "record_games.hpp"
 #include "screen_draw.hpp"
 #include "screen_key_map.hpp"
 #include "screen_keys.hpp"
 #include "screen_session.hpp"
 #include "screen_wait.hpp"
-#include "usage.hpp"
 #include "words.hpp"
 
 namespace ttt {
@@ -123,35 +124,27 @@ class Place {
   std::vector<Match> positions_;
 };
 
-// Says on standard error why the full screen cannot run; the exit status for that.
-int refuse(const std::string& reason) {
-  std::cerr << "tictactoe: " << reason << '\n' << try_help_text() << std::flush;
-  return kWrongCommandLine;
-}
-
 }  // namespace
 
-int replay_full_screen(const Settings& settings) {
+int replay_full_screen(const std::string& path) {
   const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
   if (const std::optional<std::string> reason = screen::unusable_terminal(type)) {
-    return refuse(*reason);
+    return wrong_command_line(*reason);
   }
-  const std::optional<std::vector<GameRecord>> games = load_games(*settings.replay);
+  const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }
-  Settings drawn = settings;
-  drawn.two_players = true;           // the status names the sides by their marks
   const screen::TerminalModes modes;  // put back last, once ncurses has given the terminal back
   const screen::SignalGuard signals;
   const screen::Session session;
   if (const std::optional<std::string> reason = session.refusal(type)) {
-    return refuse(*reason);
+    return wrong_command_line(*reason);
   }
   Place place(*games);
   bool known_key = true;
   for (;;) {
-    screen::draw(place.match(), drawn, place.view(known_key), session.colour());
+    screen::draw(place.match(), place.view(known_key), session.colour());
     const screen::Event event = screen::next_key(signals);
     if (event.kind == screen::Event::Kind::ended) {
       const int signal = screen::caught_signal();

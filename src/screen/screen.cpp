@@ -28,7 +28,6 @@
 #include "screen_text.hpp"
 #include "screen_wait.hpp"
 #include "search_thread.hpp"
-#include "usage.hpp"
 #include "watched_input.hpp"
 #include "words.hpp"
 
@@ -92,7 +91,6 @@ struct Ending {
 // The match on the screen, and what goes with it while the keys are read.
 struct Play {
   Match& match;
-  const Settings& settings;
   const SignalGuard& signals;
   Remote& remote;
   bool colour = false;
@@ -111,7 +109,7 @@ constexpr const char* kThinking = "Thinking...";
 constexpr const char* kStillThinking = "Still thinking.";
 
 // Draws the screen as it stands.
-void draw(const Play& play) { draw(play.match, play.settings, play.view, play.colour); }
+void draw(const Play& play) { draw(play.match, play.view, play.colour); }
 
 // Moves the cursor as `key` asks; false when it asks for something else.
 bool move_cursor(View& view, const Key& key, const Variant& variant) {
@@ -215,7 +213,7 @@ bool computer_turn(Play& play) {
 bool place_at_cursor(Play& play) {
   Match& match = play.match;
   View& view = play.view;
-  const bool judge_later = play.settings.coach && !match.variant().is_default();
+  const bool judge_later = match.coaching() && !match.variant().is_default();
   switch (match.place(view.row, view.column, judge_later ? Coaching::later : Coaching::now)) {
     case Placed::placed:
       if (judge_later) {
@@ -333,7 +331,7 @@ void start_next_game(Match& match, View& view, Remote& remote) {
 // any other key starts the next game. False when the key leaves: the match is over.
 bool after_game_key(Play& play, const Key& key) {
   Match& match = play.match;
-  if (key.command == Command::undo && can_take_back(match, play.settings)) {
+  if (key.command == Command::undo && can_take_back(match)) {
     if (match.undo()) {
       play.view.message.clear();
     }
@@ -411,17 +409,11 @@ void write_summary(const Match& match) {
   flush_output();
 }
 
-// Says on standard error why the full screen cannot run; the exit status for that.
-int refuse(const std::string& reason) {
-  std::cerr << "tictactoe: " << reason << '\n' << try_help_text() << std::flush;
-  return kWrongCommandLine;
-}
-
 // Plays `match` on the terminal of type `type`, with `peer` the opponent over a network
 // when there is one: the terminal is taken, and given back exactly as it was however the
 // game ends. Nothing when the terminal refuses the screen: the reason is said then.
-std::optional<Ending> play_on_terminal(Match& match, const Settings& agreed, const char* type,
-                                       Peer* peer, Recorder& recorder) {
+std::optional<Ending> play_on_terminal(Match& match, const char* type, Peer* peer,
+                                       Recorder& recorder) {
   const screen::TerminalModes modes;  // put back last, once ncurses has given the terminal back
   const SignalGuard signals;
   std::optional<screen::Wakeups> wakeups;
@@ -430,28 +422,28 @@ std::optional<Ending> play_on_terminal(Match& match, const Settings& agreed, con
   }
   const screen::Session session;
   if (const std::optional<std::string> reason = session.refusal(type)) {
-    refuse(*reason);
+    wrong_command_line(*reason);
     return std::nullopt;
   }
   Remote remote;
   remote.peer = peer;
   remote.wakeups = wakeups ? &*wakeups : nullptr;
-  const MatchRecorder recording(recorder, match, agreed.level);  // each game as it is left
-  Play play{match, agreed, signals, remote, session.colour(), fresh_view(match), std::nullopt};
+  const MatchRecorder recording(recorder, match);  // each game as it is left
+  Play play{match, signals, remote, session.colour(), fresh_view(match), std::nullopt};
   return play_keys(play);
 }
 
 }  // namespace
 
-int play_full_screen(const Settings& settings, Recorder& recorder) {
+int play_full_screen(const MatchPlan& plan, Recorder& recorder) {
   const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
   // Before an opponent is met: a terminal that cannot play ends nobody's wait.
   if (const std::optional<std::string> reason = screen::unusable_terminal(type)) {
-    return refuse(*reason);
+    return wrong_command_line(*reason);
   }
   std::optional<Peer> peer;
-  Settings agreed = settings;
-  if (settings.host || settings.connect) {
+  MatchSetup agreed = plan.setup;
+  if (plan.meeting) {
     // In lines, before the full screen starts: the meeting's lines on standard output, the
     // dropped callers on standard error, the end of standard input at a terminal watched.
     const Say say = [](const std::string& line) {
@@ -462,16 +454,16 @@ int play_full_screen(const Settings& settings, Recorder& recorder) {
       std::cerr << "tictactoe: " << line << '\n' << std::flush;
     };
     TerminalEnd end(STDIN_FILENO);
-    peer = meet_opponent(settings, say, report, &end);
+    peer = meet_opponent(plan.setup, *plan.meeting, say, report, &end);
     if (!peer) {
       std::cout << kInputEndedText << '\n' << std::flush;
       return kInputEnded;
     }
-    agreed = agreed_settings(settings, peer->terms());
+    agreed = agreed_setup(plan.setup, peer->terms());
   }
-  Match match(agreed, match_seed(agreed));
+  Match match(agreed, plan.seed);
   const std::optional<Ending> ending =
-      play_on_terminal(match, agreed, type, peer ? &*peer : nullptr, recorder);
+      play_on_terminal(match, type, peer ? &*peer : nullptr, recorder);
   if (!ending) {
     return kWrongCommandLine;
   }

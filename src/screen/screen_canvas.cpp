@@ -159,12 +159,10 @@ void paint_larger_window(Canvas& canvas, const Variant& variant) {
 
 // The status (bold), the message and the coach below the board, and the legend on the
 // bottom line.
-void paint_text(Canvas& canvas, const Layout& layout, const Match& match, const Settings& settings,
-                const View& view) {
+void paint_text(Canvas& canvas, const Layout& layout, const Match& match, const View& view) {
   const int width = canvas.columns() - layout.text_left;
   const int room = layout.legend_line - layout.status_line;
-  const std::vector<std::vector<std::string>> text =
-      text_blocks(match, settings, view.message, width, room);
+  const std::vector<std::vector<std::string>> text = text_blocks(match, view.message, width, room);
   int y = layout.status_line;
   for (std::size_t block = 0; block < text.size(); ++block) {
     for (const std::string& line : text[block]) {
@@ -173,7 +171,7 @@ void paint_text(Canvas& canvas, const Layout& layout, const Match& match, const 
     }
   }
   canvas.put_text(layout.legend_line, layout.text_left,
-                  view.legend.empty() ? legend_text(match, settings, width) : view.legend);
+                  view.legend.empty() ? legend_text(match, width) : view.legend);
 }
 
 }  // namespace
@@ -269,8 +267,7 @@ void Canvas::put_text(int y, int x, std::string_view text, const Style& style) {
   }
 }
 
-void paint(Canvas& canvas, const Match& match, const Settings& settings, const View& view,
-           bool colour) {
+void paint(Canvas& canvas, const Match& match, const View& view, bool colour) {
   const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.variant());
   if (!layout.fits) {
     paint_larger_window(canvas, match.variant());
@@ -280,7 +277,7 @@ void paint(Canvas& canvas, const Match& match, const Settings& settings, const V
     canvas.put_text(0, layout.text_left, kTitle, kBold);
   }
   paint_board(canvas, layout, match, view, colour);
-  paint_text(canvas, layout, match, settings, view);
+  paint_text(canvas, layout, match, view);
 }
 
 }  // namespace ttt::screen

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "match.hpp"
-#include "options.hpp"
 
 namespace ttt::screen {
 
@@ -87,7 +86,6 @@ class Canvas {
 
 // Paints the whole screen on `canvas`, with colours when `colour`, or the lines asking for
 // a larger window when the board does not fit.
-void paint(Canvas& canvas, const Match& match, const Settings& settings, const View& view,
-           bool colour);
+void paint(Canvas& canvas, const Match& match, const View& view, bool colour);
 
 }  // namespace ttt::screen

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "match.hpp"
-#include "options.hpp"
 #include "screen_canvas.hpp"
 #include "screen_layout.hpp"
 #include "variant.hpp"
@@ -14,6 +13,6 @@ Layout window_layout(const Variant& variant);
 
 // The whole screen afresh, with colours when `colour`, or the lines asking for a larger
 // window.
-void draw(const Match& match, const Settings& settings, const View& view, bool colour);
+void draw(const Match& match, const View& view, bool colour);
 
 }  // namespace ttt::screen

@@ -14,7 +14,6 @@ namespace ttt::screen {
 
 namespace {
 
-bool networked(const Settings& settings) { return settings.host || settings.connect; }
 
 // The status's first part: the result, or who is to move and with which mark.
 std::string turn_text(const Match& match) {
@@ -45,11 +44,11 @@ std::string match_text(const Match& match, bool network) {
 
 }  // namespace
 
-std::string status_text(const Match& match, const Settings& settings) {
-  const bool network = networked(settings);
+std::string status_text(const Match& match) {
+  const bool network = over_network(match);
   std::string text = turn_text(match);
   if (!two_players(match) && !network) {
-    text += std::string("  Level: ") + level_name(settings.level);
+    text += std::string("  Level: ") + level_name(match.level());
   }
   const Variant& variant = match.variant();
   if (!variant.is_default()) {  // the rule, where it is not the usual one
@@ -74,9 +73,9 @@ std::string coach_text(const Match& match) {
   return coach_line(*match.advice(), mover_name(match, mark));
 }
 
-std::vector<std::vector<std::string>> text_blocks(const Match& match, const Settings& settings,
-                                                  const std::string& message, int width, int room) {
-  const std::string status = status_text(match, settings);
+std::vector<std::vector<std::string>> text_blocks(const Match& match, const std::string& message,
+                                                  int width, int room) {
+  const std::string status = status_text(match);
   const std::string shown = message.empty() ? " " : message;  // a blank line keeps its place
   const std::string coach = coach_text(match);
   std::vector<std::vector<std::string>> text = fit_text({status, shown, coach}, width, room);
@@ -86,19 +85,19 @@ std::vector<std::vector<std::string>> text_blocks(const Match& match, const Sett
   return text;
 }
 
-std::string legend_text(const Match& match, const Settings& settings, int room) {
+std::string legend_text(const Match& match, int room) {
   if (!match.game_over()) {
-    return game_legend(match.variant(), !networked(settings), room);
+    return game_legend(match.variant(), !over_network(match), room);
   }
   std::string legend = match.match_over() ? "any key: leave" : "any key: next game";
-  if (can_take_back(match, settings)) {
+  if (can_take_back(match)) {
     legend += "  u: undo";
   }
   if (!match.match_over()) {
     legend += "  q: quit";
   }
   if (static_cast<int>(legend.size()) > room) {  // the keys alone
-    legend = std::string("any key") + (can_take_back(match, settings) ? "  u" : "") +
+    legend = std::string("any key") + (can_take_back(match) ? "  u" : "") +
              (match.match_over() ? "" : "  q");
   }
   return legend;
@@ -109,8 +108,8 @@ std::string after_game_text(const Match& match) {
                             : "Press any key for the next game, q to leave.";
 }
 
-bool can_take_back(const Match& match, const Settings& settings) {
-  return match.game_over() && !networked(settings) && !two_players(match) &&
+bool can_take_back(const Match& match) {
+  return match.game_over() && !over_network(match) && !two_players(match) &&
          !match.history().empty();
 }
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <system_error>
 
+#include "exit_status.hpp"
+
 namespace ttt {
 
 namespace {
@@ -289,6 +291,13 @@ NumberRead read_number(std::istream& in) {
     return {ReadStatus::invalid, 0};
   }
   return {ReadStatus::number, static_cast<std::int16_t>(value)};
+}
+
+std::string try_help_text() { return "Try 'tictactoe --help' for more information.\n"; }
+
+int wrong_command_line(const std::string& reason) {
+  std::cerr << "tictactoe: " << reason << '\n' << try_help_text() << std::flush;
+  return kWrongCommandLine;
 }
 
 }  // namespace ttt

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <stdexcept>
+#include <string>
 
 namespace ttt {
 
@@ -93,5 +94,12 @@ int control_status(unsigned long control);
 void watch_control_endings();
 void note_control_ending();
 #endif
+
+// The pointer to --help after a wrong command line.
+std::string try_help_text();
+
+// Says on standard error why the command line cannot be carried out, with the pointer to
+// --help; returns the exit status for that, kWrongCommandLine.
+int wrong_command_line(const std::string& reason);
 
 }  // namespace ttt

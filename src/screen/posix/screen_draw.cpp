@@ -60,9 +60,9 @@ void draw_cell(int y, int x, const Canvas::Cell& cell) {
 
 Layout window_layout(const Variant& variant) { return layout_for(LINES, COLS, variant); }
 
-void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
+void draw(const Match& match, const View& view, bool colour) {
   Canvas canvas(LINES, COLS);
-  paint(canvas, match, settings, view, colour);
+  paint(canvas, match, view, colour);
   erase();
   for (int y = 0; y < canvas.lines(); ++y) {
     for (int x = 0; x < canvas.columns(); ++x) {

@@ -399,10 +399,10 @@ Layout window_layout(const Variant& variant) {
   return layout_for(window.Bottom - window.Top + 1, window.Right - window.Left + 1, variant);
 }
 
-void draw(const Match& match, const Settings& settings, const View& view, bool colour) {
+void draw(const Match& match, const View& view, bool colour) {
   const SMALL_RECT window = console_window();
   Canvas canvas(window.Bottom - window.Top + 1, window.Right - window.Left + 1);
-  paint(canvas, match, settings, view, colour);
+  paint(canvas, match, view, colour);
   if (game_screen.vt) {
     write_console(drawn_buffer(), vt_frame(canvas));
   } else {
