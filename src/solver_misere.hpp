@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "solver_crew.hpp"
 #include "solver_mirror.hpp"
 #include "solver_proof.hpp"
 #include "solver_search.hpp"
@@ -55,15 +56,6 @@ class MisereProver {
  private:
   using Numbers = ProofNumbers;
   struct Helper;  // a thread's own search and proof search
-  // What a proof's threads share besides the table: the marks of the positions they are
-  // in, and their positions counted and the flag that stops them.
-  struct Crew {
-    static constexpr int kBusyBits = 16;
-    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
-    std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
-    Team team;
-  };
-  class Busy;
   enum class Status { open, proved, disproved };
   struct Node {
     Status status = Status::open;
@@ -79,21 +71,11 @@ class MisereProver {
     std::array<Numbers, kMaxCells> children{};
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
-  // The position's phi and delta from its moves', the move to search next, and the second
-  // least delta among the moves.
-  struct Step {
-    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
-    std::uint32_t delta = 0;
-    int best = 0;
-    std::uint32_t second = 0xffffffffU / 2;
-  };
 
   MisereProver(Search& search, int proof_plies, ProofTable* table, Crew* crew);
   std::optional<bool> proved(int loser, const char* question);
   std::optional<bool> proved_together(int loser, const char* question);
-  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
   void refresh(Moves& moves, int searched) const;
-  [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
   [[nodiscard]] Node expand(int loser) const;
   [[nodiscard]] bool never_loses(bool loser_moves) const;
   int ordered(Cells cells, std::array<int, kMaxCells>& list) const;
