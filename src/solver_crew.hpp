@@ -82,11 +82,9 @@ class Crew {
   template <class Prover, class Helper, class Prove>
   std::optional<bool> together(Search& lead, Prover& prover,
                                const std::vector<std::unique_ptr<Helper>>& helpers, Prove prove) {
-    std::vector<Search*> searches;
-    searches.reserve(helpers.size());
-    for (const auto& helper : helpers) {
-      searches.push_back(&helper->search);
-    }
+    std::vector<Search*> searches(helpers.size());
+    std::ranges::transform(helpers, searches.begin(),
+                           [](const auto& helper) { return &helper->search; });
     return together(
         lead, searches,
         [&](std::size_t helper) { static_cast<void>(prove(helpers[helper]->prover)); },

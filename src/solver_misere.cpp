@@ -210,7 +210,8 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
 
 std::optional<bool> MisereProver::prove(int loser, const char* question) {
   if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    own_table_ =
+        std::make_unique<ProofTable>(table_bits_.value_or(table_bits(search_.variant().cells())));
     table_ = own_table_.get();
   }
   return threads_ > 1 ? proved_together(loser, question) : proved(loser, question);

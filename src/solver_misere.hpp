@@ -52,6 +52,9 @@ class MisereProver {
   // After a disproof with the loser to move: a move after which it still is not forced.
   // kNoCell when there is none, or the table no longer holds it.
   int proved_move(int loser);
+  // Makes the table, when the first proof makes it, one of 2^bits entries rather than the
+  // board's own size.
+  void size_table(int bits) { table_bits_ = bits; }
 
  private:
   using Numbers = ProofNumbers;
@@ -91,6 +94,7 @@ class MisereProver {
   int threads_ = 1;
   std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
   ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::optional<int> table_bits_;          // the size asked for own_table_, if any
   std::unique_ptr<Crew> own_crew_;         // with more than one thread
   Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
   std::vector<std::unique_ptr<Helper>> helpers_;

@@ -345,10 +345,7 @@ int Prover::solved_ancestor() const {
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
-  if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
-    table_ = own_table_.get();
-  }
+  static_cast<void>(table());
   return threads_ > 1 ? proved_together(attacker, question) : proved(attacker, question);
 }
 
@@ -436,7 +433,8 @@ void ProofTable::set_words(std::uint64_t slot, const Words& words) {
 
 ProofTable& Prover::table() {
   if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    own_table_ =
+        std::make_unique<ProofTable>(table_bits_.value_or(table_bits(search_.variant().cells())));
     table_ = own_table_.get();
   }
   return *table_;

@@ -116,6 +116,8 @@ class Prover {
   // The table that the proofs of this search and its helpers share, made now if no proof
   // has made it yet: to save it and take it up again between proofs.
   ProofTable& table();
+  // Makes the table, when made, one of 2^bits entries rather than the board's own size.
+  void size_table(int bits) { table_bits_ = bits; }
 
  private:
   using Numbers = ProofNumbers;
@@ -169,6 +171,7 @@ class Prover {
   bool zones_ = true;
   std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
   ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::optional<int> table_bits_;          // the size asked for own_table_, if any
   std::unique_ptr<Crew> own_crew_;         // with more than one thread
   Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
   std::vector<std::unique_ptr<Helper>> helpers_;
