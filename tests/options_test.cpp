@@ -66,6 +66,7 @@ TEST_P(ParseCommandLine, ReadsTheSettingsOrSaysWhatIsWrong) {
     EXPECT_EQ(line.settings.threads, c.settings.threads);
     EXPECT_EQ(line.settings.proof_file, c.settings.proof_file);
     EXPECT_EQ(line.settings.save_minutes, c.settings.save_minutes);
+    EXPECT_EQ(line.settings.table_megabytes, c.settings.table_megabytes);
     for (const auto& [got, want] : {std::pair{&line.settings.host, &c.settings.host},
                                     std::pair{&line.settings.connect, &c.settings.connect}}) {
       ASSERT_EQ(got->has_value(), want->has_value());
@@ -847,6 +848,82 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--proof' is ambiguous; possibilities: '--proof-file' '--proof-every'"}),
     test::CaseName());
 
+// --solve's table of proofs: megabytes, whole, within range, and only with --solve (in
+// misère too, whose proof search keeps one).
+const std::string kMegabytesExpected = ": expected megabytes, a whole number from 1 to 65536";
+
+INSTANTIATE_TEST_SUITE_P(
+    TableOptions, ParseCommandLine,
+    testing::Values(ParseCase{"TableOfAGigabyte",
+                              {"--solve", "--size=8", "--table=1024"},
+                              kPlay,
+                              with([](Settings& s) {
+                                s.solve = true;
+                                s.variant = Variant{8, 8, 5, false};
+                                s.table_megabytes = 1024;
+                              }),
+                              ""},
+                    ParseCase{"TableAtTheLeastAndInMisere",
+                              {"--table", "1", "--misere", "--size=4", "--solve"},
+                              kPlay,
+                              with([](Settings& s) {
+                                s.solve = true;
+                                s.variant = Variant{4, 4, 4, true};
+                                s.table_megabytes = 1;
+                              }),
+                              ""},
+                    ParseCase{"TableAtTheMostWithAProofFile",
+                              {"--solve", "--proof-file=p", "--table=65536"},
+                              kPlay,
+                              with([](Settings& s) {
+                                s.solve = true;
+                                s.proof_file = "p";
+                                s.table_megabytes = 65536;
+                              }),
+                              ""},
+                    ParseCase{"TableZero",
+                              {"--solve", "--table=0"},
+                              kError,
+                              {},
+                              "invalid value '0' for --table" + kMegabytesExpected},
+                    ParseCase{"TablePastTheMost",
+                              {"--solve", "--table=65537"},
+                              kError,
+                              {},
+                              "invalid value '65537' for --table" + kMegabytesExpected},
+                    ParseCase{
+                        "TableTooLargeForANumber",
+                        {"--solve", "--table=99999999999999999999"},
+                        kError,
+                        {},
+                        "invalid value '99999999999999999999' for --table" + kMegabytesExpected},
+                    ParseCase{"TableWithAUnit",
+                              {"--solve", "--table=64M"},
+                              kError,
+                              {},
+                              "invalid value '64M' for --table" + kMegabytesExpected},
+                    ParseCase{"TableNegative",
+                              {"--solve", "--table=-1"},
+                              kError,
+                              {},
+                              "invalid value '-1' for --table" + kMegabytesExpected},
+                    ParseCase{"TableEmpty",
+                              {"--solve", "--table="},
+                              kError,
+                              {},
+                              "invalid value '' for --table" + kMegabytesExpected},
+                    ParseCase{"TableWithoutAValue",
+                              {"--solve", "--table"},
+                              kError,
+                              {},
+                              "option '--table' requires a value"},
+                    ParseCase{"TableWithoutSolve",
+                              {"--size=8", "--table=64"},
+                              kError,
+                              {},
+                              "--table can only be used with --solve"}),
+    test::CaseName());
+
 // With no --threads the search takes one thread for each processor, and at least one.
 TEST(DefaultThreads, AreTheMachinesProcessors) {
   const CommandLine line = parse({"--size=4"});
@@ -1088,6 +1165,7 @@ TEST(CommandLineRun, HelpNamesEveryOptionAndExitStatus) {
                            "--solve",
                            "--proof-file=FILE",
                            "--proof-every=MINUTES",
+                           "--table=MB",
                            "--full-screen",
                            "--host[=[ADDRESS:]PORT]",
                            "--connect=HOST[:PORT]",

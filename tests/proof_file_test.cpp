@@ -69,13 +69,14 @@ struct SolveRun {
 };
 
 SolveRun solve(const Variant& variant, const std::string& path, bool stopped,
-               std::optional<std::chrono::steady_clock::duration> every = std::nullopt) {
+               std::optional<std::chrono::steady_clock::duration> every = std::nullopt,
+               std::optional<int> table_megabytes = std::nullopt) {
   const std::atomic<bool> stop{stopped};
   std::ostringstream out;
   std::ostringstream progress;
   SolveRun run;
   run.status = solve_empty_board(variant, out, progress, false, &stop, std::nullopt, 1,
-                                 ProofKeeping{path, every});
+                                 ProofKeeping{path, every}, table_megabytes);
   run.out = out.str();
   return run;
 }
@@ -134,6 +135,91 @@ TEST(ProofFile, AProofStoppedAndTakenUpAgainEndsAsOneRunStraight) {
     EXPECT_TRUE(again.out.starts_with(c.verdict)) << again.out;
     EXPECT_EQ(positions_in(again.out.substr(again.out.find('\n'))), 0U) << again.out;
   }
+}
+
+// --table's megabytes as the table's entries, 32 bytes each, rounded down to a power of
+// two; without it the largest boards take 64, as the manual says.
+TEST(ProofTableSize, IsTheLargestPowerOfTwoThatFits) {
+  const struct {
+    std::uint64_t megabytes;
+    int bits;
+  } cases[] = {{1, 15}, {2, 16}, {3, 16}, {63, 20}, {64, 21}, {65, 21}, {65535, 30}, {65536, 31}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(proof_table_bits(c.megabytes), c.bits) << c.megabytes;
+  }
+  EXPECT_EQ(Solver(Variant{8, 8, 5, false}).proof_table().bits(), proof_table_bits(64));
+  EXPECT_EQ(Solver(kDraw).proof_table().bits(), proof_table_bits(8));
+  Solver sized(Variant{8, 8, 5, false});
+  sized.size_proof_table(proof_table_bits(2));
+  EXPECT_EQ(sized.proof_table().bits(), 16);
+}
+
+// A table larger than the machine's memory is refused with the memory it has; one that
+// fits, or any where the memory is not known, is made.
+TEST(ProofTableSize, IsRefusedPastTheMachinesMemory) {
+  constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
+  EXPECT_EQ(table_too_large(1024, kGigabyte), std::nullopt);
+  EXPECT_EQ(table_too_large(64, 8 * kGigabyte), std::nullopt);
+  EXPECT_EQ(table_too_large(65536, std::nullopt), std::nullopt);
+  EXPECT_EQ(table_too_large(1025, kGigabyte),
+            "--table=1025 is more than this machine's memory (1024 megabytes)");
+  EXPECT_EQ(table_too_large(65536, 8 * kGigabyte + 1),
+            "--table=65536 is more than this machine's memory (8192 megabytes)");
+}
+
+// A proof saved with a table of its own size goes on with that size to the value of a
+// proof straight through, its entries word for word; taken up with any other size it is
+// refused, the file left as it was, with the --table that takes it up.
+TEST(ProofFile, KeepsTheSizeOfTheTableItWasSavedWith) {
+  const std::string path = fresh_path("sized");
+  ASSERT_EQ(solve(kDraw, path, true, std::nullopt, 2).status, kSolveInterrupted);
+  const std::string saved = contents(path);
+
+  search::ProofTable two(proof_table_bits(2));
+  ASSERT_TRUE(load_proof(path, expecting(kDraw), two));
+  std::uint64_t entries = 0;
+  for (std::uint64_t slot = 0; slot < (std::uint64_t{1} << two.bits()); ++slot) {
+    entries += two.words(slot).work != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(saved.size(), 60 + 36 * entries + 8) << "every entry of the table read back";
+
+  for (const std::optional<int> other : {std::optional<int>{}, std::optional<int>{4}}) {
+    try {
+      static_cast<void>(solve(kDraw, path, false, std::nullopt, other));
+      ADD_FAILURE() << "taken up with another table: " << other.value_or(0);
+    } catch (const ProofFileError& error) {
+      EXPECT_EQ(error.kind(), ProofFileError::Kind::unreadable);
+      EXPECT_TRUE(std::string(error.what())
+                      .ends_with("holds a table of another size, 2 megabytes "
+                                 "(--table=2), not " +
+                                 std::string(other ? "4 megabytes (--table=4)"
+                                                   : "8 megabytes (--table=8)")))
+          << error.what();
+    }
+    EXPECT_EQ(contents(path), saved);
+  }
+
+  const SolveRun rest = solve(kDraw, path, false, std::nullopt, 2);
+  EXPECT_EQ(rest.status, 0);
+  EXPECT_TRUE(rest.out.starts_with("Draw with perfect play.\n")) << rest.out;
+  EXPECT_NE(rest.out.find("Over all runs: "), std::string::npos) << rest.out;
+}
+
+// A save of a small board's own table, below a megabyte, is taken up without --table.
+TEST(ProofFile, NamesNoTableForASmallBoardsOwnSize) {
+  const std::string path = fresh_path("small");
+  const Variant small{4, 4, 4, false};
+  ASSERT_EQ(solve(small, path, false).status, 0);
+  try {
+    static_cast<void>(solve(small, path, false, std::nullopt, 1));
+    ADD_FAILURE() << "taken up with another table";
+  } catch (const ProofFileError& error) {
+    EXPECT_TRUE(std::string(error.what())
+                    .ends_with("holds a table of another size, 512 kilobytes (without --table), "
+                               "not 1 megabyte (--table=1)"))
+        << error.what();
+  }
+  EXPECT_EQ(solve(small, path, false).status, 0);
 }
 
 // Saves every so often while the search goes on give the same value, and the file they
@@ -345,7 +431,8 @@ TEST_F(RefusedFile, RefusesTheProofOfAnotherBoard) {
   EXPECT_EQ(refusal(saved_, expecting({4, 6, 4, true}), bits()), kOther);
   EXPECT_EQ(refusal(saved_, expecting(kDraw, {1, 0}), bits()), kOther);
   EXPECT_EQ(refusal(saved_, expecting(kDraw), bits() - 1),
-            "holds a table of another size than this build's");
+            "holds a table of another size, 8 megabytes (--table=8), not 4 megabytes "
+            "(--table=4)");
 }
 
 // --solve says nothing on its output for a refused file and leaves the file as it was.

@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
     const ttt::Settings& settings = line.settings;
     if (settings.solve) {
       return ttt::run_solve(settings.variant, settings.solve_seconds, settings.threads,
-                            proof_keeping(settings));
+                            proof_keeping(settings), settings.table_megabytes);
     }
     if (settings.replay) {
       return settings.full_screen ? ttt::replay_full_screen(*settings.replay)

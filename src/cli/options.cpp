@@ -48,9 +48,10 @@ enum LongOnly : int {
   kResume,
   kProofFile,
   kProofEvery,
+  kTable,
 };
 
-const std::array<option, 25> kOptions{{
+const std::array<option, 26> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -75,6 +76,7 @@ const std::array<option, 25> kOptions{{
     {"resume", required_argument, nullptr, kResume},
     {"proof-file", required_argument, nullptr, kProofFile},
     {"proof-every", required_argument, nullptr, kProofEvery},
+    {"table", required_argument, nullptr, kTable},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -234,7 +236,7 @@ struct Shape {
   std::optional<int> line;
 };
 
-// take_value for the options that keep --solve's proof.
+// take_value for the options that keep --solve's proof and size its table.
 std::optional<std::string> take_proof_value(int option_value, std::string_view value,
                                             Settings& settings) {
   if (option_value == kProofFile) {
@@ -249,6 +251,13 @@ std::optional<std::string> take_proof_value(int option_value, std::string_view v
                        "minutes, a whole number from 1 to " + std::to_string(kMaxSaveMinutes));
     }
     settings.save_minutes = *minutes;
+  } else if (option_value == kTable) {
+    const auto megabytes = whole_number<int>(value, 1, kMaxTableMegabytes);
+    if (!megabytes) {
+      return bad_value(value, option_value,
+                       "megabytes, a whole number from 1 to " + std::to_string(kMaxTableMegabytes));
+    }
+    settings.table_megabytes = *megabytes;
   }
   return std::nullopt;
 }
@@ -357,7 +366,7 @@ std::optional<std::string> take_value(int option_value, std::string_view value, 
 }
 
 // The long options that the command line gave, by their value less kFirst.
-using Given = std::bitset<kProofEvery - kFirst + 1>;
+using Given = std::bitset<kTable - kFirst + 1>;
 
 // The first of `options` that was given, if any.
 std::optional<int> first_given(const Given& given, std::initializer_list<int> options) {
@@ -425,6 +434,9 @@ std::optional<std::string> conflict(const Settings& settings, const Given& given
   }
   if (auto wrong = proof_file_conflict(settings, given)) {
     return wrong;
+  }
+  if (!settings.solve && first_given(given, {kTable})) {
+    return "--table can only be used with --solve";
   }
   if (settings.solve) {
     if (const auto other = first_given(given, {kGames, kFirst, kTwoPlayers, kLevel, kSeed, kVary,

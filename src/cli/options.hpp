@@ -18,6 +18,9 @@ constexpr int kMaxThreads = 256;  // the most threads --threads gives the search
 // The longest --proof-every waits between two saves of --solve's proof, in minutes.
 constexpr int kMaxSaveMinutes = 1440;
 
+// The largest table of proofs --table gives --solve, in megabytes.
+constexpr int kMaxTableMegabytes = 65536;
+
 // The threads the search uses unless told: one for each of the machine's processors.
 int default_threads();
 
@@ -48,6 +51,8 @@ struct Settings {
   // minutes, it saves it while it searches (none: only when it ends).
   std::optional<std::string> proof_file;
   std::optional<int> save_minutes;
+  // The megabytes of --solve's table of proofs (none: the board's own size).
+  std::optional<int> table_megabytes;
 };
 
 enum class Action {

@@ -73,6 +73,9 @@ std::string usage_text() {
          "      --proof-every=MINUTES\n"
          "                       with --proof-file: save the proof every MINUTES too,\n"
          "                         1 to 1440\n"
+         "      --table=MB       with --solve: the megabytes of the proof's table, 1 to\n"
+         "                         65536, rounded down to a power of two (default: by\n"
+         "                         the board, 64 on the largest in normal play)\n"
          "      --full-screen    play on the whole terminal:\n" +
          full_screen_keys() +
          "      --host[=[ADDRESS:]PORT]\n"

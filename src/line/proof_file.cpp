@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,7 @@ constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 60;
 constexpr std::size_t kEntryBytes = 36;
 constexpr std::size_t kChecksumBytes = 8;
+constexpr int kMostTableBits = 32;  // slots as many as an entry's slot number counts
 constexpr std::size_t kWriteChunk = std::size_t{1} << 16;  // bytes written at a time
 constexpr std::uint8_t kUnanswered = 0;                    // the first question, as saved
 constexpr std::uint8_t kAnsweredNo = 1;
@@ -58,6 +60,21 @@ std::uint8_t outcome_byte(const std::optional<Outcome>& outcome) {
     return 0;
   }
   return *outcome == Outcome::x_wins ? 1 : *outcome == Outcome::draw ? 2 : 3;
+}
+
+// The size of a table of 2^bits entries as --table gives it: "N megabytes (--table=N)", or
+// below a megabyte, which only the small boards' own size is, "N kilobytes (without --table)".
+std::string table_size(int bits) {
+  constexpr int kKilobyteBits = 10;
+  constexpr int kMegabyteBits = 20;
+  const int bytes_bits = bits + std::countr_zero(sizeof(search::ProofTable::Words));
+  if (bytes_bits < kMegabyteBits) {
+    return std::to_string(std::uint64_t{1} << std::max(bytes_bits - kKilobyteBits, 0)) +
+           " kilobytes (without --table)";
+  }
+  const std::string megabytes = std::to_string(std::uint64_t{1} << (bytes_bits - kMegabyteBits));
+  return megabytes + (megabytes == "1" ? " megabyte" : " megabytes") + " (--table=" + megabytes +
+         ")";
 }
 
 std::string reason(int error) { return std::generic_category().message(error); }
@@ -347,8 +364,12 @@ std::optional<ProofState> load_proof(const std::string& path, const ProofState& 
   if (!same_proof(header.state, expected)) {
     throw refused(path, "is the proof of another board, line or position");
   }
+  if (header.bits > kMostTableBits) {
+    throw refused(path, "is damaged: it holds values that no save writes");
+  }
   if (header.bits != table.bits()) {
-    throw refused(path, "holds a table of another size than this build's");
+    throw refused(path, "holds a table of another size, " + table_size(header.bits) + ", not " +
+                            table_size(table.bits()));
   }
   if (header.entries > std::uint64_t{1} << header.bits) {
     throw refused(path, "is damaged: it counts more entries than its table holds");

@@ -44,7 +44,8 @@ class ProofFileError : public std::runtime_error {
 // The state kept in the proof file at `path`, its table read into `table`; none when there
 // is no such file. Throws ProofFileError (unreadable), `table` untouched, when the file
 // cannot be read, is no proof file, is damaged or cut off, or was not saved for the
-// variant and position of `expected` with a table of `table`'s size.
+// variant and position of `expected` with a table of `table`'s size (the refusal then
+// names the --table that takes it up).
 std::optional<ProofState> load_proof(const std::string& path, const ProofState& expected,
                                      search::ProofTable& table);
 

@@ -2,6 +2,11 @@
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -78,6 +83,25 @@ bool error_is_terminal() {
   return _isatty(_fileno(stderr)) != 0;
 #else
   return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+// The machine's memory in bytes, where the system tells it.
+std::optional<std::uint64_t> machine_memory() {
+#ifdef _WIN32
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  if (GlobalMemoryStatusEx(&status) == 0) {
+    return std::nullopt;
+  }
+  return status.ullTotalPhys;
+#else
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_bytes = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_bytes <= 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_bytes);
 #endif
 }
 
@@ -282,9 +306,13 @@ std::string progress_line(const ProofProgress& progress, double seconds,
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop,
                       std::optional<double> seconds, int threads,
-                      const std::optional<ProofKeeping>& keeping) {
+                      const std::optional<ProofKeeping>& keeping,
+                      std::optional<int> table_megabytes) {
   Progress shown{&progress, Clock::now()};
   Solver solver(variant, true, threads);
+  if (table_megabytes) {
+    solver.size_proof_table(proof_table_bits(static_cast<std::uint64_t>(*table_megabytes)));
+  }
   Keeper keeper{keeping ? &*keeping : nullptr, ProofState{variant, {}, 0, std::nullopt, 0, 0}};
   std::optional<ProofState> saved;
   if (keeping) {
@@ -344,12 +372,27 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
   return out_of_time ? kSolveOutOfTime : kSolveInterrupted;
 }
 
+std::optional<std::string> table_too_large(int megabytes, std::optional<std::uint64_t> memory) {
+  constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+  if (!memory || static_cast<std::uint64_t>(megabytes) * kMegabyte <= *memory) {
+    return std::nullopt;
+  }
+  return "--table=" + std::to_string(megabytes) + " is more than this machine's memory (" +
+         std::to_string(*memory / kMegabyte) + " megabytes)";
+}
+
 int run_solve(const Variant& variant, std::optional<double> seconds, int threads,
-              const std::optional<ProofKeeping>& keeping) {
+              const std::optional<ProofKeeping>& keeping, std::optional<int> table_megabytes) {
+  if (table_megabytes) {
+    if (const auto refused = table_too_large(*table_megabytes, machine_memory())) {
+      std::cerr << "tictactoe: " << *refused << '\n' << std::flush;
+      return kWrongCommandLine;
+    }
+  }
   const InterruptWatch watch(keeping.has_value());
   try {
     const int status = solve_empty_board(variant, std::cout, std::cerr, error_is_terminal(),
-                                         &interrupted, seconds, threads, keeping);
+                                         &interrupted, seconds, threads, keeping, table_megabytes);
     return status == kSolveInterrupted && interrupting.load() == SIGTERM ? kSolveTerminated
                                                                          : status;
   } catch (const ProofFileError& error) {

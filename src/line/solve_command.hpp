@@ -59,20 +59,29 @@ struct ProofKeeping {
 // With `keeping`, the proof goes on from its file, when there is one (a proof that has ended
 // there is told again at once), with the runs so far in the progress line and in a last
 // line, "Over all runs: N positions in T seconds.", and is saved there however it ends,
-// and every `keeping->every` while it searches, the threads stopped.
+// and every `keeping->every` while it searches, the threads stopped. The proof's table
+// takes `table_megabytes` when given (proof_table_bits), else the board's own size; a proof
+// file saved with another size is taken up into it.
 // Throws WriteError when `out` cannot be written, ProofFileError when the proof file is
 // refused (before anything is written) or cannot be saved (once `out` is written).
 int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& progress,
                       bool show_progress, const std::atomic<bool>* stop,
                       std::optional<double> seconds = std::nullopt, int threads = 1,
-                      const std::optional<ProofKeeping>& keeping = std::nullopt);
+                      const std::optional<ProofKeeping>& keeping = std::nullopt,
+                      std::optional<int> table_megabytes = std::nullopt);
 
 // solve_empty_board on standard output, with progress on standard error when it is a
 // terminal, and Ctrl-C (SIGINT) raising the stop flag; with a proof file SIGTERM too, which
 // ends with kSolveTerminated. A proof file refused or not saved is said on standard error
-// with the status kWrongCommandLine or kCannotWrite. Throws WriteError when standard output
+// with the status kWrongCommandLine or kCannotWrite, and so is a table larger than the
+// machine's memory (kWrongCommandLine). Throws WriteError when standard output
 // cannot be written, for the caller to report as every mode of the game does.
 int run_solve(const Variant& variant, std::optional<double> seconds, int threads,
-              const std::optional<ProofKeeping>& keeping = std::nullopt);
+              const std::optional<ProofKeeping>& keeping = std::nullopt,
+              std::optional<int> table_megabytes = std::nullopt);
+
+// Why a table of `megabytes` cannot be made on a machine of `memory` bytes (none when the
+// memory is not known): a line for standard error; none when it can.
+std::optional<std::string> table_too_large(int megabytes, std::optional<std::uint64_t> memory);
 
 }  // namespace ttt

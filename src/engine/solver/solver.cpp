@@ -580,6 +580,21 @@ std::uint64_t Solver::positions() const { return search_->positions(); }
 
 search::ProofTable& Solver::proof_table() { return prover_->table(); }
 
+void Solver::size_proof_table(int bits) {
+  prover_->size_table(bits);
+  if (misere_) {
+    misere_->size_table(bits);
+  }
+}
+
+int proof_table_bits(std::uint64_t megabytes) {
+  constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+  constexpr std::uint64_t kEntryBytes = sizeof(search::ProofTable::Words);
+  return static_cast<int>(
+             std::bit_width(std::max<std::uint64_t>(megabytes * kMegabyte / kEntryBytes, 1))) -
+         1;
+}
+
 Choice Solver::searched_move(Position position, const Budget& budget) {
   if (is_over(variant_, position)) {
     return {};

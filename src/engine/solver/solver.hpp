@@ -67,6 +67,10 @@ struct ProofProgress {
 };
 using ProgressReport = void (*)(const ProofProgress& progress, void* context);
 
+// The entries of a proof search's table that fit in `megabytes` MiB, as a power of two:
+// 2^15 to a megabyte, rounded down to a power of two.
+int proof_table_bits(std::uint64_t megabytes);
+
 class Solver {
  public:
   // A solver for `variant`, with a table of positions that it keeps from one search to the
@@ -123,6 +127,9 @@ class Solver {
   // Makes the next solve (of the same position) start at `question`, as proof_question
   // tells it; any solve after that starts at 0 again.
   void resume_question(int question) { resume_at_ = question; }
+  // Makes the proof search's table one of 2^bits entries, as proof_table_bits gives them,
+  // instead of the board's own size: before the first solve or proof_table.
+  void size_proof_table(int bits);
 
  private:
   std::optional<Outcome> proved_outcome(Position position);

@@ -2,76 +2,31 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
-#include <thread>
 
 namespace ttt::search {
 
 namespace {
 
-constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 2;
 constexpr std::uint64_t kLoserKey = 0x6a09e667f3bcc909ULL;  // keeps the two questions apart
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
-
-std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
-  if (a >= kInfinite || b >= kInfinite) {
-    return kInfinite;
-  }
-  return std::min(a + b, kInfinite - 1);
-}
 
 // Entries of the table, as a power of two: more for the larger boards (pages the search
 // never writes cost nothing).
 int table_bits(int cells) { return cells <= 16 ? 20 : cells <= 20 ? 21 : 22; }
 
-// The least of some numbers as they come, with its index, and the second least.
-struct Least {
-  int best = 0;
-  std::uint32_t least = kInfinite;
-  std::uint32_t second = kInfinite;
-  void consider(int index, std::uint32_t number) {
-    if (number < least) {
-      second = least;
-      least = number;
-      best = index;
-    } else if (number < second) {
-      second = number;
-    }
-  }
-};
-
-// A move goes on until it is no longer the best, by a margin that keeps the search from
-// switching back and forth between two moves (a quarter of the second least delta), and
-// never past the position's own limit.
-std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
-  return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
+// A move's delta as the move's choice sees it while `busy` threads search the move's
+// position: one more for each, so that another thread goes to a move as near a proof, if
+// there is one, rather than into the same alpha-beta. Only that far: each position the
+// threads spread to costs an alpha-beta below the proof numbers' marks, and grown by half
+// again (as in normal play) the threads searched half as many positions again for each
+// proof.
+std::uint32_t virtual_delta(std::uint32_t delta, std::uint32_t busy) {
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{delta} + busy, kInfiniteNumber - 1));
 }
 
 }  // namespace
-
-// Marks a position as searched by one thread more for as long as it lives, with a crew.
-class MisereProver::Busy {
- public:
-  Busy(Crew* crew, std::uint64_t key)
-      : mark_(crew == nullptr ? nullptr : &crew->busy[key & Crew::kBusyMask]) {
-    if (mark_ != nullptr) {
-      mark_->fetch_add(1, std::memory_order_relaxed);
-    }
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-  Busy(Busy&&) = delete;
-  Busy& operator=(Busy&&) = delete;
-  ~Busy() {
-    if (mark_ != nullptr) {
-      mark_->fetch_sub(1, std::memory_order_relaxed);
-    }
-  }
-
- private:
-  std::atomic<std::uint16_t>* mark_;
-};
 
 // A helper thread's own board, with its own table for the alpha-beta below the proof
 // numbers, and its proof search, on the main thread's proof table and crew.
@@ -105,43 +60,6 @@ std::uint64_t MisereProver::key_of(std::uint64_t key, int loser) {
 
 MisereProver::Numbers MisereProver::Moves::seen(Numbers numbers) const {
   return winner_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
-}
-
-// A move's delta as the move's choice sees it: one more for each thread searching the
-// move's position now, so that another thread goes to a move as near a proof, if there is
-// one, rather than into the same alpha-beta. Only that far: each position the threads
-// spread to costs an alpha-beta below the proof numbers' marks, and grown by half again
-// (as in normal play) the threads searched half as many positions again for each proof.
-std::uint32_t MisereProver::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
-  const std::uint32_t busy = crew_->busy[key & Crew::kBusyMask].load(std::memory_order_relaxed);
-  return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(std::uint64_t{delta} + busy, kInfinite - 1));
-}
-
-// The position's phi and delta from its moves' (each seen by its own side to move), the
-// move with the least delta, which the search goes on with, and the second least delta.
-// Where other threads search too, the moves they are in count with their virtual delta,
-// as long as the move so chosen can still get somewhere within its limit.
-MisereProver::Step MisereProver::step(const Moves& moves, std::uint32_t phi_limit) const {
-  Step step;
-  Least choice;      // by the numbers as they are
-  Least spread_out;  // with the moves other threads are in grown
-  for (int index = 0; index < moves.count; ++index) {
-    const auto [child_phi, child_delta] = moves.children[index];
-    step.delta = capped_sum(step.delta, child_phi);
-    step.phi = std::min(step.phi, child_delta);
-    choice.consider(index, child_delta);
-    if (crew_ != nullptr) {
-      spread_out.consider(index, virtual_delta(child_delta, moves.keys[index]));
-    }
-  }
-  if (crew_ != nullptr &&
-      moves.children[spread_out.best].disproof < child_delta_limit(spread_out.second, phi_limit)) {
-    choice = spread_out;
-  }
-  step.best = choice.best;
-  step.second = choice.second;
-  return step;
 }
 
 // The numbers of the moves other than `searched`, as the table has them now that other
@@ -239,7 +157,7 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
     return moves.winner_moves ? Numbers{phi, delta} : Numbers{delta, phi};
   };
   // Marked from here on, so that other threads leave the alpha-beta below it to this one.
-  const Busy busy(crew_, key);
+  const Crew::Busy busy(crew_, key);
   Node node = expand(loser);
   if (node.status == Status::open && popcount(search_.empty()) <= frontier_) {
     node.status = searched_through(loser);
@@ -249,7 +167,8 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
   }
   if (node.status != Status::open) {
     const bool mover_wins = (node.status == Status::proved) == moves.winner_moves;
-    const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
+    const Numbers settled =
+        mover_wins ? as_numbers(0, kInfiniteNumber) : as_numbers(kInfiniteNumber, 0);
     table_->store(key, settled, 1);
     return settled;
   }
@@ -264,7 +183,7 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
     moves.children[index] = known ? moves.seen(*known) : first_numbers(moves.list[index]);
   }
   while (true) {
-    const Step next = step(moves, phi_limit);
+    const ProofStep next = next_step(moves, phi_limit, crew_, virtual_delta);
     if (depth_ == 0) {
       const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
@@ -291,7 +210,8 @@ MisereProver::Numbers MisereProver::search(int loser, std::uint32_t phi_limit,
 
 std::optional<bool> MisereProver::prove(int loser, const char* question) {
   if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    own_table_ =
+        std::make_unique<ProofTable>(table_bits_.value_or(table_bits(search_.variant().cells())));
     table_ = own_table_.get();
   }
   return threads_ > 1 ? proved_together(loser, question) : proved(loser, question);
@@ -308,7 +228,7 @@ std::optional<bool> MisereProver::proved(int loser, const char* question) {
     if (root.proof == 0 || root.disproof == 0) {
       return root.proof == 0;
     }
-    static_cast<void>(search(loser, kInfinite, kInfinite));
+    static_cast<void>(search(loser, kInfiniteNumber, kInfiniteNumber));
   }
   return std::nullopt;
 }
@@ -324,28 +244,9 @@ std::optional<bool> MisereProver::proved_together(int loser, const char* questio
       helpers_.push_back(std::make_unique<Helper>(search_.variant(), proof_plies_, table_, crew_));
     }
   }
-  Team& team = crew_->team;
-  team.positions.store(0, std::memory_order_relaxed);
-  team.done.store(false, std::memory_order_relaxed);
-  std::vector<std::thread> threads;
-  threads.reserve(helpers_.size());
-  for (const auto& helper : helpers_) {
-    helper->search.set(search_.position());
-    helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
-    threads.emplace_back([&helper = *helper, loser, question] {
-      static_cast<void>(helper.prover.proved(loser, question));
-      helper.search.flush();
-    });
-  }
-  search_.lead(&team);
-  const std::optional<bool> proof = proved(loser, question);
-  team.done.store(true, std::memory_order_relaxed);
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
-  search_.lead(nullptr);
-  search_.add_positions(team.positions.load(std::memory_order_relaxed));
-  return proof;
+  return crew_->together(search_, *this, helpers_, [loser, question](MisereProver& prover) {
+    return prover.proved(loser, question);
+  });
 }
 
 int MisereProver::proved_move(int loser) {

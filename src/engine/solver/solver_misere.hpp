@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "solver_crew.hpp"
 #include "solver_mirror.hpp"
 #include "solver_proof.hpp"
 #include "solver_search.hpp"
@@ -51,19 +52,13 @@ class MisereProver {
   // After a disproof with the loser to move: a move after which it still is not forced.
   // kNoCell when there is none, or the table no longer holds it.
   int proved_move(int loser);
+  // Makes the table, when the first proof makes it, one of 2^bits entries rather than the
+  // board's own size.
+  void size_table(int bits) { table_bits_ = bits; }
 
  private:
   using Numbers = ProofNumbers;
   struct Helper;  // a thread's own search and proof search
-  // What a proof's threads share besides the table: the marks of the positions they are
-  // in, and their positions counted and the flag that stops them.
-  struct Crew {
-    static constexpr int kBusyBits = 16;
-    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
-    std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
-    Team team;
-  };
-  class Busy;
   enum class Status { open, proved, disproved };
   struct Node {
     Status status = Status::open;
@@ -79,21 +74,11 @@ class MisereProver {
     std::array<Numbers, kMaxCells> children{};
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
-  // The position's phi and delta from its moves', the move to search next, and the second
-  // least delta among the moves.
-  struct Step {
-    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
-    std::uint32_t delta = 0;
-    int best = 0;
-    std::uint32_t second = 0xffffffffU / 2;
-  };
 
   MisereProver(Search& search, int proof_plies, ProofTable* table, Crew* crew);
   std::optional<bool> proved(int loser, const char* question);
   std::optional<bool> proved_together(int loser, const char* question);
-  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
   void refresh(Moves& moves, int searched) const;
-  [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
   [[nodiscard]] Node expand(int loser) const;
   [[nodiscard]] bool never_loses(bool loser_moves) const;
   int ordered(Cells cells, std::array<int, kMaxCells>& list) const;
@@ -109,6 +94,7 @@ class MisereProver {
   int threads_ = 1;
   std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
   ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::optional<int> table_bits_;          // the size asked for own_table_, if any
   std::unique_ptr<Crew> own_crew_;         // with more than one thread
   Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
   std::vector<std::unique_ptr<Helper>> helpers_;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
-#include <thread>
 
 namespace ttt::search {
 
 namespace {
 
-constexpr std::uint32_t kInfinite = std::numeric_limits<std::uint32_t>::max() / 2;
 constexpr std::uint64_t kAttackerKey = 0x2545f4914f6cdd1dULL;  // keeps the two questions apart
 constexpr int kProbe = 4;                                      // entries looked at for a key
 
@@ -19,36 +16,6 @@ constexpr std::uint64_t kLookUpEvery = 64;
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
-std::uint32_t capped_sum(std::uint32_t a, std::uint32_t b) {
-  if (a >= kInfinite || b >= kInfinite) {
-    return kInfinite;
-  }
-  return std::min(a + b, kInfinite - 1);
-}
-
-// The least of some numbers as they come, with its index, and the second least.
-struct Least {
-  int best = 0;
-  std::uint32_t least = kInfinite;
-  std::uint32_t second = kInfinite;
-  void consider(int index, std::uint32_t number) {
-    if (number < least) {
-      second = least;
-      least = number;
-      best = index;
-    } else if (number < second) {
-      second = number;
-    }
-  }
-};
-
-// A move goes on until it is no longer the best, by a margin that keeps the search from
-// switching back and forth between two moves (one and a quarter times the second least
-// delta), and never past the position's own limit.
-std::uint32_t child_delta_limit(std::uint32_t second, std::uint32_t phi_limit) {
-  return std::min(phi_limit, std::max(capped_sum(second, 1), capped_sum(second, second / 4)));
-}
-
 // Every cell of the board: the zone of a disproof that cuts no move.
 Cells whole_board(const Search& search) {
   const Position position = search.position();
@@ -57,6 +24,14 @@ Cells whole_board(const Search& search) {
 
 // Entries of the table, as a power of two: more for the larger boards.
 int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
+
+// A move's delta as the move's choice sees it while `busy` threads search the move's
+// position: grown by half again, and one, for each, so that another thread goes elsewhere
+// unless that is much farther from a proof.
+std::uint32_t virtual_delta(std::uint32_t delta, std::uint32_t busy) {
+  const std::uint64_t grown = std::uint64_t{delta} + std::uint64_t{busy} * (delta / 2 + 1);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfiniteNumber - 1));
+}
 
 }  // namespace
 
@@ -106,29 +81,6 @@ void ProofTable::store(std::uint64_t key, ProofNumbers numbers, std::uint64_t wo
   slot->check.store(key ^ packed ^ kept ^ zone, std::memory_order_relaxed);
 }
 
-// Marks a position as searched by one thread more for as long as it lives, with a crew.
-class Prover::Busy {
- public:
-  Busy(Crew* crew, std::uint64_t key)
-      : mark_(crew == nullptr ? nullptr : &crew->busy[key & Crew::kBusyMask]) {
-    if (mark_ != nullptr) {
-      mark_->fetch_add(1, std::memory_order_relaxed);
-    }
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-  Busy(Busy&&) = delete;
-  Busy& operator=(Busy&&) = delete;
-  ~Busy() {
-    if (mark_ != nullptr) {
-      mark_->fetch_sub(1, std::memory_order_relaxed);
-    }
-  }
-
- private:
-  std::atomic<std::uint16_t>* mark_;
-};
-
 // A helper thread's own board and proof search, on the main thread's table and crew.
 struct Prover::Helper {
   Helper(const Variant& variant, ProofTable* table, Crew* crew)
@@ -147,19 +99,6 @@ Prover::~Prover() = default;
 
 std::uint64_t Prover::key_of(std::uint64_t key, int attacker) {
   return key ^ (attacker == 0 ? 0 : kAttackerKey);
-}
-
-// A move's delta as the move's choice sees it: grown by half again, and one, for each
-// thread searching the move's position now, so that another thread goes elsewhere unless
-// that is much farther from a proof.
-std::uint32_t Prover::virtual_delta(std::uint32_t delta, std::uint64_t key) const {
-  const std::uint32_t busy = crew_->busy[key & ((std::uint64_t{1} << Crew::kBusyBits) - 1)].load(
-      std::memory_order_relaxed);
-  if (busy == 0) {
-    return delta;
-  }
-  const std::uint64_t grown = std::uint64_t{delta} + std::uint64_t{busy} * (delta / 2 + 1);
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kInfinite - 1));
 }
 
 // What a position settles before its moves are searched, with the zone of a disproof, and
@@ -213,32 +152,6 @@ Prover::Node Prover::expand(int attacker) {
 // The moves' numbers as their side to move (the other side) sees them: phi and delta.
 Prover::Numbers Prover::Moves::seen(Numbers numbers) const {
   return attacker_moves ? Numbers{numbers.disproof, numbers.proof} : numbers;
-}
-
-// The position's phi and delta from its moves', and the move to search next with the
-// second least delta among the moves. Where other threads search too, the moves they are
-// in count with their virtual delta, as long as the move so chosen can still get
-// somewhere within its limit.
-Prover::Step Prover::step(const Moves& moves, std::uint32_t phi_limit) const {
-  Step step;
-  Least choice;      // by the numbers as they are
-  Least spread_out;  // with the moves other threads are in grown
-  for (int index = 0; index < moves.count; ++index) {
-    const auto [child_phi, child_delta] = moves.children[index];
-    step.delta = capped_sum(step.delta, child_phi);
-    step.phi = std::min(step.phi, child_delta);
-    choice.consider(index, child_delta);
-    if (crew_ != nullptr) {
-      spread_out.consider(index, virtual_delta(child_delta, moves.keys[index]));
-    }
-  }
-  if (crew_ != nullptr &&
-      moves.children[spread_out.best].disproof < child_delta_limit(spread_out.second, phi_limit)) {
-    choice = spread_out;
-  }
-  step.best = choice.best;
-  step.second = choice.second;
-  return step;
 }
 
 // The numbers of the moves other than `searched`, as the table has them now that other
@@ -307,7 +220,7 @@ void Prover::settle(Moves& moves, int index, Cells zone) {
     const std::uint64_t each = std::uint64_t{1} << other;
     if (((moves.disproved | moves.skipped) & each) == 0 && ((zone >> moves.list[other]) & 1) == 0) {
       moves.skipped |= each;
-      moves.children[other] = moves.seen(Numbers{kInfinite, 0});
+      moves.children[other] = moves.seen(Numbers{kInfiniteNumber, 0});
     }
   }
 }
@@ -369,7 +282,8 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   const Node node = expand(attacker);
   if (node.status != Status::open) {
     const bool mover_wins = (node.status == Status::proved) == moves.attacker_moves;
-    const Numbers settled = mover_wins ? as_numbers(0, kInfinite) : as_numbers(kInfinite, 0);
+    const Numbers settled =
+        mover_wins ? as_numbers(0, kInfiniteNumber) : as_numbers(kInfiniteNumber, 0);
     if (settled.disproof == 0) {
       zone = settled_zone(node, moves.attacker_moves, attacker);
     }
@@ -379,9 +293,9 @@ Prover::Numbers Prover::search(int attacker, std::uint32_t phi_limit, std::uint3
   moves.count = search_.order(node.moves, kNoCell, moves.list);
   moves.open = node.moves;
   recall_moves(moves, attacker);
-  const Busy busy(crew_, key);
+  const Crew::Busy busy(crew_, key);
   while (true) {
-    const Step next = step(moves, phi_limit);
+    const ProofStep next = next_step(moves, phi_limit, crew_, virtual_delta);
     if (depth_ == 0) {
       const Numbers root = as_numbers(next.phi, next.delta);
       search_.report(question_, root.proof, root.disproof);
@@ -431,10 +345,7 @@ int Prover::solved_ancestor() const {
 }
 
 std::optional<bool> Prover::prove(int attacker, const char* question) {
-  if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
-    table_ = own_table_.get();
-  }
+  static_cast<void>(table());
   return threads_ > 1 ? proved_together(attacker, question) : proved(attacker, question);
 }
 
@@ -451,7 +362,7 @@ std::optional<bool> Prover::proved(int attacker, const char* question) {
       return root.proof == 0;
     }
     Cells zone = 0;
-    static_cast<void>(search(attacker, kInfinite, kInfinite, zone));
+    static_cast<void>(search(attacker, kInfiniteNumber, kInfiniteNumber, zone));
   }
   return std::nullopt;
 }
@@ -467,29 +378,12 @@ std::optional<bool> Prover::proved_together(int attacker, const char* question) 
       helpers_.push_back(std::make_unique<Helper>(search_.variant(), table_, crew_));
     }
   }
-  Team& team = crew_->team;
-  team.positions.store(0, std::memory_order_relaxed);
-  team.done.store(false, std::memory_order_relaxed);
-  std::vector<std::thread> threads;
-  threads.reserve(helpers_.size());
   for (const auto& helper : helpers_) {
     helper->prover.use_zones(zones_);
-    helper->search.set(search_.position());
-    helper->search.begin({search_.limit().budget, nullptr, nullptr, &team});
-    threads.emplace_back([&helper = *helper, attacker, question] {
-      static_cast<void>(helper.prover.proved(attacker, question));
-      helper.search.flush();
-    });
   }
-  search_.lead(&team);
-  const std::optional<bool> proof = proved(attacker, question);
-  team.done.store(true, std::memory_order_relaxed);
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
-  search_.lead(nullptr);
-  search_.add_positions(team.positions.load(std::memory_order_relaxed));
-  return proof;
+  return crew_->together(search_, *this, helpers_, [attacker, question](Prover& prover) {
+    return prover.proved(attacker, question);
+  });
 }
 
 // cppcheck-suppress unusedFunction ; the tests use it
@@ -539,7 +433,8 @@ void ProofTable::set_words(std::uint64_t slot, const Words& words) {
 
 ProofTable& Prover::table() {
   if (table_ == nullptr) {
-    own_table_ = std::make_unique<ProofTable>(table_bits(search_.variant().cells()));
+    own_table_ =
+        std::make_unique<ProofTable>(table_bits_.value_or(table_bits(search_.variant().cells())));
     table_ = own_table_.get();
   }
   return *table_;

@@ -33,6 +33,7 @@
 #include <optional>
 #include <vector>
 
+#include "solver_crew.hpp"
 #include "solver_search.hpp"
 #include "solver_table.hpp"
 #include "solver_threats.hpp"
@@ -115,18 +116,12 @@ class Prover {
   // The table that the proofs of this search and its helpers share, made now if no proof
   // has made it yet: to save it and take it up again between proofs.
   ProofTable& table();
+  // Makes the table, when made, one of 2^bits entries rather than the board's own size.
+  void size_table(int bits) { table_bits_ = bits; }
 
  private:
   using Numbers = ProofNumbers;
   struct Helper;  // a thread's own search and proof search
-  // What a proof's threads share besides the table: the marks of the positions they are
-  // in, and their positions counted and the flag that stops them.
-  struct Crew {
-    static constexpr int kBusyBits = 16;
-    static constexpr std::uint64_t kBusyMask = (std::uint64_t{1} << kBusyBits) - 1;
-    std::array<std::atomic<std::uint16_t>, std::size_t{1} << kBusyBits> busy{};
-    Team team;
-  };
   enum class Status { open, proved, disproved };
   // A position settled before its moves are searched, with its zone when disproved; else
   // its moves, and the cells its disproof will need besides its moves' zones.
@@ -136,7 +131,6 @@ class Prover {
     Cells zone = 0;
   };
 
-  class Busy;
   // A position's moves: the cells in order, their keys, and their numbers as their side
   // to move (the other side) sees them.
   struct Moves {
@@ -151,16 +145,8 @@ class Prover {
     Cells open = 0;                        // the moves neither disproved nor skipped
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
-  // The position's numbers as its side to move sees them, and the move to search next.
-  struct Step {
-    std::uint32_t phi = 0xffffffffU / 2;  // no move: as good as disproved
-    std::uint32_t delta = 0;
-    int best = 0;
-    std::uint32_t second = 0xffffffffU / 2;  // the second least delta of a move
-  };
 
   Prover(Search& search, ProofTable* table, Crew* crew);
-  [[nodiscard]] Step step(const Moves& moves, std::uint32_t phi_limit) const;
   void refresh(Moves& moves, int searched) const;
   std::optional<bool> proved(int attacker, const char* question);
   std::optional<bool> proved_together(int attacker, const char* question);
@@ -173,7 +159,6 @@ class Prover {
   void store(std::uint64_t key, Numbers numbers, std::uint64_t work, Cells zone);
   [[nodiscard]] std::optional<Numbers> recall_child(const Moves& moves, int index,
                                                     Cells& zone) const;
-  [[nodiscard]] std::uint32_t virtual_delta(std::uint32_t delta, std::uint64_t key) const;
   [[nodiscard]] std::optional<Numbers> recall(std::uint64_t key) const {
     return table_->recall(key);
   }
@@ -186,6 +171,7 @@ class Prover {
   bool zones_ = true;
   std::unique_ptr<ProofTable> own_table_;  // the main thread's, made at the first proof
   ProofTable* table_ = nullptr;            // own_table_, or the main thread's
+  std::optional<int> table_bits_;          // the size asked for own_table_, if any
   std::unique_ptr<Crew> own_crew_;         // with more than one thread
   Crew* crew_ = nullptr;                   // own_crew_, or the main thread's
   std::vector<std::unique_ptr<Helper>> helpers_;
