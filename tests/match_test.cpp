@@ -112,12 +112,14 @@ Settings on(const Variant& variant, Settings settings) {
   return settings;
 }
 
+// Two players at the keyboard on `variant`, for `games` games.
 Settings two_players_on(const Variant& variant, int games = 1) {
   Settings settings = on(variant, two_players());
   settings.games = games;
   return settings;
 }
 
+// Places the moves (move codes) in turn, whoever is to move; each must be placed.
 void place_all(Match& match, const std::vector<int>& moves) {
   for (const int move : moves) {
     ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed) << move;
@@ -395,6 +397,7 @@ TEST_P(Hint, IsThePerfectMoveForTheSideToMoveAndPlaysNothing) {
   }
 }
 
+// The settings, at the easy level.
 Settings easy(Settings settings) {
   settings.level = Level::easy;
   return settings;
