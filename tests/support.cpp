@@ -50,6 +50,32 @@ std::string text_of(const Match& match) {
   return text;
 }
 
+void set_up(Match& match, std::string_view text) {
+  const Variant& variant = match.variant();
+  std::vector<int> x;
+  std::vector<int> o;
+  std::istringstream words{std::string(text)};
+  int cell = 0;
+  for (std::string word; words >> word;) {
+    if (word == "/") {
+      continue;
+    }
+    const int code = move_code(cell / variant.columns, cell % variant.columns);
+    if (word == "X") {
+      x.push_back(code);
+    } else if (word == "O") {
+      o.push_back(code);
+    }
+    ++cell;
+  }
+  ASSERT_EQ(cell, variant.cells()) << text;
+  ASSERT_TRUE(x.size() == o.size() || x.size() == o.size() + 1) << text;
+  for (std::size_t turn = 0; turn < x.size() + o.size(); ++turn) {
+    const int move = turn % 2 == 0 ? x[turn / 2] : o[turn / 2];
+    ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed) << text;
+  }
+}
+
 Run run_program(const std::vector<std::string>& argv, const std::string& input,
                 std::chrono::milliseconds limit) {
   Process program(argv);

@@ -29,6 +29,9 @@ Board board_from(std::string_view text);
 std::string text_of(const Board& board);
 // The board of `match` as text, in the same form, on every shape.
 std::string text_of(const Match& match);
+// Puts the marks of `text` (as text_of writes it) on the board of `match`, X's and O's in
+// turn, X first; a board with as many X's as O's leaves X to move.
+void set_up(Match& match, std::string_view text);
 
 // Runs the command `argv` (found on PATH) with `input` on its standard input,
 // collecting both output streams. A run that outlives `limit` is killed and reported

@@ -1,5 +1,5 @@
-// The match on boards other than the default game's: the rules on every shape and in
-// misère, the levels there, the coach and the hint, and --vary.
+// The match on boards other than the default game's: the levels there, the coach's
+// judgement and the hint beyond what the default board shows, and --vary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,7 @@
 #include <ostream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,7 +27,6 @@ namespace {
 constexpr Variant k4x4{4, 4, 3, false};
 constexpr Variant k4x4Four{4, 4, 4, false};
 constexpr Variant k3x5{3, 5, 3, false};
-constexpr Variant k3x5Four{3, 5, 4, false};
 constexpr Variant k3x3Misere{3, 3, 3, true};
 constexpr Variant k4x4Misere{4, 4, 3, true};
 constexpr Variant k3x5Misere{3, 5, 3, true};
@@ -47,183 +44,9 @@ MatchSetup two_players(const Variant& variant) {
   return setup;
 }
 
-void place_all(Match& match, const std::vector<int>& moves) {
-  for (const int move : moves) {
-    ASSERT_EQ(match.place(move_row(move), move_column(move)), Placed::placed) << move;
-  }
-}
-
-// Puts the marks of `text` ("X ~ O ~ / ...": rows from the top, cells from the left) on the
-// board, X's and O's in turn, X first; a board with as many X's as O's leaves X to move.
-void set_up(Match& match, std::string_view text) {
-  const Variant& variant = match.variant();
-  std::vector<int> x;
-  std::vector<int> o;
-  std::istringstream words{std::string(text)};
-  int cell = 0;
-  for (std::string word; words >> word;) {
-    if (word == "/") {
-      continue;
-    }
-    const int code = move_code(cell / variant.columns, cell % variant.columns);
-    if (word == "X") {
-      x.push_back(code);
-    } else if (word == "O") {
-      o.push_back(code);
-    }
-    ++cell;
-  }
-  ASSERT_EQ(cell, variant.cells()) << text;
-  ASSERT_TRUE(x.size() == o.size() || x.size() == o.size() + 1) << text;
-  for (std::size_t turn = 0; turn < x.size() + o.size(); ++turn) {
-    place_all(match, {turn % 2 == 0 ? x[turn / 2] : o[turn / 2]});
-  }
-}
-
-// The board as text, read through at(): "X ~ O / ..." as set_up takes it.
+// Boards as text, "X ~ O / ...": rows from the top, cells from the left.
+using test::set_up;
 using test::text_of;
-
-// The cells on the lines that ended the game, as winning() tells them.
-Cells winning_cells(const Match& match) {
-  Cells cells = 0;
-  for (int row = 0; row < match.variant().rows; ++row) {
-    for (int column = 0; column < match.variant().columns; ++column) {
-      cells |= match.winning(row, column) ? cell_of(match.variant(), row, column) : 0;
-    }
-  }
-  return cells;
-}
-
-// ---------------------------------------------------------------------------------------
-// The rules.
-
-struct GameCase {
-  const char* name;
-  Variant variant;
-  std::vector<int> moves;  // two players, X first; the last one ends the game
-  char winner;             // kNoMark: a draw
-  std::vector<int> line;   // the cells that winning() marks
-};
-
-class VariantResult : public testing::TestWithParam<GameCase> {};
-
-TEST_P(VariantResult, EndsTheGameWithItsWinnerLineAndScore) {
-  const GameCase& c = GetParam();
-  MatchSetup setup = two_players(c.variant);
-  setup.games = 2;
-  Match match(setup, 0);
-  std::vector<int> before_last(c.moves.begin(), c.moves.end() - 1);
-  place_all(match, before_last);
-  ASSERT_FALSE(match.game_over()) << "only the last move ends the game";
-  place_all(match, {c.moves.back()});
-
-  EXPECT_TRUE(match.game_over());
-  EXPECT_EQ(match.to_move(), kNoMark);
-  EXPECT_EQ(match.winner(), c.winner);
-  const std::set<int> line(c.line.begin(), c.line.end());
-  Cells expected_cells = 0;
-  for (int row = 0; row < c.variant.rows; ++row) {
-    for (int column = 0; column < c.variant.columns; ++column) {
-      const bool on_line = line.contains(move_code(row, column));
-      EXPECT_EQ(match.winning(row, column), on_line) << row << ", " << column;
-      expected_cells |= on_line ? cell_of(c.variant, row, column) : 0;
-    }
-  }
-  EXPECT_EQ(winning_cells(match), expected_cells);
-  for (std::size_t turn = 0; turn < c.moves.size(); ++turn) {
-    const int move = c.moves[turn];
-    EXPECT_EQ(match.at(move_row(move), move_column(move)), turn % 2 == 0 ? kPlayer : kComputer);
-  }
-  EXPECT_EQ(match.place(0, 0), Placed::not_playing);
-  EXPECT_FALSE(match.undo());
-  const Score& score = match.score();
-  EXPECT_EQ(score.first, c.winner == kPlayer ? 1 : 0);
-  EXPECT_EQ(score.second, c.winner == kComputer ? 1 : 0);
-  EXPECT_EQ(score.draws, c.winner == kNoMark ? 1 : 0);
-
-  ASSERT_TRUE(match.next_game());
-  EXPECT_EQ(winning_cells(match), 0U);
-  EXPECT_EQ(match.position().x | match.position().o, 0U);
-  EXPECT_EQ(match.to_move(), kPlayer);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, VariantResult,
-    testing::Values(
-        GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kPlayer, {31, 32, 33}},
-        GameCase{
-            "DownTheLastColumnFour", k4x4Four, {3, 0, 13, 1, 23, 2, 33}, kPlayer, {3, 13, 23, 33}},
-        GameCase{"UpRightFromTheBottomLeftCorner",
-                 k4x4,
-                 {0, 30, 1, 21, 33, 12},
-                 kComputer,
-                 {30, 21, 12}},
-        GameCase{"TheLongDiagonalFour",
-                 k4x4Four,
-                 {1, 0, 2, 11, 3, 22, 10, 33},
-                 kComputer,
-                 {0, 11, 22, 33}},
-        GameCase{"DownRightToTheRightEdge", k3x5, {2, 0, 13, 1, 24}, kPlayer, {2, 13, 24}},
-        GameCase{"AcrossFourOnAWideBoard",
-                 k3x5Four,
-                 {11, 0, 12, 1, 13, 2, 14},
-                 kPlayer,
-                 {11, 12, 13, 14}},
-        GameCase{"MisereTheLineMakerLoses", k3x5Misere, {0, 10, 1, 11, 2}, kComputer, {0, 1, 2}},
-        GameCase{"MisereDownAColumn", k4x4Misere, {0, 3, 11, 13, 30, 23}, kPlayer, {3, 13, 23}},
-        GameCase{"MisereOn3x3", k3x3Misere, {0, 10, 1, 22, 2}, kComputer, {0, 1, 2}},
-        GameCase{"FullBoardWithoutALine",
-                 k3x5Four,
-                 {0, 2, 1, 3, 4, 10, 12, 11, 13, 14, 20, 22, 21, 23, 24},
-                 kNoMark,
-                 {}}),
-    test::CaseName());
-
-TEST(VariantPlace, RefusesCellsOffTheBoardAndTakenOnes) {
-  for (const Variant& variant : {k3x5, k4x4}) {
-    Match match(two_players(variant), 0);
-    EXPECT_EQ(match.place(-1, 0), Placed::outside);
-    EXPECT_EQ(match.place(0, -1), Placed::outside);
-    EXPECT_EQ(match.place(variant.rows, 0), Placed::outside);
-    EXPECT_EQ(match.place(0, variant.columns), Placed::outside);
-    const int last_row = variant.rows - 1;
-    const int last_column = variant.columns - 1;
-    EXPECT_EQ(match.place(last_row, last_column), Placed::placed);
-    EXPECT_EQ(match.place(last_row, last_column), Placed::taken);
-    EXPECT_EQ(match.to_move(), kComputer) << "a refused move keeps the turn";
-    EXPECT_EQ(match.place(0, last_column), Placed::placed);
-    EXPECT_EQ(match.at(last_row, last_column), kPlayer);
-    EXPECT_EQ(match.at(0, last_column), kComputer);
-    EXPECT_EQ(match.history(),
-              (std::vector<int>{move_code(last_row, last_column), move_code(0, last_column)}));
-    EXPECT_EQ(match.position().x, cell_of(variant, last_row, last_column));
-    EXPECT_EQ(match.position().o, cell_of(variant, 0, last_column));
-  }
-}
-
-TEST(VariantUndo, TakesBackTheComputersReplyAndTheMoveBeforeIt) {
-  Match match(setup_for(k3x5, Level::easy), 3);
-  place_all(match, {12});
-  const int first_reply = match.computer_move();
-  place_all(match, {0});
-  match.computer_move();
-  ASSERT_TRUE(match.undo());
-  EXPECT_EQ(match.history(), (std::vector<int>{12, first_reply}));
-  EXPECT_EQ(match.at(0, 0), first_reply == 0 ? kComputer : kEmpty);
-  EXPECT_EQ(std::popcount(match.position().x | match.position().o), 2);
-  ASSERT_TRUE(match.undo());
-  EXPECT_EQ(text_of(match), "~ ~ ~ ~ ~ / ~ ~ ~ ~ ~ / ~ ~ ~ ~ ~");
-  EXPECT_FALSE(match.undo());
-}
-
-// 3x3 misère is played by the search of the larger boards, not the default game's.
-TEST(VariantBoard, The3x3MisereBoardTakesMovesBack) {
-  Match match(two_players(k3x3Misere), 0);
-  place_all(match, {11, 2});
-  EXPECT_EQ(text_of(match), "~ ~ O / ~ X ~ / ~ ~ ~");
-  EXPECT_TRUE(match.undo());
-  EXPECT_EQ(text_of(match), "~ ~ ~ / ~ X ~ / ~ ~ ~");
-}
 
 // ---------------------------------------------------------------------------------------
 // The levels.
@@ -317,56 +140,7 @@ TEST(ShallowScores, AgreeWithTheDefaultGamesSearchAtEveryDepth) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The coach and the hint.
-
-struct CoachCase {
-  const char* name;
-  Variant variant;
-  const char* board;  // before the move; the mover is the side to move
-  int move;
-  std::string line;  // empty: no word
-};
-
-class VariantCoach : public testing::TestWithParam<CoachCase> {};
-
-TEST_P(VariantCoach, JudgesTheMoveWithTheSolversScores) {
-  const CoachCase& c = GetParam();
-  MatchSetup setup = two_players(c.variant);
-  setup.coach = true;
-  Match match(setup, 0);
-  set_up(match, c.board);
-  const std::string mover = match.to_move() == kPlayer ? "Player X's move" : "Player O's move";
-  place_all(match, {c.move});
-  EXPECT_EQ(match.advice() ? coach_line(*match.advice(), mover) : "", c.line);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Moves, VariantCoach,
-    testing::Values(
-        CoachCase{"MissesAWinInOne", k4x4, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O", 22,
-                  "Coach: Player X's move misses a win: row 1, column 3 would have won."},
-        CoachCase{"TakesTheWin", k4x4, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O", 2, ""},
-        CoachCase{
-            "MisereCompletesItsOwnLine", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 1,
-            "Coach: Player O's move lets the opponent win: row 3, column 2 would have drawn."},
-        CoachCase{
-            "MisereLeavesItselfForced", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 12,
-            "Coach: Player O's move lets the opponent win: row 3, column 2 would have drawn."},
-        CoachCase{"MisereTheSafeCell", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 21, ""}),
-    test::CaseName());
-
-TEST(VariantHint, IsThePerfectMoveAndPlaysNothing) {
-  Match board(two_players(k4x4), 0);
-  set_up(board, "X X ~ ~ / O O ~ X / ~ O ~ ~ / X ~ ~ O");
-  EXPECT_EQ(board.hint().move, move_code(0, 2));
-  EXPECT_EQ(board.history().size(), 8U);
-
-  Match misere(two_players(k3x3Misere), 0);
-  set_up(misere, "O ~ O / X X ~ / X ~ ~");
-  EXPECT_EQ(misere.hint().move, move_code(2, 1));
-  place_all(misere, {1});
-  EXPECT_EQ(misere.hint().move, kNoMove) << "the game is over";
-}
+// The hint and the coach on the larger boards.
 
 // Up to 25 cells every move is exact and the hint says nothing more; beyond, it says what
 // its search proved within the think time: a draw on the empty 6x6 board with five in a
