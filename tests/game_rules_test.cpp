@@ -124,18 +124,18 @@ TEST(FlatGame, LaysTheBoardOutAsItIs) {
     for (int row = 0; row < variant.rows; ++row) {
       for (int column = 0; column < variant.columns; ++column) {
         const int cell = std::countr_zero(cell_of(variant, row, column));
-        EXPECT_EQ(plan.places[static_cast<std::size_t>(cell)], (Place{row, column}));
-        EXPECT_EQ(cell_at(plan, Place{row, column}), cell);
+        EXPECT_EQ(plan.places[static_cast<std::size_t>(cell)], (PlanPlace{row, column}));
+        EXPECT_EQ(cell_at(plan, PlanPlace{row, column}), cell);
       }
     }
-    EXPECT_EQ(cell_at(plan, Place{variant.rows, 0}), kNoCell);
-    EXPECT_EQ(cell_at(plan, Place{0, variant.columns}), kNoCell);
-    EXPECT_EQ(cell_at(plan, Place{-1, 0}), kNoCell);
+    EXPECT_EQ(cell_at(plan, PlanPlace{variant.rows, 0}), kNoCell);
+    EXPECT_EQ(cell_at(plan, PlanPlace{0, variant.columns}), kNoCell);
+    EXPECT_EQ(cell_at(plan, PlanPlace{-1, 0}), kNoCell);
   }
 }
 
 // Random games on every board, each to its end: at every move the legal moves are the empty
-// cells, and the outcome is what the engine, which the match asked until now, says of the
+// cells, and the standing is what the engine, which the match asked until now, says of the
 // position.
 TEST(FlatGame, AgreesWithTheEngineOnRandomGames) {
   std::mt19937_64 random(20261220);
@@ -154,11 +154,11 @@ TEST(FlatGame, AgreesWithTheEngineOnRandomGames) {
         (x ? position.x : position.o) |= Cells{1} << cell;
         played.push_back(cell);
         const AfterMove expected = engine->after(position, x ? kPlayer : kComputer);
-        const Outcome outcome = game.outcome(played);
-        ASSERT_EQ(outcome.winner, expected.winner) << played.size() << " moves in";
-        ASSERT_EQ(outcome.line, listed(expected.line_cells));
+        const Standing standing = game.standing(played);
+        ASSERT_EQ(standing.winner, expected.winner) << played.size() << " moves in";
+        ASSERT_EQ(standing.line, listed(expected.line_cells));
         over = expected.winner != kNoMark || expected.full;
-        ASSERT_EQ(outcome.over, over);
+        ASSERT_EQ(standing.over, over);
       }
     }
   }
@@ -167,10 +167,10 @@ TEST(FlatGame, AgreesWithTheEngineOnRandomGames) {
 TEST(FlatGame, StartsEmptyAndUndecided) {
   const FlatGame game(Variant{4, 5, 4, true});
   EXPECT_EQ(game.legal_moves({}).size(), 20U);
-  const Outcome outcome = game.outcome({});
-  EXPECT_EQ(outcome.winner, kNoMark);
-  EXPECT_TRUE(outcome.line.empty());
-  EXPECT_FALSE(outcome.over);
+  const Standing standing = game.standing({});
+  EXPECT_EQ(standing.winner, kNoMark);
+  EXPECT_TRUE(standing.line.empty());
+  EXPECT_FALSE(standing.over);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ Plan flat_plan(const Variant& variant) {
   plan.rows = variant.rows;
   plan.columns = variant.columns;
   for (int cell = 0; cell < variant.cells(); ++cell) {
-    plan.places.push_back(Place{cell / variant.columns, cell % variant.columns});
+    plan.places.push_back(PlanPlace{cell / variant.columns, cell % variant.columns});
   }
   plan.row_separators.assign(static_cast<std::size_t>(variant.rows - 1), Separator::rule);
   plan.column_separators.assign(static_cast<std::size_t>(variant.columns - 1), Separator::rule);
@@ -47,7 +47,7 @@ Position position_of(Played played) {
 
 }  // namespace
 
-int cell_at(const Plan& plan, Place place) {
+int cell_at(const Plan& plan, PlanPlace place) {
   const auto found = std::ranges::find(plan.places, place);
   return found == plan.places.end() ? kNoCell : static_cast<int>(found - plan.places.begin());
 }
@@ -104,10 +104,10 @@ std::vector<int> FlatGame::legal_moves(Played played) const {
   return cells_in(board & ~(position.x | position.o));
 }
 
-Outcome FlatGame::outcome(Played played) const {
-  Outcome outcome;
+Standing FlatGame::standing(Played played) const {
+  Standing standing;
   if (played.empty()) {
-    return outcome;
+    return standing;
   }
   // Only the side that just moved can have completed a line.
   const Position position = position_of(played);
@@ -118,11 +118,11 @@ Outcome FlatGame::outcome(Played played) const {
     filled |= (marks & line) == line ? line : 0;
   }
   if (filled != 0) {
-    outcome.winner = x_moved != variant_.misere ? kPlayer : kComputer;
+    standing.winner = x_moved != variant_.misere ? kPlayer : kComputer;
   }
-  outcome.line = cells_in(filled);
-  outcome.over = filled != 0 || static_cast<int>(played.size()) == variant_.cells();
-  return outcome;
+  standing.line = cells_in(filled);
+  standing.over = filled != 0 || static_cast<int>(played.size()) == variant_.cells();
+  return standing;
 }
 
 std::unique_ptr<Game> make_game(const Variant& variant) {

@@ -24,10 +24,10 @@ struct Axis {
 };
 
 // A place on a plan's grid of cells, from 0 at the top left.
-struct Place {
+struct PlanPlace {
   int row = 0;
   int column = 0;
-  friend constexpr bool operator==(const Place&, const Place&) = default;
+  friend constexpr bool operator==(const PlanPlace&, const PlanPlace&) = default;
 };
 
 // What parts two neighbouring rows or columns of a plan: a rule between cells of one board,
@@ -41,17 +41,17 @@ enum class Separator { rule, heavy, gap };
 struct Plan {
   int rows = 0;
   int columns = 0;
-  std::vector<Place> places;                 // each cell's place, by cell
+  std::vector<PlanPlace> places;             // each cell's place, by cell
   std::vector<Separator> row_separators;     // below each row but the last
   std::vector<Separator> column_separators;  // right of each column but the last
 };
 
 // The cell at `place` on `plan`; kNoCell for a place outside the grid or holding none.
-int cell_at(const Plan& plan, Place place);
+int cell_at(const Plan& plan, PlanPlace place);
 
 // How a game stands: who won (in misère the side that did not make the line; kNoMark for
 // none), the cells of the lines that ended it, and whether it is over.
-struct Outcome {
+struct Standing {
   char winner = kNoMark;
   std::vector<int> line;  // the cells, in order
   bool over = false;
@@ -93,7 +93,7 @@ class Game {
   // game that is not over.
   [[nodiscard]] virtual std::vector<int> legal_moves(Played played) const = 0;
   // How the game stands after `played`, a game that was not over before its last move.
-  [[nodiscard]] virtual Outcome outcome(Played played) const = 0;
+  [[nodiscard]] virtual Standing standing(Played played) const = 0;
 };
 
 // The m,n,k board of `variant`: cells row by row (row * columns + column), typed as a row and
@@ -116,7 +116,7 @@ class FlatGame final : public Game {
   [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
   [[nodiscard]] const Plan& plan() const override { return plan_; }
   [[nodiscard]] std::vector<int> legal_moves(Played played) const override;
-  [[nodiscard]] Outcome outcome(Played played) const override;
+  [[nodiscard]] Standing standing(Played played) const override;
 
  private:
   Variant variant_;
