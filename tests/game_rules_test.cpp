@@ -3,6 +3,7 @@
 // the legal moves and the results of random games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "engine.hpp"
 #include "game.hpp"
+#include "match.hpp"
 #include "record.hpp"
 #include "scores.hpp"
 #include "variant.hpp"
@@ -171,6 +173,48 @@ TEST(FlatGame, StartsEmptyAndUndecided) {
   EXPECT_EQ(standing.winner, kNoMark);
   EXPECT_TRUE(standing.line.empty());
   EXPECT_FALSE(standing.over);
+}
+
+// Two players' random games placed by cell in one match and by row and column in another:
+// the two agree on every cell, the result and the winning line, which the game's standing
+// decides.
+TEST(FlatGame, DecidesTheMatchPlayedByCell) {
+  std::mt19937_64 random(7);
+  for (const Variant& variant :
+       {Variant{}, Variant{4, 4, 3, false}, Variant{3, 5, 3, true}, Variant{5, 4, 4, true}}) {
+    SCOPED_TRACE(name_of(variant));
+    MatchSetup setup;
+    setup.variant = variant;
+    setup.two_players = true;
+    Match by_cell(setup, 0);
+    Match by_name(setup, 0);
+    const FlatGame game(variant);
+    std::vector<int> played;
+    while (!by_cell.game_over()) {
+      const std::vector<int> legal = game.legal_moves(played);
+      const int cell = legal[random() % legal.size()];
+      ASSERT_EQ(by_cell.place_cell(cell), Placed::placed);
+      ASSERT_EQ(by_cell.place_cell(cell),
+                by_cell.game_over() ? Placed::not_playing : Placed::taken);
+      const std::vector<int> typed = game.coordinates(cell);
+      ASSERT_EQ(by_name.place(typed[0], typed[1]), Placed::placed);
+      played.push_back(cell);
+      ASSERT_EQ(by_cell.history(), by_name.history());
+      ASSERT_EQ(by_cell.game_over(), by_name.game_over());
+    }
+    const Standing standing = game.standing(played);
+    EXPECT_TRUE(standing.over);
+    EXPECT_EQ(by_cell.winner(), standing.winner);
+    EXPECT_EQ(by_name.winner(), standing.winner);
+    for (int cell = 0; cell < game.cells(); ++cell) {
+      const std::vector<int> typed = game.coordinates(cell);
+      EXPECT_EQ(by_cell.at_cell(cell), by_name.at(typed[0], typed[1]));
+      const bool winning = std::ranges::find(standing.line, cell) != standing.line.end();
+      EXPECT_EQ(by_cell.winning_cell(cell), winning);
+      EXPECT_EQ(by_name.winning(typed[0], typed[1]), winning);
+    }
+    EXPECT_EQ(by_cell.place_cell(-1), Placed::not_playing);
+  }
 }
 
 }  // namespace
