@@ -213,6 +213,8 @@ TEST(FlatGame, DecidesTheMatchPlayedByCell) {
       EXPECT_EQ(by_cell.winning_cell(cell), winning);
       EXPECT_EQ(by_name.winning(typed[0], typed[1]), winning);
     }
+    EXPECT_EQ(by_cell.at_cell(kNoCell), kEmpty);
+    EXPECT_EQ(by_cell.at_cell(game.cells()), kEmpty);
     EXPECT_EQ(by_cell.place_cell(-1), Placed::not_playing);
   }
 }

@@ -88,6 +88,9 @@ char Match::to_move() const {
 char Match::at(int row, int column) const { return at_cell(rules_->cell(std::array{row, column})); }
 
 char Match::at_cell(int cell) const {
+  if (cell < 0 || cell >= rules_->cells()) {
+    return kEmpty;  // no cell: nothing on it
+  }
   const Cells bit = Cells{1} << cell;
   if ((position_.x & bit) != 0) {
     return kPlayer;

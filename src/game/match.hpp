@@ -84,7 +84,7 @@ class Match {
   [[nodiscard]] int games() const { return games_; }
 
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
-  // row and column from 0. Front ends read the board through these, on every variant.
+  // row and column from 0 (kEmpty off the board). Front ends read the board through these.
   [[nodiscard]] const Variant& variant() const { return setup_.variant; }
   [[nodiscard]] char at(int row, int column) const;
   // True when (row, column) lies on the line that ended the game: the winner's, or in
