@@ -98,6 +98,7 @@ char Match::at_cell(int cell) const {
   return (position_.o & bit) != 0 ? kComputer : kEmpty;
 }
 
+// cppcheck-suppress unusedFunction ; the tests use it
 bool Match::winning(int row, int column) const {
   return winning_cell(rules_->cell(std::array{row, column}));
 }
@@ -105,11 +106,9 @@ bool Match::winning(int row, int column) const {
 bool Match::winning_cell(int cell) const { return std::ranges::binary_search(line_, cell); }
 
 std::vector<int> Match::played() const {
-  std::vector<int> cells;
-  cells.reserve(history_.size());
-  for (const int move : history_) {
-    cells.push_back(rules_->cell_of_move(move));
-  }
+  std::vector<int> cells(history_.size());
+  std::ranges::transform(history_, cells.begin(),
+                         [this](int move) { return rules_->cell_of_move(move); });
   return cells;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <numeric>
 
 #include "scores.hpp"
 
@@ -80,8 +81,8 @@ int FlatGame::cell_of_move(int code) const {
   if (code < 0) {
     return kNoCell;
   }
-  const std::array<int, 2> coordinates{move_row(code), move_column(code)};
-  return cell(coordinates);
+  const std::array<int, 2> typed{move_row(code), move_column(code)};
+  return cell(typed);
 }
 
 std::string FlatGame::sgf_point(int cell) const {
@@ -93,8 +94,8 @@ int FlatGame::cell_of_sgf(std::string_view point) const {
   if (point.size() != 2) {
     return kNoCell;
   }
-  const std::array<int, 2> coordinates{point[1] - kFirstLetter, point[0] - kFirstLetter};
-  return cell(coordinates);
+  const std::array<int, 2> typed{point[1] - kFirstLetter, point[0] - kFirstLetter};
+  return cell(typed);
 }
 
 std::vector<int> FlatGame::legal_moves(Played played) const {
@@ -113,10 +114,9 @@ Standing FlatGame::standing(Played played) const {
   const Position position = position_of(played);
   const bool x_moved = played.size() % 2 == 1;
   const Cells marks = x_moved ? position.x : position.o;
-  Cells filled = 0;
-  for (const Cells line : lines_) {
-    filled |= (marks & line) == line ? line : 0;
-  }
+  const Cells filled = std::accumulate(
+      lines_.begin(), lines_.end(), Cells{0},
+      [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
   if (filled != 0) {
     standing.winner = x_moved != variant_.misere ? kPlayer : kComputer;
   }

@@ -227,6 +227,7 @@ std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
   return std::pair{row, column};
 }
 
+// cppcheck-suppress unusedFunction ; the tests use it, and the key maps are to
 int cell_under(const Layout& layout, const Plan& plan, int y, int x) {
   const auto place = cell_at(layout, y, x);
   return place ? cell_at(plan, PlanPlace{place->first, place->second}) : kNoCell;
