@@ -1,11 +1,13 @@
 // The full screen's geometry: which board fits which window, and which cell a click hits.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game.hpp"
 #include "screen_layout.hpp"
 
 namespace ttt::screen {
@@ -321,6 +323,48 @@ INSTANTIATE_TEST_SUITE_P(
         LargerCase{"Narrow", 8, 15, {"Too small:", "16 by 12."}},
         LargerCase{"OneLine", 1, 40, {"Too small: 16 by 12."}}),
     [](const testing::TestParamInfo<LargerCase>& tested) { return tested.param.name; });
+
+// A click reaches the cell of the plan's place under it: on every flat board, the cell of
+// the row and column there; and on a plan whose cells are not row by row, as two 2 x 2
+// layers side by side, the cell placed there.
+TEST(ScreenLayoutPlan, FindsTheCellUnderAClick) {
+  constexpr int kLines = 40;
+  constexpr int kColumns = 80;
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const Variant variant{rows, columns, kMinLine, false};
+      const FlatGame game(variant);
+      const Layout layout = layout_for(kLines, kColumns, game.plan());
+      ASSERT_TRUE(layout.fits);
+      EXPECT_EQ(layout.cell_width, layout_for(kLines, kColumns, variant).cell_width);
+      for (int y = 0; y < kLines; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+          const auto place = cell_at(layout, y, x);
+          EXPECT_EQ(cell_under(layout, game.plan(), y, x),
+                    place ? place->first * columns + place->second : kNoCell)
+              << rows << "x" << columns << " at " << y << ", " << x;
+        }
+      }
+    }
+  }
+  Plan layers{.rows = 2,
+              .columns = 4,
+              .places = {},
+              .row_separators = {Separator::rule},
+              .column_separators = {Separator::rule, Separator::gap, Separator::rule}};
+  for (int cell = 0; cell < 8; ++cell) {  // layer, row, column
+    layers.places.push_back(PlanPlace{(cell / 2) % 2, (cell / 4) * 2 + cell % 2});
+  }
+  const Layout layout = layout_for(kLines, kColumns, layers);
+  ASSERT_TRUE(layout.fits);
+  for (int cell = 0; cell < 8; ++cell) {
+    const PlanPlace place = layers.places[static_cast<std::size_t>(cell)];
+    EXPECT_EQ(cell_under(layout, layers, cell_top(layout, place.row),
+                         cell_left(layout, place.column) + layout.cell_width / 2),
+              cell);
+  }
+  EXPECT_EQ(cell_under(layout, layers, layout.top, cell_left(layout, 0)), kNoCell);  // the frame
+}
 
 }  // namespace
 }  // namespace ttt::screen

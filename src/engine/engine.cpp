@@ -40,6 +40,7 @@ class BoardEngine final : public Engine {
     return scores;
   }
 
+  // cppcheck-suppress unusedFunction ; the tests check the game's rules against it
   [[nodiscard]] AfterMove after(Position position, char /*mover*/) const override {
     const Board board = board_of(position);
     const char winner = check_win(board);

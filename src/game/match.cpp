@@ -1,6 +1,7 @@
 #include "match.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 
@@ -23,9 +24,10 @@ int nth_cell(Cells cells, int n) {
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
   engine_ = make_engine(setup_.variant, setup_.threads);
+  rules_ = make_game(setup_.variant);
   start_game();
   for (const int move : setup_.opening) {  // as they were made: the coach says nothing of them
-    put(move_row(move), move_column(move), to_move());
+    put(move, to_move());
     history_.push_back(move);
     after_move();
   }
@@ -52,34 +54,65 @@ char Match::to_move() const {
   return history_.size() % 2 == 0 ? kPlayer : kComputer;
 }
 
-char Match::at(int row, int column) const {
-  const Cells cell = cell_of(setup_.variant, row, column);
-  if ((position_.x & cell) != 0) {
+char Match::at(int row, int column) const { return at_cell(rules_->cell(std::array{row, column})); }
+
+char Match::at_cell(int cell) const {
+  if (cell < 0 || cell >= rules_->cells()) {
+    return kEmpty;  // no cell: nothing on it
+  }
+  const Cells bit = Cells{1} << cell;
+  if ((position_.x & bit) != 0) {
     return kPlayer;
   }
-  return (position_.o & cell) != 0 ? kComputer : kEmpty;
+  return (position_.o & bit) != 0 ? kComputer : kEmpty;
+}
+
+// cppcheck-suppress unusedFunction ; the tests use it
+bool Match::winning(int row, int column) const {
+  return winning_cell(rules_->cell(std::array{row, column}));
+}
+
+bool Match::winning_cell(int cell) const { return std::ranges::binary_search(line_, cell); }
+
+std::vector<int> Match::played() const {
+  std::vector<int> cells(history_.size());
+  std::ranges::transform(history_, cells.begin(),
+                         [this](int move) { return rules_->cell_of_move(move); });
+  return cells;
 }
 
 Placed Match::place(int row, int column, Coaching coaching) {
   if (game_over()) {
     return Placed::not_playing;
   }
-  if (row < 0 || row >= setup_.variant.rows || column < 0 || column >= setup_.variant.columns) {
+  const int cell = rules_->cell(std::array{row, column});
+  return cell == kNoCell ? Placed::outside : place_cell(cell, coaching);
+}
+
+Placed Match::place_cell(int cell, Coaching coaching) {
+  if (game_over()) {
+    return Placed::not_playing;
+  }
+  if (cell < 0 || cell >= rules_->cells()) {
     return Placed::outside;
   }
-  if (at(row, column) != kEmpty) {
+  if (at_cell(cell) != kEmpty) {
     return Placed::taken;
   }
+  if (!std::ranges::binary_search(rules_->legal_moves(played()), cell)) {
+    return Placed::outside;
+  }
   const char mark = to_move();
+  const int move = rules_->move_code(cell);
   if (seat(mark) == Seat::human) {
     if (setup_.coach && coaching == Coaching::now) {
-      advice_ = coach_verdict(position_, move_code(row, column), nullptr);
+      advice_ = coach_verdict(position_, move, nullptr);
     } else {
       advice_.reset();
     }
   }
-  put(row, column, mark);
-  history_.push_back(move_code(row, column));
+  put(move, mark);
+  history_.push_back(move);
   after_move();
   return Placed::placed;
 }
@@ -91,7 +124,7 @@ int Match::computer_move() {
 }
 
 void Match::play_move(int move) {
-  put(move_row(move), move_column(move), to_move());
+  put(move, to_move());
   history_.push_back(move);
   after_move();
 }
@@ -113,7 +146,7 @@ std::optional<Verdict> Match::judgement(const std::atomic<bool>* stop) const {
     return std::nullopt;
   }
   Position before = position_;
-  const Cells cell = cell_of(setup_.variant, move_row(move), move_column(move));
+  const Cells cell = Cells{1} << rules_->cell_of_move(move);
   before.x &= ~cell;
   before.o &= ~cell;
   return coach_verdict(before, move, stop);
@@ -131,7 +164,7 @@ bool Match::undo() {
       take_result_back();
       while (history_.size() > index) {
         const int move = history_.back();
-        put(move_row(move), move_column(move), kEmpty);
+        put(move, kEmpty);
         history_.pop_back();
       }
       advice_.reset();
@@ -147,7 +180,7 @@ void Match::withdraw() {
   }
   take_result_back();
   const int move = history_.back();
-  put(move_row(move), move_column(move), kEmpty);
+  put(move, kEmpty);
   history_.pop_back();
   advice_.reset();
 }
@@ -155,12 +188,12 @@ void Match::withdraw() {
 void Match::take_result_back() {
   if (winner_ != kNoMark) {
     --(seat(winner_) == Seat::human ? score_.first : score_.second);
-  } else if (full_) {
+  } else if (over_) {
     --score_.draws;
   }
   winner_ = kNoMark;
-  full_ = false;
-  line_cells_ = 0;
+  over_ = false;
+  line_.clear();
 }
 
 bool Match::next_game() {
@@ -177,29 +210,28 @@ bool Match::next_game() {
 
 void Match::start_game() {
   position_ = Position{};
-  line_cells_ = 0;
+  line_.clear();
   history_.clear();
   winner_ = kNoMark;
-  full_ = false;
+  over_ = false;
   advice_.reset();
 }
 
-void Match::put(int row, int column, char mark) {
-  const Cells cell = cell_of(setup_.variant, row, column);
+void Match::put(int move, char mark) {
+  const Cells cell = Cells{1} << rules_->cell_of_move(move);
   position_.x = mark == kPlayer ? position_.x | cell : position_.x & ~cell;
   position_.o = mark == kComputer ? position_.o | cell : position_.o & ~cell;
 }
 
 void Match::after_move() {
-  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
-  const AfterMove after = engine_->after(position_, mover);
-  winner_ = after.winner;
-  line_cells_ = after.line_cells;
-  full_ = after.full;
+  Standing standing = rules_->standing(played());
+  winner_ = standing.winner;
+  line_ = std::move(standing.line);
+  over_ = standing.over;
   if (winner_ != kNoMark) {
     const bool first = setup_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
     ++(first ? score_.first : score_.second);
-  } else if (full_) {
+  } else if (over_) {
     ++score_.draws;
   }
 }

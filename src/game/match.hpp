@@ -16,6 +16,7 @@
 #include "coach.hpp"
 #include "engine.hpp"
 #include "first.hpp"
+#include "game.hpp"
 #include "level.hpp"
 #include "variant.hpp"
 
@@ -40,7 +41,7 @@ enum class Coaching { now, later };
 // What placing a mark came to.
 enum class Placed {
   placed,       // the mark is on the board
-  outside,      // no such cell
+  outside,      // no such cell, or none that the rules let the side to move play now
   taken,        // the cell holds a mark already
   not_playing,  // the game is over: nothing can be placed
 };
@@ -76,14 +77,17 @@ class Match {
   [[nodiscard]] int games() const { return games_; }
 
   // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
-  // row and column from 0. Front ends read the board through these, on every variant.
+  // row and column from 0 (kEmpty off the board). Front ends read the board through these.
   [[nodiscard]] const Variant& variant() const { return setup_.variant; }
   [[nodiscard]] char at(int row, int column) const;
   // True when (row, column) lies on the line that ended the game: the winner's, or in
   // misère the loser's.
-  [[nodiscard]] bool winning(int row, int column) const {
-    return (line_cells_ & cell_of(setup_.variant, row, column)) != 0;
-  }
+  [[nodiscard]] bool winning(int row, int column) const;
+  // The game's cells, their names and plan, its legal moves and results: what the front
+  // ends draw and read moves by, on any board. The same for a cell by its index.
+  [[nodiscard]] const Game& rules() const { return *rules_; }
+  [[nodiscard]] char at_cell(int cell) const;
+  [[nodiscard]] bool winning_cell(int cell) const;
   // The marks on the board.
   [[nodiscard]] Position position() const { return position_; }
 
@@ -96,7 +100,7 @@ class Match {
   // The moves of the game under way, as move codes, oldest first.
   [[nodiscard]] const std::vector<int>& history() const { return history_; }
 
-  [[nodiscard]] bool game_over() const { return winner_ != kNoMark || full_; }
+  [[nodiscard]] bool game_over() const { return over_; }
   // The winner's mark; kNoMark while the game goes on or when it ended in a draw. In
   // misère the winner is the side that did not complete the line.
   [[nodiscard]] char winner() const { return winner_; }
@@ -110,6 +114,8 @@ class Match {
   // by the coach first, when the coach is on; with Coaching::later it is left unjudged, for
   // judgement() and advise().
   Placed place(int row, int column, Coaching coaching = Coaching::now);
+  // The same for the cell `cell` of rules().
+  Placed place_cell(int cell, Coaching coaching = Coaching::now);
 
   // The computer, whose move it must be, chooses its cell and places its mark there.
   // Returns the move code. The perfect level plays the engine's best move; the easier
@@ -162,7 +168,8 @@ class Match {
 
  private:
   void start_game();
-  void put(int row, int column, char mark);
+  void put(int move, char mark);
+  [[nodiscard]] std::vector<int> played() const;  // the cells of history()
   void after_move();
   void take_result_back();  // the finished game's result, off the score
   [[nodiscard]] std::optional<Verdict> coach_verdict(Position before, int move,
@@ -173,14 +180,15 @@ class Match {
   int games_;
   int game_ = 1;
   Position position_;
-  Cells line_cells_ = 0;
+  std::vector<int> line_;  // the cells of the line that ended the game
   std::vector<int> history_;
   char winner_ = kNoMark;
-  bool full_ = false;
+  bool over_ = false;
   Score score_;
   std::optional<Verdict> advice_;
   std::function<void(const Match&)> game_left_;
   std::mt19937_64 random_;
+  std::shared_ptr<const Game> rules_;  // the same for every copy: it never changes
   // Kept for the whole match so that what it proved for one move serves the next. Copies
   // of the match share it: what it keeps holds for every position of the variant and only
   // saves time. (A copy is not to be played on another thread at the same time.)

@@ -1,5 +1,6 @@
 #include "words.hpp"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,27 +35,52 @@ CostWords words_for(Cost cost) {
   return {"loses sooner", "would have held out longer"};
 }
 
-// The row `row` of the board: each cell's mark between blanks, a bar between two cells.
+// What stands between two columns of the plan: a bar, a heavier one, or a blank.
+char column_mark(Separator separator) {
+  switch (separator) {
+    case Separator::heavy:
+      return '#';
+    case Separator::gap:
+      return ' ';
+    case Separator::rule:
+      break;
+  }
+  return '|';
+}
+
+// The row `row` of the board's plan: each cell's mark between blanks (a place with no cell
+// blank), what parts the columns between two places.
 std::string row_line(const Match& match, int row) {
   std::string line;
-  const int columns = match.variant().columns;
-  for (int column = 0; column < columns; ++column) {
+  const Plan& plan = match.rules().plan();
+  for (int column = 0; column < plan.columns; ++column) {
+    const int cell = cell_at(plan, PlanPlace{row, column});
     line += ' ';
-    line += match.at(row, column);
+    line += cell == kNoCell ? ' ' : match.at_cell(cell);
     line += ' ';
-    if (column < columns - 1) {
-      line += '|';
+    if (column < plan.columns - 1) {
+      line += column_mark(plan.column_separators[static_cast<std::size_t>(column)]);
     }
   }
   return line;
 }
 
-// The rule between two rows of the board.
-std::string rule_line(const Match& match) {
+// The rule between the rows `row` and `row + 1` of the plan: dashes below the cells, '+'
+// where it crosses a bar; a heavier rule is '=' and '#', and a gap leaves blanks.
+std::string rule_line(const Match& match, int row) {
   std::string line;
-  for (int column = 0; column < match.variant().columns; ++column) {
-    line += (column > 0 ? "+" : "");
-    line += kCellRule;
+  const Plan& plan = match.rules().plan();
+  const Separator across = plan.row_separators[static_cast<std::size_t>(row)];
+  for (int column = 0; column < plan.columns; ++column) {
+    if (column > 0) {
+      const Separator down = plan.column_separators[static_cast<std::size_t>(column - 1)];
+      if (across == Separator::gap || down == Separator::gap) {
+        line += ' ';
+      } else {
+        line += across == Separator::heavy || down == Separator::heavy ? '#' : '+';
+      }
+    }
+    line += across == Separator::rule ? kCellRule : across == Separator::heavy ? "===" : "   ";
   }
   return line;
 }
@@ -71,11 +97,11 @@ bool over_network(const Match& match) {
 
 std::vector<std::string> board_lines(const Match& match) {
   std::vector<std::string> lines;
-  const int rows = match.variant().rows;
+  const int rows = match.rules().plan().rows;
   for (int row = 0; row < rows; ++row) {
     lines.push_back(row_line(match, row));
     if (row < rows - 1) {
-      lines.push_back(rule_line(match));
+      lines.push_back(rule_line(match, row));
     }
   }
   return lines;
@@ -83,14 +109,15 @@ std::vector<std::string> board_lines(const Match& match) {
 
 std::vector<std::string> numbered_board_lines(const Match& match) {
   std::string numbers = kNumberMargin;
-  for (int column = 0; column < match.variant().columns; ++column) {
+  for (int column = 0; column < match.rules().plan().columns; ++column) {
     numbers += (column == 0 ? " " : "   ") + std::to_string(column + 1);  // over each mark
   }
   std::vector<std::string> lines{numbers};
   int row = 0;
+  bool rule = false;  // the lines are a row's, then a rule's, in turn
   for (const std::string& line : board_lines(match)) {
-    const bool rule = line.starts_with(kCellRule);
     lines.push_back((rule ? kNumberMargin : std::to_string(++row) + ' ') + line);
+    rule = !rule;
   }
   return lines;
 }

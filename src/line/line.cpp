@@ -1,10 +1,13 @@
 #include "line.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board.hpp"
 #include "console.hpp"
@@ -24,8 +27,8 @@ namespace {
 
 constexpr const char* kBanner = "This is TIC TAC TOE game.";
 constexpr const char* kHeading = "Please enter position of your move.";
-constexpr const char* kRowPrompt = "Enter row:   ";
-constexpr const char* kColumnPrompt = "Enter column:   ";
+constexpr const char* kPromptStart = "Enter ";  // then the axis's name: "Enter row:   "
+constexpr const char* kPromptEnd = ":   ";
 constexpr const char* kWrongNumber = "Wrong number. Please enter a number 1, 2 or 3.";
 constexpr const char* kWrongNumberFrom = "Wrong number. Please enter a number from 1 to ";
 constexpr const char* kTaken = "This place was already taken.";
@@ -46,7 +49,8 @@ void prompt(const char* text) {
   flush_output();
 }
 
-// Reads a row or a column, typed as a number from 1 to `count`, into a zero-based index.
+// Reads a coordinate, a row or a column, typed as a number from 1 to `count`, into a
+// zero-based index.
 // Anything else that can be typed is an invalid entry.
 ReadStatus read_index(int& index, int count) {
   NumberRead typed{};
@@ -63,25 +67,42 @@ ReadStatus read_index(int& index, int count) {
   return index >= 0 && index < count ? ReadStatus::number : ReadStatus::invalid;
 }
 
-// Refuses a row or a column outside the board, of which there are `count`. The usual board
-// keeps its own words; any other names the range of what was asked.
+// Refuses a coordinate outside the board, of which there are `count`. The usual board, where
+// every axis counts 1 to 3, keeps its own words; any other names the range of what was asked.
 void reject(const Match& match, int count) {
   line_break();
-  const Variant& variant = match.variant();
-  if (variant.rows == kSize && variant.columns == kSize) {
+  const std::vector<Axis>& axes = match.rules().axes();
+  if (std::ranges::all_of(axes, [](const Axis& axis) { return axis.size == kSize; })) {
     std::cout << kWrongNumber;
   } else {
     std::cout << kWrongNumberFrom << count << '.';
   }
 }
 
-// Asks for a row and a column until they name an empty cell, and puts the mark of the
-// side to move there, for the coach to judge once it is drawn; the heading names the player
-// when two take turns. False when the input ends first; the board is then unchanged.
+// Asks for a coordinate on `axis` ("Enter row:   ") until one in range is typed; the
+// first axis is asked once, anything but a number in range going back to the heading.
+ReadStatus read_coordinate(const Match& match, const Axis& axis, bool first, int& index) {
+  const std::string asking = kPromptStart + axis.name + kPromptEnd;
+  for (;;) {
+    // No line break first: at a terminal the echoed Enter key has already made one.
+    prompt(asking.c_str());
+    const ReadStatus status = read_index(index, axis.size);
+    if (status == ReadStatus::invalid) {
+      reject(match, axis.size);
+    }
+    if (status != ReadStatus::invalid || first) {
+      return status;
+    }
+  }
+}
+
+// Asks for a move, one coordinate an axis of the game (a row, then a column), until they
+// name a cell the side to move may play, and puts its mark there, for the coach to judge
+// once it is drawn; the heading names the player when two take turns. False when the input
+// ends first; the board is then unchanged.
 bool get_user_move(Match& match) {
   const char mark = match.to_move();
-  const int rows = match.variant().rows;
-  const int columns = match.variant().columns;
+  const std::vector<Axis>& axes = match.rules().axes();
   for (;;) {
     line_break();
     if (two_players(match)) {
@@ -90,32 +111,18 @@ bool get_user_move(Match& match) {
       std::cout << kHeading;
     }
     line_break();
-    prompt(kRowPrompt);
-    int row = 0;
-    ReadStatus status = read_index(row, rows);
+    std::vector<int> coordinates(axes.size(), 0);
+    ReadStatus status = ReadStatus::number;
+    for (std::size_t axis = 0; axis < axes.size() && status == ReadStatus::number; ++axis) {
+      status = read_coordinate(match, axes[axis], axis == 0, coordinates[axis]);
+    }
     if (status == ReadStatus::ended) {
       return false;
     }
     if (status == ReadStatus::invalid) {
-      reject(match, rows);
       continue;
     }
-
-    int column = 0;
-    for (;;) {
-      // No line break first: at a terminal the echoed Enter key has already made one.
-      prompt(kColumnPrompt);
-      status = read_index(column, columns);
-      if (status == ReadStatus::ended) {
-        return false;
-      }
-      if (status == ReadStatus::number) {
-        break;
-      }
-      reject(match, columns);
-    }
-
-    if (match.place(row, column, Coaching::later) == Placed::placed) {
+    if (match.place_cell(match.rules().cell(coordinates), Coaching::later) == Placed::placed) {
       return true;
     }
     line_break();

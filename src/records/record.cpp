@@ -4,6 +4,7 @@
 #error "the build sets TICTACTOE_VERSION"
 #endif
 
+#include "game.hpp"
 #include "scores.hpp"
 
 namespace ttt {
@@ -64,9 +65,10 @@ std::string sgf_game(const GameRecord& game) {
   if (!game.moves.empty()) {
     tree += '\n';
   }
+  const FlatGame rules(game.variant);
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     tree += index % 2 == 0 ? ";B[" : ";W[";
-    tree += sgf_point(game.moves[index]) + ']';
+    tree += rules.sgf_point(rules.cell_of_move(game.moves[index])) + ']';
   }
   return tree + ")\n";
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "escape.hpp"
+#include "game.hpp"
 #include "scores.hpp"
 #include "variant.hpp"
 
@@ -351,19 +352,22 @@ class GameBuilder {
     if (value.size() != 2 || !is_lower(value[0]) || !is_lower(value[1])) {
       throw wrong_move(property, " is not a cell: a column and a row letter");
     }
-    const int column = value[0] - 'a';
-    const int row = value[1] - 'a';
-    if (row >= variant.rows || column >= variant.columns) {
+    const FlatGame rules(variant);
+    const int at = rules.cell_of_sgf(value);
+    if (at == kNoCell) {
       throw wrong_move(property, " is off the " + std::to_string(variant.rows) + "x" +
                                      std::to_string(variant.columns) + " board");
     }
+    const std::vector<int> typed = rules.coordinates(at);
+    const int row = typed[0];
+    const int column = typed[1];
     const Cells cell = cell_of(variant, row, column);
     if (((position_.x | position_.o) & cell) != 0) {
       throw wrong_move(property, " is on a taken cell");
     }
     Cells& marks = black ? position_.x : position_.o;
     marks |= cell;
-    game_.moves.push_back(move_code(row, column));
+    game_.moves.push_back(rules.move_code(at));
     if (line_through(variant, marks, row, column)) {
       line_ = black ? Mark::x : Mark::o;
     }

@@ -43,7 +43,7 @@ struct CellStyles {
 
 // The cell of the other side's last move (the computer's or the opponent's), until the
 // player at this keyboard moves; nothing with two players at the keyboard.
-std::optional<std::pair<int, int>> others_last_move(const Match& match) {
+std::optional<int> others_last_move(const Match& match) {
   const std::vector<int>& history = match.history();
   if (history.empty()) {
     return std::nullopt;
@@ -52,17 +52,49 @@ std::optional<std::pair<int, int>> others_last_move(const Match& match) {
   if (match.seat(mover) == Seat::human) {
     return std::nullopt;
   }
-  return std::pair{move_row(history.back()), move_column(history.back())};
+  return match.rules().cell_of_move(history.back());
 }
 
-// The frame: corners where lines cross, dashes and bars between.
-void paint_frame(Canvas& canvas, const Layout& layout) {
+// What the frame's line `index` (0 the outer edge before the first row or column, then one
+// after each) is on `separators`: the outer edges and the rules between cells plain, the
+// others as the plan says.
+Separator frame_line(const std::vector<Separator>& separators, int index) {
+  const auto between = static_cast<std::size_t>(index - 1);
+  return index > 0 && between < separators.size() ? separators[between] : Separator::rule;
+}
+
+// The frame's character where a line across (`across`, if any) meets one down (`down`, if
+// any): '+' where rules cross, '-' and '|' between; a heavier line is '=' or '#', and a
+// gap is blank.
+char32_t frame_char(const std::optional<Separator>& across, const std::optional<Separator>& down) {
+  if (across == Separator::gap || down == Separator::gap) {
+    return U' ';
+  }
+  const bool heavy = across == Separator::heavy || down == Separator::heavy;
+  if (across && down) {
+    return heavy ? U'#' : U'+';
+  }
+  if (across) {
+    return heavy ? U'=' : U'-';
+  }
+  return heavy ? U'#' : U'|';
+}
+
+// The frame: corners where lines cross, dashes and bars between, as the plan's separators
+// say.
+void paint_frame(Canvas& canvas, const Layout& layout, const Plan& plan) {
   for (int y = layout.top; y < layout.top + board_height(layout); ++y) {
-    const bool across = (y - layout.top) % (layout.cell_height + 1) == 0;
+    std::optional<Separator> across;
+    if ((y - layout.top) % (layout.cell_height + 1) == 0) {
+      across = frame_line(plan.row_separators, (y - layout.top) / (layout.cell_height + 1));
+    }
     for (int x = layout.left; x < layout.left + board_width(layout); ++x) {
-      const bool down = (x - layout.left) % (layout.cell_width + 1) == 0;
+      std::optional<Separator> down;
+      if ((x - layout.left) % (layout.cell_width + 1) == 0) {
+        down = frame_line(plan.column_separators, (x - layout.left) / (layout.cell_width + 1));
+      }
       if (across || down) {
-        canvas.put_char(y, x, across ? (down ? U'+' : U'-') : U'|');
+        canvas.put_char(y, x, frame_char(across, down));
       }
     }
   }
@@ -88,10 +120,12 @@ CellStyles cell_styles(char mark, Look look, bool colour) {
   return styles;
 }
 
-// One cell: its mark in the mark's colour, and the look that it has.
-void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool colour, int row,
-                int column, Look look) {
-  const char mark = match.at(row, column);
+// One cell, at its place (row, column) on the plan: its mark in the mark's colour, and the
+// look that it has.
+void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool colour, int cell,
+                Look look) {
+  const auto [row, column] = match.rules().plan().places[static_cast<std::size_t>(cell)];
+  const char mark = match.at_cell(cell);
   const CellStyles styles = cell_styles(mark, look, colour);
   const int middle = layout.cell_height / 2;
   for (int line = 0; line < layout.cell_height; ++line) {
@@ -118,16 +152,16 @@ void paint_numbers(Canvas& canvas, const Layout& layout) {
   }
 }
 
-// The look of the cell (row, column). While a game goes on the cursor is shown, and the
-// other side's last move `last`, on the same cell too; once it is over the cursor is hidden
-// and the winning line stands out.
-Look look_of(const Match& match, const View& view, const std::optional<std::pair<int, int>>& last,
-             int row, int column) {
-  if (match.game_over() && match.winning(row, column)) {
+// The look of the cell `cell`. While a game goes on the cursor (a place on the plan) is
+// shown, and the other side's last move `last`, on the same cell too; once it is over the
+// cursor is hidden and the winning line stands out.
+Look look_of(const Match& match, const View& view, const std::optional<int>& last, int cell) {
+  if (match.game_over() && match.winning_cell(cell)) {
     return Look::winning;
   }
-  const bool cursor = !match.game_over() && row == view.row && column == view.column;
-  const bool last_move = last && *last == std::pair{row, column};
+  const PlanPlace place = match.rules().plan().places[static_cast<std::size_t>(cell)];
+  const bool cursor = !match.game_over() && place == PlanPlace{view.row, view.column};
+  const bool last_move = last == cell;
   if (cursor) {
     return last_move ? Look::cursor_on_last_move : Look::cursor;
   }
@@ -138,13 +172,10 @@ Look look_of(const Match& match, const View& view, const std::optional<std::pair
 void paint_board(Canvas& canvas, const Layout& layout, const Match& match, const View& view,
                  bool colour) {
   paint_numbers(canvas, layout);
-  paint_frame(canvas, layout);
+  paint_frame(canvas, layout, match.rules().plan());
   const auto last = others_last_move(match);
-  for (int row = 0; row < layout.rows; ++row) {
-    for (int column = 0; column < layout.columns; ++column) {
-      paint_cell(canvas, layout, match, colour, row, column,
-                 look_of(match, view, last, row, column));
-    }
+  for (int cell = 0; cell < match.rules().cells(); ++cell) {
+    paint_cell(canvas, layout, match, colour, cell, look_of(match, view, last, cell));
   }
 }
 
@@ -268,7 +299,7 @@ void Canvas::put_text(int y, int x, std::string_view text, const Style& style) {
 }
 
 void paint(Canvas& canvas, const Match& match, const View& view, bool colour) {
-  const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.variant());
+  const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.rules().plan());
   if (!layout.fits) {
     paint_larger_window(canvas, match.variant());
     return;

@@ -122,9 +122,13 @@ int cell_left(const Layout& layout, int column) {
 }
 
 Layout layout_for(int lines, int columns, const Variant& variant) {
+  return layout_for(lines, columns, FlatGame(variant).plan());
+}
+
+Layout layout_for(int lines, int columns, const Plan& plan) {
   Layout layout;
-  layout.rows = variant.rows;
-  layout.columns = variant.columns;
+  layout.rows = plan.rows;
+  layout.columns = plan.columns;
   for (const CellSize& size : kCellSizes) {
     layout.cell_width = size.width;
     layout.cell_height = size.height;
@@ -221,6 +225,12 @@ std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
     return std::nullopt;
   }
   return std::pair{row, column};
+}
+
+// cppcheck-suppress unusedFunction ; the tests use it, and the key maps are to
+int cell_under(const Layout& layout, const Plan& plan, int y, int x) {
+  const auto place = cell_at(layout, y, x);
+  return place ? cell_at(plan, PlanPlace{place->first, place->second}) : kNoCell;
 }
 
 }  // namespace ttt::screen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "game.hpp"
 #include "variant.hpp"
 
 namespace ttt::screen {
@@ -29,7 +30,7 @@ constexpr int smallest_columns(const Variant& variant) {
 struct Layout {
   bool fits = false;
   bool title = false;
-  int rows = kSize;  // the board's cells down and across
+  int rows = kSize;  // the plan's places down and across
   int columns = kSize;
   int cell_width = 0;  // inside the frame
   int cell_height = 0;
@@ -47,11 +48,15 @@ int cell_top(const Layout& layout, int row);
 int cell_left(const Layout& layout, int column);
 
 // The layout of a board of `variant`'s shape in a window of `lines` by `columns`; `fits` is
-// false when even its small cells do not fit.
+// false when even its small cells do not fit. The same for any game's plan.
 Layout layout_for(int lines, int columns, const Variant& variant = Variant{});
+Layout layout_for(int lines, int columns, const Plan& plan);
 
-// The cell (row, column) under the screen position (y, x), if any.
+// The place (row, column) on the plan under the screen position (y, x), if any; on a flat
+// board, the cell's row and column.
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x);
+// The cell of `plan` under the screen position (y, x); kNoCell for none.
+int cell_under(const Layout& layout, const Plan& plan, int y, int x);
 
 // `text` broken into lines of at most `width` columns. Parts set apart by two spaces stay
 // whole where they fit on a line; a longer part is broken between its words. The name of a

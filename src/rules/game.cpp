@@ -1,0 +1,132 @@
+#include "game.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <numeric>
+
+#include "scores.hpp"
+
+namespace ttt {
+
+namespace {
+
+constexpr char kFirstLetter = 'a';  // an SGF point's letters count from it
+
+// The plan of a rows x columns board: each cell in its own row and column, a rule between
+// every two.
+Plan flat_plan(const Variant& variant) {
+  Plan plan;
+  plan.rows = variant.rows;
+  plan.columns = variant.columns;
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    plan.places.push_back(PlanPlace{cell / variant.columns, cell % variant.columns});
+  }
+  plan.row_separators.assign(static_cast<std::size_t>(variant.rows - 1), Separator::rule);
+  plan.column_separators.assign(static_cast<std::size_t>(variant.columns - 1), Separator::rule);
+  return plan;
+}
+
+// The cells of `cells`, in order.
+std::vector<int> cells_in(Cells cells) {
+  std::vector<int> list;
+  for (; cells != 0; cells &= cells - 1) {
+    list.push_back(std::countr_zero(cells));
+  }
+  return list;
+}
+
+// The marks of the game `played`: X's on the even moves, O's on the odd.
+Position position_of(Played played) {
+  Position position;
+  for (std::size_t index = 0; index < played.size(); ++index) {
+    (index % 2 == 0 ? position.x : position.o) |= Cells{1} << played[index];
+  }
+  return position;
+}
+
+}  // namespace
+
+int cell_at(const Plan& plan, PlanPlace place) {
+  const auto found = std::ranges::find(plan.places, place);
+  return found == plan.places.end() ? kNoCell : static_cast<int>(found - plan.places.begin());
+}
+
+FlatGame::FlatGame(const Variant& variant)
+    : variant_(variant),
+      axes_{{"row", variant.rows}, {"column", variant.columns}},
+      plan_(flat_plan(variant)),
+      lines_(lines_of(variant)) {}
+
+int FlatGame::cell(std::span<const int> coordinates) const {
+  if (coordinates.size() != 2) {
+    return kNoCell;
+  }
+  const int row = coordinates[0];
+  const int column = coordinates[1];
+  if (row < 0 || row >= variant_.rows || column < 0 || column >= variant_.columns) {
+    return kNoCell;
+  }
+  return row * variant_.columns + column;
+}
+
+std::vector<int> FlatGame::coordinates(int cell) const {
+  return {cell / variant_.columns, cell % variant_.columns};
+}
+
+int FlatGame::move_code(int cell) const { return move_of(variant_, cell); }
+
+int FlatGame::cell_of_move(int code) const {
+  if (code < 0) {
+    return kNoCell;
+  }
+  const std::array<int, 2> typed{move_row(code), move_column(code)};
+  return cell(typed);
+}
+
+std::string FlatGame::sgf_point(int cell) const {
+  return {static_cast<char>(kFirstLetter + cell % variant_.columns),
+          static_cast<char>(kFirstLetter + cell / variant_.columns)};
+}
+
+int FlatGame::cell_of_sgf(std::string_view point) const {
+  if (point.size() != 2) {
+    return kNoCell;
+  }
+  const std::array<int, 2> typed{point[1] - kFirstLetter, point[0] - kFirstLetter};
+  return cell(typed);
+}
+
+std::vector<int> FlatGame::legal_moves(Played played) const {
+  const Position position = position_of(played);
+  const Cells board =
+      variant_.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant_.cells()) - 1;
+  return cells_in(board & ~(position.x | position.o));
+}
+
+Standing FlatGame::standing(Played played) const {
+  Standing standing;
+  if (played.empty()) {
+    return standing;
+  }
+  // Only the side that just moved can have completed a line.
+  const Position position = position_of(played);
+  const bool x_moved = played.size() % 2 == 1;
+  const Cells marks = x_moved ? position.x : position.o;
+  const Cells filled = std::accumulate(
+      lines_.begin(), lines_.end(), Cells{0},
+      [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
+  if (filled != 0) {
+    standing.winner = x_moved != variant_.misere ? kPlayer : kComputer;
+  }
+  standing.line = cells_in(filled);
+  standing.over = filled != 0 || static_cast<int>(played.size()) == variant_.cells();
+  return standing;
+}
+
+std::unique_ptr<Game> make_game(const Variant& variant) {
+  return std::make_unique<FlatGame>(variant);
+}
+
+}  // namespace ttt
