@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "console.hpp"
 #include "exit_status.hpp"
 #include "game_process.hpp"
 #include "match.hpp"
@@ -24,7 +25,6 @@
 #include "options.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"
-#include "console.hpp"
 #include "usage.hpp"
 
 namespace ttt {

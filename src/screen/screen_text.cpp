@@ -14,7 +14,6 @@ namespace ttt::screen {
 
 namespace {
 
-
 // The status's first part: the result, or who is to move and with which mark.
 std::string turn_text(const Match& match) {
   if (match.game_over()) {
