@@ -24,9 +24,13 @@ constexpr int kUnproven = -9998;  // the search proved nothing about this cell i
 // the board's cells.
 using BoardScores = std::array<int, kMaxCells>;
 
-// The largest boards whose scores count the moves to the end, as on 3x3. Beyond them a
-// score tells a win, a draw or a loss, not how soon.
+// The sizes of board that the searches tell apart, named once. The largest boards whose
+// scores count the moves to the end, as on 3x3: beyond them a score tells a win, a draw or
+// a loss, not how soon. The largest that the perfect level searches to the end at every
+// move, in normal play and in misère; beyond them a search has a time budget.
 constexpr int kMaxCountedCells = 16;
+constexpr int kMaxSearchedCells = 25;
+constexpr int kMaxSearchedMisereCells = 20;
 constexpr bool counts_distance(const Variant& variant) {
   return variant.cells() <= kMaxCountedCells;
 }

@@ -174,7 +174,7 @@ const char* const kLoseQuestion[] = {"X loses", "O loses"};  // NOLINT(*-avoid-c
 
 constexpr int kMisereThreads = 1;  // see the solver's constructor
 // Misère boards of up to this many cells are proved by alpha-beta, quicker there.
-constexpr int kMisereAlphaBetaCells = 16;
+constexpr int kMisereAlphaBetaCells = kMaxCountedCells;
 // Misère boards above kMisereAlphaBetaCells that alpha-beta still proves sooner than the
 // proof search, measured side by side: rows, columns, line (and the board turned).
 constexpr std::array<std::array<int, 3>, 3> kMisereAlphaBetaBoards{

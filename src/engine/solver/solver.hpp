@@ -21,10 +21,10 @@ class ProofTable;
 class MisereProver;
 }  // namespace search
 
-// Boards the perfect level searches to the end at every move: up to 25 cells, up to 20
-// in misère. Larger boards search within a time budget.
+// Boards the perfect level searches to the end at every move (scores.hpp names the sizes).
+// Larger boards search within a time budget.
 constexpr bool searched_to_the_end(const Variant& variant) {
-  return variant.cells() <= (variant.misere ? 20 : 25);
+  return variant.cells() <= (variant.misere ? kMaxSearchedMisereCells : kMaxSearchedCells);
 }
 
 // The move a search settles on: a cell (row * columns + column; -1 when none is empty or

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "scores.hpp"
+
 namespace ttt::search {
 
 namespace {
@@ -13,7 +15,9 @@ int lowest(Cells cells) { return std::countr_zero(cells); }
 
 // Entries of the table, as a power of two: more for the larger boards (pages the search
 // never writes cost nothing).
-int table_bits(int cells) { return cells <= 16 ? 20 : cells <= 20 ? 21 : 22; }
+int table_bits(int cells) {
+  return cells <= kMaxCountedCells ? 20 : cells <= kMaxSearchedMisereCells ? 21 : 22;
+}
 
 // A move's delta as the move's choice sees it while `busy` threads search the move's
 // position: one more for each, so that another thread goes to a move as near a proof, if

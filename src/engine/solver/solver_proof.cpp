@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "scores.hpp"
+
 namespace ttt::search {
 
 namespace {
@@ -23,7 +25,9 @@ Cells whole_board(const Search& search) {
 }
 
 // Entries of the table, as a power of two: more for the larger boards.
-int table_bits(int cells) { return cells <= 16 ? 14 : cells <= 25 ? 18 : 21; }
+int table_bits(int cells) {
+  return cells <= kMaxCountedCells ? 14 : cells <= kMaxSearchedCells ? 18 : 21;
+}
 
 // A move's delta as the move's choice sees it while `busy` threads search the move's
 // position: grown by half again, and one, for each, so that another thread goes elsewhere

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "scores.hpp"
 #include "solver_pairing.hpp"
 
 namespace ttt::search {
@@ -29,7 +30,7 @@ int lowest(Cells cells) { return std::countr_zero(cells); }
 
 // Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
 // above (pages the search never writes cost nothing).
-int table_bits(int cells) { return cells <= 16 ? 16 : 21; }
+int table_bits(int cells) { return cells <= kMaxCountedCells ? 16 : 21; }
 
 }  // namespace
 
