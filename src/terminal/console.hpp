@@ -1,5 +1,5 @@
-// The terminal layer: clearing the screen and reading whole numbers. Nothing here
-// knows the game's rules.
+// The terminal layer: clearing the screen, reading whole numbers, the Windows console's
+// control events, and the refusal of a wrong command line. Nothing here knows the rules.
 #pragma once
 
 #include <cstdint>
