@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -27,13 +28,17 @@
 #include <vector>
 
 #include "exit_status.hpp"
+#include "game.hpp"
 #include "game_process.hpp"
 #include "host.hpp"
 #include "input_watch.hpp"
 #include "join.hpp"
+#include "match.hpp"
+#include "network_error.hpp"
 #include "options.hpp"
 #include "peer.hpp"
 #include "protocol.hpp"
+#include "remote_seat.hpp"
 #include "support.hpp"
 #include "terms.hpp"
 #include "watched_input.hpp"
@@ -186,6 +191,58 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
         guest_greeting(kProtocolVersion), move_line(7, 7)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
   }
+}
+
+// Every cell of every flat board goes on the wire as its row and column from 1, the very
+// bytes that the row and column give, and reads back as that cell; a move whose numbers
+// lie off the board names no cell.
+TEST(ProtocolMoves, CarryEveryCellOfEveryBoard) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const FlatGame game(Variant{rows, columns, kMinLine, false});
+      for (int cell = 0; cell < game.cells(); ++cell) {
+        const std::string line = move_line(game, cell);
+        EXPECT_EQ(line, move_line(cell / columns, cell % columns));
+        const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
+        ASSERT_TRUE(read.has_value()) << line;
+        EXPECT_EQ(move_cell(game, *read), cell) << line;
+      }
+      for (const auto& [row, column] :
+           {std::pair{0, 1}, std::pair{1, 0}, std::pair{rows + 1, 1}, std::pair{1, columns + 1}}) {
+        EXPECT_EQ(move_cell(game, move(row, column)), kNoCell) << row << " " << column;
+      }
+    }
+  }
+}
+
+// The opponent's move is checked against this side's own rules: one off the board, one
+// out of turn and one onto a taken cell are refused, whether named by a cell or by a row
+// and a column.
+TEST(RemoteSeat, RefusesWhatTheRulesRefuse) {
+  const auto refusal = [](const std::function<void()>& move) -> std::string {
+    try {
+      move();
+    } catch (const NetworkError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  MatchSetup setup;
+  setup.network = Network::guest;  // the host, over there, moves first
+  Match match(setup, 1);
+  EXPECT_EQ(refusal([&] { place_remote_move(match, kNoCell); }),
+            "the opponent moved outside the board");
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 3, 0); }),
+            "the opponent moved outside the board");
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 4); }), "");
+  EXPECT_NE(match.at_cell(4), kEmpty);
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 0); }), "the opponent moved out of turn");
+  ASSERT_EQ(match.place_cell(0), Placed::placed);
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 1, 1); }),
+            "the opponent moved onto a taken cell");
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 4); }), "the opponent moved onto a taken cell");
+  EXPECT_EQ(refusal([&] { place_remote_move(match, 2, 2); }), "");
+  EXPECT_NE(match.at_cell(8), kEmpty);
 }
 
 // TICTACTOE_NET_TIME_DIVISOR divides the waits by 1 to 1000, leading zeros allowed; any
@@ -1413,6 +1470,24 @@ TEST_P(WatchedInputs, GoFirstAndTheMoveWaitsForTheNextWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PolledOrStepped, WatchedInputs, testing::Bool());
+
+// The peers speak cells of the game, both ways, every cell of the board; a move off the
+// board reaches the other side as no cell.
+TEST(PeerMoves, CarryCellsOfTheGame) {
+  PeerPair pair = connected_pair();
+  ASSERT_TRUE(pair.host && pair.guest);
+  const FlatGame game(Variant{4, 5, 4, false});
+  const PipeInput input(false);
+  const int last = game.cells() - 1;
+  for (int cell = 0; cell <= last; ++cell) {
+    pair.host->send_move(game, cell);
+    EXPECT_EQ(pair.guest->receive_move_or_input(game, input), std::optional{cell});
+    pair.guest->send_move(game, last - cell);
+    EXPECT_EQ(pair.host->receive_move(game), last - cell);
+  }
+  pair.host->send_move(4, 0);
+  EXPECT_EQ(pair.guest->receive_move(game), kNoCell);
+}
 
 TEST(UnpolledInput, IsLookedAtBetweenStepsUntilReady) {
   PeerPair pair = connected_pair();

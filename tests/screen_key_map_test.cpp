@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game.hpp"
 #include "screen_console_input.hpp"
 #include "screen_key_map.hpp"
 #include "screen_keys.hpp"
@@ -255,6 +256,58 @@ TEST(KeyMap, TheHelpListsTheKeysOfTheMap) {
   }
   EXPECT_NE(listed.find("u  undo"), std::string::npos);
   EXPECT_NE(listed.find("q  leave"), std::string::npos);
+}
+
+// A click, read at either terminal, places on the cell of the plan under it, with that
+// cell's place; over a place that holds no cell, or on the frame, it asks for nothing. On
+// the usual board each digit places on its cell.
+TEST(GameKeys, PlaceOnTheCellOfThePlan) {
+  Plan plan{.rows = 4,
+            .columns = 4,
+            .places = {},
+            .row_separators = {Separator::rule, Separator::gap, Separator::rule},
+            .column_separators = {Separator::rule, Separator::rule, Separator::rule}};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      if (row != column) {  // the diagonal left empty
+        plan.places.push_back(PlanPlace{row, column});
+      }
+    }
+  }
+  const Variant variant{4, 4, 3, false};
+  const Layout layout = layout_for(40, 80, plan);
+  ASSERT_TRUE(layout.fits);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const int y = cell_top(layout, row);
+      const int x = cell_left(layout, column) + 1;
+      const int cell = cell_at(plan, PlanPlace{row, column});
+      for (const Key& key : {game_key(Press{keys::kClick, y, x}, layout, variant, plan),
+                             console_key(ConsoleRecord{.type = ConsoleRecord::Type::mouse,
+                             .mouse_y = y,
+                             .mouse_x = x,
+                             .buttons = console::kLeftButton},
+                                         layout, variant, plan)}) {
+        SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+        if (cell == kNoCell) {
+          EXPECT_TRUE(key.ignored);
+          continue;
+        }
+        EXPECT_EQ(key.command, Command::place_at);
+        EXPECT_EQ(key.cell, cell);
+        EXPECT_EQ(key.row, row);
+        EXPECT_EQ(key.column, column);
+      }
+    }
+  }
+  EXPECT_TRUE(game_key(Press{keys::kClick, layout.top, cell_left(layout, 1)}, layout, variant,
+                       plan)
+                  .ignored);  // the frame
+  for (int digit = 0; digit < 9; ++digit) {
+    const Key key = game_key(Press{static_cast<KeyCode>(U'1' + digit)}, layout_for(24, 80), kUsual);
+    EXPECT_EQ(key.command, Command::place_at);
+    EXPECT_EQ(key.cell, digit);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The full screen's geometry: which board fits which window, and which cell a click hits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,6 +366,134 @@ TEST(ScreenLayoutPlan, FindsTheCellUnderAClick) {
               cell);
   }
   EXPECT_EQ(cell_under(layout, layers, layout.top, cell_left(layout, 0)), kNoCell);  // the frame
+}
+
+// A plan of `rows` x `columns` whose places listed in `holes` hold no cell: the others hold
+// the cells, row by row.
+Plan plan_with_holes(int rows, int columns, const std::set<std::pair<int, int>>& holes) {
+  Plan plan{
+      .rows = rows,
+      .columns = columns,
+      .places = {},
+      .row_separators = std::vector(static_cast<std::size_t>(rows - 1), Separator::rule),
+      .column_separators = std::vector(static_cast<std::size_t>(columns - 1), Separator::rule)};
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!holes.contains({row, column})) {
+        plan.places.push_back(PlanPlace{row, column});
+      }
+    }
+  }
+  return plan;
+}
+
+// Two 3 x 3 blocks with an empty column between them, the right one a row lower.
+Plan staggered_blocks() {
+  std::set<std::pair<int, int>> holes{{3, 0}, {3, 1}, {3, 2}, {0, 4}, {0, 5}, {0, 6}};
+  for (int row = 0; row < 4; ++row) {
+    holes.insert({row, 3});
+  }
+  return plan_with_holes(4, 7, holes);
+}
+
+struct CursorPlanCase {
+  const char* name;
+  Plan plan;
+};
+
+class CursorOnPlan : public testing::TestWithParam<CursorPlanCase> {};
+
+// From where it starts, the cursor's four moves reach every cell of the plan; each lands
+// on a cell, never on a hole, and only ever the way it was asked to go.
+TEST_P(CursorOnPlan, ReachesEveryCellAndNeverAHole) {
+  const Plan& plan = GetParam().plan;
+  const PlanPlace start = starting_place(plan);
+  ASSERT_NE(cell_at(plan, start), kNoCell);
+  std::set<int> reached{cell_at(plan, start)};
+  std::vector<PlanPlace> unvisited{start};
+  while (!unvisited.empty()) {
+    const PlanPlace from = unvisited.back();
+    unvisited.pop_back();
+    for (const auto& [down, across] :
+         {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+      const PlanPlace to = step_on_plan(plan, from, down, across);
+      const int cell = cell_at(plan, to);
+      ASSERT_NE(cell, kNoCell) << from.row << "," << from.column << " by " << down << "," << across;
+      if (to == from) {
+        continue;
+      }
+      EXPECT_GT(down != 0 ? (to.row - from.row) * down : (to.column - from.column) * across, 0);
+      if (reached.insert(cell).second) {
+        unvisited.push_back(to);
+      }
+    }
+  }
+  EXPECT_EQ(reached.size(), plan.places.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, CursorOnPlan,
+    testing::Values(CursorPlanCase{"StaggeredBlocks", staggered_blocks()},
+                    CursorPlanCase{"Ring", plan_with_holes(3, 3, {{1, 1}})},
+                    CursorPlanCase{
+                        "Diagonal",
+                        plan_with_holes(3, 3, {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}})},
+                    CursorPlanCase{"Flat5x7", FlatGame(Variant{5, 7, 4, false}).plan()}),
+    [](const testing::TestParamInfo<CursorPlanCase>& tested) { return tested.param.name; });
+
+// Over a hole the cursor goes on to the next row or column that holds a cell, to its cell
+// nearest the row or column it left, and stays put where none lies that way; it starts on
+// the cell nearest the middle, the first of those alike.
+TEST(CursorOnPlan, CrossesHolesToTheNearestCell) {
+  const Plan blocks = staggered_blocks();
+  EXPECT_EQ(step_on_plan(blocks, PlanPlace{0, 2}, 0, 1), (PlanPlace{1, 4}));
+  EXPECT_EQ(step_on_plan(blocks, PlanPlace{3, 4}, 0, -1), (PlanPlace{2, 2}));
+  EXPECT_EQ(step_on_plan(blocks, PlanPlace{2, 1}, 1, 0), (PlanPlace{3, 4}));
+  EXPECT_EQ(step_on_plan(blocks, PlanPlace{3, 6}, 1, 0), (PlanPlace{3, 6}));
+  EXPECT_EQ(step_on_plan(blocks, PlanPlace{1, 6}, 0, 1), (PlanPlace{1, 6}));
+  EXPECT_EQ(starting_place(blocks), (PlanPlace{1, 2}));
+  EXPECT_EQ(starting_place(plan_with_holes(3, 3, {{1, 1}})), (PlanPlace{0, 1}));
+}
+
+// On every flat board the cursor starts on the middle (the upper left of the middle four)
+// and moves one row or column, kept on the board.
+TEST(CursorOnPlan, StepsOneCellOnEveryFlatBoard) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const FlatGame game(Variant{rows, columns, kMinLine, false});
+      const Plan& plan = game.plan();
+      SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+      EXPECT_EQ(starting_place(plan), (PlanPlace{(rows - 1) / 2, (columns - 1) / 2}));
+      for (const PlanPlace& from : plan.places) {
+        for (const auto& [down, across] :
+             {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+          const PlanPlace expected{std::clamp(from.row + down, 0, rows - 1),
+                                   std::clamp(from.column + across, 0, columns - 1)};
+          EXPECT_EQ(step_on_plan(plan, from, down, across), expected);
+        }
+      }
+    }
+  }
+}
+
+// The smallest window of a plan is the one its small cells just fit in, and the request
+// for a larger window names it.
+TEST(ScreenLayoutPlan, SmallestWindowFitsThePlanJust) {
+  for (const Plan& plan : {staggered_blocks(), FlatGame(Variant{4, 6, 4, false}).plan()}) {
+    const int lines = smallest_lines(plan);
+    const int columns = smallest_columns(plan);
+    SCOPED_TRACE(std::to_string(plan.rows) + "x" + std::to_string(plan.columns));
+    EXPECT_TRUE(layout_for(lines, columns, plan).fits);
+    EXPECT_FALSE(layout_for(lines - 1, columns, plan).fits);
+    EXPECT_FALSE(layout_for(lines, columns - 1, plan).fits);
+    const std::vector<std::string> asking = larger_window_text(3, 60, plan);
+    ASSERT_FALSE(asking.empty());
+    EXPECT_NE(asking.front().find(std::to_string(columns) + " by " + std::to_string(lines)),
+              std::string::npos)
+        << asking.front();
+  }
+  EXPECT_EQ(smallest_columns(staggered_blocks()), smallest_columns(Variant{3, 7, 3, false}));
+  EXPECT_EQ(smallest_lines(staggered_blocks()), smallest_lines(Variant{4, 3, 3, false}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "peer.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "connection.hpp"
 #include "protocol.hpp"
@@ -20,9 +22,9 @@ const char* untimely(const Message& message) {
                                     : "sent a line that is not part of the protocol";
 }
 
-// The opponent's next move, row and column counted from 0, or nothing when `input` (if
-// any) could be read first.
-std::optional<std::pair<int, int>> next_move(Connection& connection, const InputWatch* input) {
+// The opponent's next move, as its line gave it, or nothing when `input` (if any) could be
+// read first.
+std::optional<Message> next_move(Connection& connection, const InputWatch* input) {
   try {
     const std::optional<Message> message = connection.next_message(input);
     if (!message) {
@@ -31,11 +33,14 @@ std::optional<std::pair<int, int>> next_move(Connection& connection, const Input
     if (message->verb != Verb::move) {
       throw Fault("sent a line that is not part of the protocol");
     }
-    return std::pair{message->row - 1, message->column - 1};
+    return message;
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
   }
 }
+
+// The row and column of the move `move`, counted from 0.
+std::pair<int, int> row_and_column(const Message& move) { return {move.row - 1, move.column - 1}; }
 
 }  // namespace
 
@@ -50,22 +55,38 @@ Peer::~Peer() {
   }
 }
 
-void Peer::send_move(int row, int column) {
+void Peer::send_move(const Game& game, int cell) { send_move_line(move_line(game, cell)); }
+
+void Peer::send_move(int row, int column) { send_move_line(move_line(row, column)); }
+
+void Peer::send_move_line(const std::string& line) {
   try {
     // A move that came ahead of this one is out of turn, however the input was read.
     if (const std::optional<Message> early = connection_->arrived_message()) {
       throw Fault(untimely(*early));
     }
-    connection_->send(move_line(row, column));
+    connection_->send(line);
   } catch (const Fault& fault) {
     throw NetworkError(opponent_words(fault));
   }
 }
 
-std::pair<int, int> Peer::receive_move() { return *next_move(*connection_, nullptr); }
+int Peer::receive_move(const Game& game) {
+  return move_cell(game, *next_move(*connection_, nullptr));
+}
+
+std::pair<int, int> Peer::receive_move() {
+  return row_and_column(*next_move(*connection_, nullptr));
+}
+
+std::optional<int> Peer::receive_move_or_input(const Game& game, const InputWatch& input) {
+  const std::optional<Message> move = next_move(*connection_, &input);
+  return move ? std::optional{move_cell(game, *move)} : std::nullopt;
+}
 
 std::optional<std::pair<int, int>> Peer::receive_move_or_input(const InputWatch& input) {
-  return next_move(*connection_, &input);
+  const std::optional<Message> move = next_move(*connection_, &input);
+  return move ? std::optional{row_and_column(*move)} : std::nullopt;
 }
 
 void Peer::wait_for_input(const InputWatch* input,

@@ -1,6 +1,7 @@
 #include "protocol.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -217,6 +218,18 @@ std::string guest_greeting(int version) {
 std::string move_line(int row, int column) {
   return std::string(kMove) + ' ' + std::to_string(row + 1) + ' ' + std::to_string(column + 1) +
          '\n';
+}
+
+std::string move_line(const Game& game, int cell) {
+  std::string line(kMove);
+  for (const int coordinate : game.coordinates(cell)) {
+    line += ' ' + std::to_string(coordinate + 1);
+  }
+  return line + '\n';
+}
+
+int move_cell(const Game& game, const Message& move) {
+  return game.cell(std::array{move.row - 1, move.column - 1});
 }
 
 std::string alive_line() { return std::string(kAlive) + '\n'; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -51,6 +52,10 @@ struct Message {
 // version only.
 std::optional<Message> parse_message(std::string_view line);
 
+// The cell of `game` that the move `move` names, its row and column taken as the game's two
+// axes: kNoCell when they name none.
+int move_cell(const Game& game, const Message& move);
+
 // True when `offer`, a host's greeting of a version this game speaks, offers a match that
 // it can play: a board of 3 (version 1), or sides of 3 to 8 and a line of 3 to the longer
 // side (version 2); 1 to kMaxGames games.
@@ -69,6 +74,9 @@ int greeting_version(const Variant& variant);
 std::string host_greeting(const Variant& variant, int games);
 std::string guest_greeting(int version);
 std::string move_line(int row, int column);
+// The move to `cell` of `game`, a game typed along two axes as a move line is: its
+// coordinates on the axes in order, each counted from 1 ("MOVE 2 3").
+std::string move_line(const Game& game, int cell);
 std::string alive_line();
 std::string goodbye_line();
 

@@ -1,14 +1,20 @@
 #include "remote_seat.hpp"
 
+#include <array>
+
 #include "network_error.hpp"
 
 namespace ttt {
 
 void place_remote_move(Match& match, int row, int column) {
+  place_remote_move(match, match.rules().cell(std::array{row, column}));
+}
+
+void place_remote_move(Match& match, int cell) {
   if (!match.game_over() && match.seat(match.to_move()) != Seat::remote) {
     throw NetworkError("the opponent moved out of turn");
   }
-  switch (match.place(row, column)) {
+  switch (match.place_cell(cell)) {
     case Placed::placed:
       return;
     case Placed::outside:

@@ -6,8 +6,11 @@
 
 namespace ttt {
 
-// Makes the opponent's move to (row, column), checked against our own copy of the rules:
-// NetworkError when the match does not allow it, or it is not the opponent's turn.
+// Makes the opponent's move to `cell` of the match's rules (kNoCell for a move off the
+// board), checked against our own copy of the rules: NetworkError when the match does not
+// allow it, or it is not the opponent's turn.
+void place_remote_move(Match& match, int cell);
+// The same for the move to (row, column), counted from 0.
 void place_remote_move(Match& match, int row, int column);
 
 }  // namespace ttt

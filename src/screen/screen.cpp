@@ -3,15 +3,15 @@
 // is screen_session's, the keys screen_keys', the drawing screen_draw's.
 #include "screen.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -49,28 +49,63 @@ using screen::View;
 
 constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
 
-// What the screen shows as a game of `match` starts: the cursor on the board's centre (on
-// the upper left of the middle four cells where the sides are even), nothing more.
+// Puts the cursor on the place of `cell` on the plan of `rules`.
+void cursor_to(View& view, const Game& rules, int cell) {
+  const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
+  view.row = place.row;
+  view.column = place.column;
+}
+
+// The cell under the cursor on the plan of `rules`.
+int cursor_cell(const View& view, const Game& rules) {
+  return cell_at(rules.plan(), PlanPlace{view.row, view.column});
+}
+
+// What the screen shows as a game of `match` starts: the cursor on the cell in the middle
+// of the plan (on the upper left of the middle four where the sides are even), nothing more.
 View fresh_view(const Match& match) {
   View view;
-  view.row = (match.variant().rows - 1) / 2;
-  view.column = (match.variant().columns - 1) / 2;
+  const PlanPlace start = screen::starting_place(match.rules().plan());
+  view.row = start.row;
+  view.column = start.column;
   return view;
 }
 
-// Moves the cursor by `down` rows and `across` columns, kept on the board of `variant`.
-void step_cursor(View& view, int down, int across, const Variant& variant) {
-  view.row = std::clamp(view.row + down, 0, variant.rows - 1);
-  view.column = std::clamp(view.column + across, 0, variant.columns - 1);
+// Moves the cursor one step `down` or `across` the plan of `rules`, to its next cell that
+// way; it stays where no cell lies that way.
+void step_cursor(View& view, int down, int across, const Game& rules) {
+  const PlanPlace to =
+      screen::step_on_plan(rules.plan(), PlanPlace{view.row, view.column}, down, across);
+  view.row = to.row;
+  view.column = to.column;
 }
 
-// Takes the cursor to `column`, or says that the board has no such column.
-void to_column(View& view, int column, const Variant& variant) {
-  if (column < variant.columns) {
-    view.column = column;
-  } else {
-    view.message = "No column " + std::to_string(column + 1) + ".";
+// Takes the cursor to the cell at `value` on the last axis of `rules` (on a flat board, the
+// column), the others kept, or says that the board has no such.
+void to_column(View& view, int value, const Game& rules) {
+  const int from = cursor_cell(view, rules);
+  if (from == kNoCell) {
+    return;
   }
+  std::vector<int> coordinates = rules.coordinates(from);
+  coordinates.back() = value;
+  const int cell = rules.cell(coordinates);
+  if (cell != kNoCell) {
+    cursor_to(view, rules, cell);
+  } else {
+    view.message = "No " + rules.axes().back().name + " " + std::to_string(value + 1) + ".";
+  }
+}
+
+// `cell` of `rules` as the players name it, on each axis from 1: "row R, column C".
+std::string cell_words(const Game& rules, int cell) {
+  const std::vector<int> coordinates = rules.coordinates(cell);
+  std::string words;
+  for (std::size_t axis = 0; axis < coordinates.size(); ++axis) {
+    words += (axis == 0 ? "" : ", ") + rules.axes()[axis].name + ' ' +
+             std::to_string(coordinates[axis] + 1);
+  }
+  return words;
 }
 
 // Takes the last moves back, where that works; `peer` is the opponent over a network.
@@ -112,22 +147,22 @@ constexpr const char* kStillThinking = "Still thinking.";
 void draw(const Play& play) { draw(play.match, play.view, play.colour); }
 
 // Moves the cursor as `key` asks; false when it asks for something else.
-bool move_cursor(View& view, const Key& key, const Variant& variant) {
+bool move_cursor(View& view, const Key& key, const Game& rules) {
   switch (key.command) {
     case Command::up:
-      step_cursor(view, -1, 0, variant);
+      step_cursor(view, -1, 0, rules);
       return true;
     case Command::down:
-      step_cursor(view, 1, 0, variant);
+      step_cursor(view, 1, 0, rules);
       return true;
     case Command::left:
-      step_cursor(view, 0, -1, variant);
+      step_cursor(view, 0, -1, rules);
       return true;
     case Command::right:
-      step_cursor(view, 0, 1, variant);
+      step_cursor(view, 0, 1, rules);
       return true;
     case Command::to_column:
-      to_column(view, key.column, variant);
+      to_column(view, key.column, rules);
       return true;
     default:
       return false;
@@ -137,13 +172,12 @@ bool move_cursor(View& view, const Key& key, const Variant& variant) {
 // Answers the key `event` while a search runs: the cursor moves, a new window size is
 // drawn, anything else that would change the game gets `busy`. False for `q`.
 bool key_while_searching(Play& play, const Event& event, const char* busy) {
-  const Variant& variant = play.match.variant();
-  const Layout layout = screen::window_layout(variant);
-  const Key key = screen::key_command(event, layout, variant);
+  const Layout layout = screen::window_layout(play.match.variant());
+  const Key key = screen::key_command(event, layout, play.match);
   if (key.command == Command::quit) {
     return false;
   }
-  if (!key.ignored && layout.fits && !move_cursor(play.view, key, variant)) {
+  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules())) {
     play.view.message = key.known ? busy : "No such key.";
   }
   draw(play);
@@ -214,7 +248,8 @@ bool place_at_cursor(Play& play) {
   Match& match = play.match;
   View& view = play.view;
   const bool judge_later = match.coaching() && !match.variant().is_default();
-  switch (match.place(view.row, view.column, judge_later ? Coaching::later : Coaching::now)) {
+  const int cell = cursor_cell(view, match.rules());
+  switch (match.place_cell(cell, judge_later ? Coaching::later : Coaching::now)) {
     case Placed::placed:
       if (judge_later) {
         view.message = kThinking;
@@ -234,7 +269,7 @@ bool place_at_cursor(Play& play) {
         match.advise(verdict);
       }
       if (play.remote.peer != nullptr) {
-        play.remote.peer->send_move(view.row, view.column);
+        play.remote.peer->send_move(match.rules(), cell);
       }
       break;
     case Placed::taken:
@@ -264,10 +299,9 @@ bool show_hint(Play& play) {
       return false;
     }
   }
-  View& view = play.view;
-  view.row = move_row(hint.move);
-  view.column = move_column(hint.move);
-  view.message = "Hint: " + cell_name(view.row, view.column) + hint_proof(hint) + ".";
+  const int cell = match.rules().cell_of_move(hint.move);
+  cursor_to(play.view, match.rules(), cell);
+  play.view.message = "Hint: " + cell_words(match.rules(), cell) + hint_proof(hint) + ".";
   return true;
 }
 
@@ -277,11 +311,10 @@ bool play_key(Play& play, const Key& key) {
   View& view = play.view;
   view.message.clear();
   bool going = true;
-  if (!move_cursor(view, key, match.variant())) {
+  if (!move_cursor(view, key, match.rules())) {
     switch (key.command) {
       case Command::place_at:
-        view.row = key.row;
-        view.column = key.column;
+        cursor_to(view, match.rules(), key.cell);
         going = place_at_cursor(play);
         break;
       case Command::place_here:
@@ -306,12 +339,12 @@ bool play_key(Play& play, const Key& key) {
 
 // Makes the opponent's move to `cell` that came while the screen showed `view`: at once
 // in the game under way, or kept for the next game when it came between games.
-void take_move(Match& match, View& view, Remote& remote, std::pair<int, int> cell) {
+void take_move(Match& match, View& view, Remote& remote, int cell) {
   if (match.game_over()) {
     remote.early = cell;
     return;
   }
-  place_remote_move(match, cell.first, cell.second);
+  place_remote_move(match, cell);
   view.message = match.game_over() ? after_game_text(match) : "";
 }
 
@@ -321,7 +354,7 @@ void start_next_game(Match& match, View& view, Remote& remote) {
   match.next_game();
   view = fresh_view(match);
   if (remote.early) {
-    const std::pair<int, int> cell = *remote.early;
+    const int cell = *remote.early;
     remote.early.reset();
     take_move(match, view, remote, cell);
   }
@@ -349,7 +382,7 @@ bool after_game_key(Play& play, const Key& key) {
 bool key_event(Play& play, const Event& event) {
   const Match& match = play.match;
   const Layout layout = screen::window_layout(match.variant());
-  const Key key = screen::key_command(event, layout, match.variant());
+  const Key key = screen::key_command(event, layout, match);
   if (key.ignored) {
     return true;
   }

@@ -179,10 +179,10 @@ void paint_board(Canvas& canvas, const Layout& layout, const Match& match, const
   }
 }
 
-// The lines asking for a window large enough for a board of `variant`'s shape.
-void paint_larger_window(Canvas& canvas, const Variant& variant) {
+// The lines asking for a window large enough for `plan`.
+void paint_larger_window(Canvas& canvas, const Plan& plan) {
   const std::vector<std::string> asking =
-      larger_window_text(canvas.lines(), canvas.columns(), variant);
+      larger_window_text(canvas.lines(), canvas.columns(), plan);
   for (std::size_t i = 0; i < asking.size(); ++i) {
     canvas.put_text(static_cast<int>(i), 0, asking[i], kBold);
   }
@@ -301,7 +301,7 @@ void Canvas::put_text(int y, int x, std::string_view text, const Style& style) {
 void paint(Canvas& canvas, const Match& match, const View& view, bool colour) {
   const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.rules().plan());
   if (!layout.fits) {
-    paint_larger_window(canvas, match.variant());
+    paint_larger_window(canvas, match.rules().plan());
     return;
   }
   if (layout.title) {

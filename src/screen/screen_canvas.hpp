@@ -34,7 +34,7 @@ struct Style {
 
 // What the screen shows besides the match.
 struct View {
-  int row = 0;  // the cursor
+  int row = 0;  // the cursor, a place on the plan
   int column = 0;
   std::string message;  // a word on the last key, the hint, or what a key does next
   std::string legend;   // when not empty, the bottom line in place of the keys of play

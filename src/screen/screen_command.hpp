@@ -26,10 +26,11 @@ enum class Command {
 
 struct Key {
   Command command = Command::none;
-  int row = 0;           // the cell of place_at
-  int column = 0;        // the cell of place_at, the column of to_column
+  int row = 0;           // the place on the plan of place_at's cell
+  int column = 0;        // the same, or the column of to_column
   bool ignored = false;  // true for what asks for nothing: Escape, a release, a click off the board
   bool known = true;     // false for a key with no meaning
+  int cell = kNoCell;    // the cell of place_at
 };
 
 // What a key asks for while the games of a record are shown.

@@ -91,9 +91,13 @@ Press console_press(const ConsoleRecord& record) {
   return Press{keys::kPassedOver};
 }
 
-// cppcheck-suppress unusedFunction ; the tests use it
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
-  return game_key(console_press(record), layout, variant);
+  return console_key(record, layout, variant, FlatGame(variant).plan());
+}
+
+Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant,
+                const Plan& plan) {
+  return game_key(console_press(record), layout, variant, plan);
 }
 
 }  // namespace ttt::screen

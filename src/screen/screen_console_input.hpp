@@ -64,8 +64,10 @@ bool asks_something(const ConsoleRecord& record);
 // size; a key held only with others and a record that asks for nothing are passed over.
 Press console_press(const ConsoleRecord& record);
 
-// What `record` asks for on a board of `variant`'s shape laid out as `layout`: what its
-// code asks for in the key map.
+// What `record` asks for on a board of `variant`'s shape, its cells on `plan` laid out as
+// `layout`: what its code asks for in the key map. The same on the board of `variant` itself.
+Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant,
+                const Plan& plan);
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant);
 
 }  // namespace ttt::screen

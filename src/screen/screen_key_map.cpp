@@ -190,16 +190,17 @@ std::string game_legend_form(Forms form, bool placing, bool undo, int columns) {
   return legend_of(parts, form == kLongForm);
 }
 
-// The cell that the digit at `index` from '1' stands for, or the cell under the click
-// `press` (ignored off the cells).
-Key placing_key(const Press& press, const Layout& layout, int index) {
-  if (press.key != keys::kClick) {
-    return Key{Command::place_at, index / kSize, index % kSize};
+// The cell of `plan` that the digit at `index` from '1' stands for (the index-th place of
+// a 3 x 3 grid), or the cell under the click `press`; ignored off the cells.
+Key placing_key(const Press& press, const Layout& layout, const Plan& plan, int index) {
+  const int cell = press.key == keys::kClick
+                       ? cell_under(layout, plan, press.y, press.x)
+                       : cell_at(plan, PlanPlace{index / kSize, index % kSize});
+  if (cell == kNoCell) {
+    return Key{.ignored = true};
   }
-  if (const auto cell = cell_at(layout, press.y, press.x)) {
-    return Key{Command::place_at, cell->first, cell->second};
-  }
-  return Key{.ignored = true};
+  const PlanPlace place = plan.places[static_cast<std::size_t>(cell)];
+  return Key{.command = Command::place_at, .row = place.row, .column = place.column, .cell = cell};
 }
 
 // One line or more of the help: `names` in their column, and `meaning` beside them.
@@ -227,6 +228,10 @@ std::span<const GameBinding> game_bindings() { return kGameBindings; }
 std::span<const ReplayBinding> replay_bindings() { return kReplayBindings; }
 
 Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
+  return game_key(press, layout, variant, FlatGame(variant).plan());
+}
+
+Key game_key(const Press& press, const Layout& layout, const Variant& variant, const Plan& plan) {
   const bool placing = digits_place(variant);
   for (const GameBinding& binding : kGameBindings) {
     const Forms named = placing ? binding.placing : binding.columns;
@@ -242,7 +247,7 @@ Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
       case Command::to_column:
         return Key{.command = Command::to_column, .column = index};
       case Command::place_at:
-        return placing_key(press, layout, index);
+        return placing_key(press, layout, plan, index);
       default:
         return Key{binding.command};
     }

@@ -78,8 +78,10 @@ struct ReplayBinding {
 std::span<const GameBinding> game_bindings();
 std::span<const ReplayBinding> replay_bindings();
 
-// What `press` asks for in a game on a board of `variant`'s shape laid out as `layout`: a
-// click places on the cell under it, and is ignored off the cells.
+// What `press` asks for in a game on a board of `variant`'s shape, its cells on `plan`
+// laid out as `layout`: a click places on the cell under it, and is ignored off the cells.
+// The same on the board of `variant` itself.
+Key game_key(const Press& press, const Layout& layout, const Variant& variant, const Plan& plan);
 Key game_key(const Press& press, const Layout& layout, const Variant& variant);
 
 // What `key` asks for while a record is shown.

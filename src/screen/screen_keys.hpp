@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cwchar>
 #include <optional>
-#include <utility>
 
 #include "match.hpp"
 #include "screen_command.hpp"
@@ -21,8 +20,8 @@ namespace ttt::screen {
 struct Event {
   enum class Kind { key, move, ended, idle };
   Kind kind = Kind::ended;
-  Press press;                 // the key
-  std::pair<int, int> cell{};  // the opponent's move
+  Press press;         // the key
+  int cell = kNoCell;  // the opponent's move
 };
 
 // The next key or move, or the end once an ending signal has come or the input has ended.
@@ -36,9 +35,9 @@ Event next_event(const Match& match, Remote& remote, const SignalGuard& signals,
 // opponent to watch, the caller decides what the key means.
 Event next_key(const SignalGuard& signals);
 
-// What the key `event` asks for on a board of `variant`'s shape laid out as `layout`.
-inline Key key_command(const Event& event, const Layout& layout, const Variant& variant) {
-  return game_key(event.press, layout, variant);
+// What the key `event` asks for in `match`, its board laid out as `layout`.
+inline Key key_command(const Event& event, const Layout& layout, const Match& match) {
+  return game_key(event.press, layout, match.variant(), match.rules().plan());
 }
 
 #ifndef _WIN32

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "utf8.hpp"
 
@@ -121,6 +124,23 @@ int cell_left(const Layout& layout, int column) {
   return layout.left + 1 + column * (layout.cell_width + 1);
 }
 
+int smallest_lines(const Plan& plan) {
+  Layout small;
+  small.rows = plan.rows;
+  small.cell_height = kCellSizes.back().height;
+  return 1 + board_height(small) + kTextLines;  // column numbers on top
+}
+
+int smallest_columns(const Plan& plan) {
+  Layout small;
+  small.columns = plan.columns;
+  small.cell_width = kCellSizes.back().width;
+  return kRowLabelWidth + board_width(small);
+}
+
+int smallest_lines(const Variant& variant) { return smallest_lines(FlatGame(variant).plan()); }
+int smallest_columns(const Variant& variant) { return smallest_columns(FlatGame(variant).plan()); }
+
 Layout layout_for(int lines, int columns, const Variant& variant) {
   return layout_for(lines, columns, FlatGame(variant).plan());
 }
@@ -194,8 +214,12 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Variant& variant) {
+  return larger_window_text(lines, columns, FlatGame(variant).plan());
+}
+
+std::vector<std::string> larger_window_text(int lines, int columns, const Plan& plan) {
   const std::string size =
-      std::to_string(smallest_columns(variant)) + " by " + std::to_string(smallest_lines(variant));
+      std::to_string(smallest_columns(plan)) + " by " + std::to_string(smallest_lines(plan));
   const std::array<std::string, 3> wordings{"Please make the window larger: at least " + size + ".",
                                             "Please enlarge the window.  At least " + size + ".",
                                             "Too small: " + size + "."};
@@ -227,10 +251,42 @@ std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
   return std::pair{row, column};
 }
 
-// cppcheck-suppress unusedFunction ; the tests use it, and the key maps are to
 int cell_under(const Layout& layout, const Plan& plan, int y, int x) {
   const auto place = cell_at(layout, y, x);
   return place ? cell_at(plan, PlanPlace{place->first, place->second}) : kNoCell;
+}
+
+PlanPlace starting_place(const Plan& plan) {
+  const PlanPlace middle{(plan.rows - 1) / 2, (plan.columns - 1) / 2};
+  PlanPlace best = middle;
+  int nearest = -1;
+  for (const PlanPlace& place : plan.places) {
+    const int distance = std::abs(place.row - middle.row) + std::abs(place.column - middle.column);
+    if (nearest < 0 || distance < nearest) {
+      best = place;
+      nearest = distance;
+    }
+  }
+  return best;
+}
+
+PlanPlace step_on_plan(const Plan& plan, PlanPlace from, int down, int across) {
+  // How far a place lies: steps along the move, then away from `from` across it, then
+  // up or left.
+  const bool vertical = down != 0;
+  const auto distance = [&](PlanPlace place) {
+    return vertical ? std::tuple{(place.row - from.row) * down,
+                                 std::abs(place.column - from.column), place.column}
+                    : std::tuple{(place.column - from.column) * across,
+                                 std::abs(place.row - from.row), place.row};
+  };
+  std::optional<PlanPlace> best;
+  for (const PlanPlace& place : plan.places) {
+    if (std::get<0>(distance(place)) > 0 && (!best || distance(place) < distance(*best))) {
+      best = place;
+    }
+  }
+  return best.value_or(from);
 }
 
 }  // namespace ttt::screen

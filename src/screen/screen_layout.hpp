@@ -16,14 +16,12 @@ namespace ttt::screen {
 constexpr int kRowLabelWidth = 3;  // a row's number and the gap before the board
 constexpr int kTextLines = 4;      // status, message, coach, legend
 
-// The smallest window that a board of `variant`'s shape fits in with its small cells (three
-// columns wide, one line high), its numbers and its text lines.
-constexpr int smallest_lines(const Variant& variant) {
-  return 1 + 1 + variant.rows * 2 + kTextLines;
-}
-constexpr int smallest_columns(const Variant& variant) {
-  return kRowLabelWidth + 1 + variant.columns * 4;
-}
+// The smallest window that `plan` fits in with its small cells (three columns wide, one
+// line high), its numbers and its text lines. The same for a board of `variant`'s shape.
+int smallest_lines(const Plan& plan);
+int smallest_columns(const Plan& plan);
+int smallest_lines(const Variant& variant);
+int smallest_columns(const Variant& variant);
 
 // Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
 // when there is room, one line high otherwise.
@@ -71,10 +69,20 @@ std::vector<std::string> wrap(const std::string& text, int width);
 std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
                                                int room);
 
-// The lines that ask for a window large enough for a board of `variant`'s shape (at least
-// smallest_columns by smallest_lines), fitted to a window of `lines` by `columns`: the
-// longest wording that fits; every one names the size.
+// The lines that ask for a window large enough for `plan` (at least smallest_columns by
+// smallest_lines), fitted to a window of `lines` by `columns`: the longest wording that
+// fits; every one names the size. The same for a board of `variant`'s shape.
+std::vector<std::string> larger_window_text(int lines, int columns, const Plan& plan);
 std::vector<std::string> larger_window_text(int lines, int columns,
                                             const Variant& variant = Variant{});
+
+// The place where a cursor starts on `plan`: the cell nearest the middle of its grid (on
+// the upper left of the middle four where the sides are even), the lowest such cell on a tie.
+PlanPlace starting_place(const Plan& plan);
+// The place a cursor at `from` reaches on `plan`, moved one step `down` rows and `across`
+// columns (-1, 0 or 1, one of them 0): the place holding a cell on the nearest row or
+// column that way that holds any, the one nearest `from` along it (the upper or left one
+// of two alike); `from` itself when none lies that way.
+PlanPlace step_on_plan(const Plan& plan, PlanPlace from, int down, int across);
 
 }  // namespace ttt::screen

@@ -1,7 +1,6 @@
 // The full screen's wait on the opponent over a network, whatever waits beside it.
 #include <chrono>
 #include <optional>
-#include <utility>
 
 #include "screen_wait.hpp"
 
@@ -20,13 +19,13 @@ bool opponent_may_move(const Match& match, const Remote& remote) {
 
 }  // namespace
 
-std::optional<std::pair<int, int>> wait_on_opponent(
-    const Match& match, Remote& remote, std::optional<std::chrono::milliseconds> patience) {
-  std::optional<std::pair<int, int>> move;
+std::optional<int> wait_on_opponent(const Match& match, Remote& remote,
+                                    std::optional<std::chrono::milliseconds> patience) {
+  std::optional<int> move;
   if (patience) {
     remote.peer->wait_for_input(remote.wakeups, std::chrono::steady_clock::now() + *patience);
   } else if (opponent_may_move(match, remote)) {
-    move = remote.peer->receive_move_or_input(*remote.wakeups);
+    move = remote.peer->receive_move_or_input(match.rules(), *remote.wakeups);
   } else {
     remote.peer->wait_for_input(remote.wakeups);
   }

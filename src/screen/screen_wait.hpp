@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstddef>
 #include <optional>
-#include <utility>
 #ifdef TICTACTOE_WAIT_WITH_POLL
 #include <thread>
 #endif
@@ -137,20 +136,20 @@ class Wakeups : public InputWatch {
 struct Remote {
   Peer* peer = nullptr;  // none without a network, and none once the match is over
   const Wakeups* wakeups = nullptr;
-  std::optional<std::pair<int, int>> early;  // the next game's first move, come before its key
+  std::optional<int> early;  // the next game's first move (a cell), come before its key
 };
 
 // Waits on the opponent and on the wake-ups together, as the network layer
 // waits: for the opponent's move while it may send one (on its turn, or between games
 // before its first move of the next one has come), else with the opponent silent; given
-// `patience`, for that long at most, the opponent silent. The move, if it came first.
-std::optional<std::pair<int, int>> wait_on_opponent(
-    const Match& match, Remote& remote, std::optional<std::chrono::milliseconds> patience);
+// `patience`, for that long at most, the opponent silent. The move's cell, if it came first.
+std::optional<int> wait_on_opponent(const Match& match, Remote& remote,
+                                    std::optional<std::chrono::milliseconds> patience);
 
 // What one wait ended with: the opponent's move, the end of the input, or neither (a key
 // may be ready, or a held signal came, or the time given ran out).
 struct Woken {
-  std::optional<std::pair<int, int>> move;
+  std::optional<int> move;  // its cell
   bool input_ended = false;
 };
 

@@ -67,7 +67,7 @@ Event next_input(const std::function<Woken()>& wait, bool timed) {
       return Event{};
     }
     if (timed && caught_signal() == 0) {
-      return Event{.kind = Event::Kind::idle, .press = {}, .cell = {}};
+      return Event{.kind = Event::Kind::idle, .press = {}, .cell = kNoCell};
     }
   }
 }

@@ -197,9 +197,9 @@ bool input_ended(const pollfd& input) {
 // network layer watches it; the opponent's move, if it came first. Given `patience`, for
 // that long at most, the opponent silent meanwhile. Held signals that came meanwhile stay
 // held: the caller lets them through.
-std::optional<std::pair<int, int>> watch(const Match& match, Remote& remote,
-                                         [[maybe_unused]] const SignalGuard& signals,
-                                         std::optional<std::chrono::milliseconds> patience) {
+std::optional<int> watch(const Match& match, Remote& remote,
+                         [[maybe_unused]] const SignalGuard& signals,
+                         std::optional<std::chrono::milliseconds> patience) {
 #ifdef TICTACTOE_WAIT_WITH_POLL
   remote.wakeups->arm();
   const LetThrough through(signals);  // noted only: handed on as it ends
