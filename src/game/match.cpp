@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 
+#include "board.hpp"
 #include "opponent.hpp"
 
 namespace ttt {
@@ -49,7 +50,7 @@ char Match::to_move() const {
   if (game_over()) {
     return kNoMark;
   }
-  return history_.size() % 2 == 0 ? kPlayer : kComputer;
+  return mark_to_move(history_.size());
 }
 
 char Match::at(int row, int column) const {
@@ -108,7 +109,7 @@ std::optional<Verdict> Match::judgement(const std::atomic<bool>* stop) const {
     return std::nullopt;
   }
   const int move = history_.back();
-  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+  const char mover = mark_to_move(history_.size() - 1);
   if (seat(mover) != Seat::human) {
     return std::nullopt;
   }
@@ -127,7 +128,7 @@ bool Match::undo() {
   }
   // Back to just before the last move made at this keyboard, if any.
   for (auto index = history_.size(); index-- > 0;) {
-    if (seat(index % 2 == 0 ? kPlayer : kComputer) == Seat::human) {
+    if (seat(mark_to_move(index)) == Seat::human) {
       take_result_back();
       while (history_.size() > index) {
         const int move = history_.back();
@@ -191,7 +192,7 @@ void Match::put(int row, int column, char mark) {
 }
 
 void Match::after_move() {
-  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+  const char mover = mark_to_move(history_.size() - 1);
   const AfterMove after = engine_->after(position_, mover);
   winner_ = after.winner;
   line_cells_ = after.line_cells;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board.hpp"
 #include "console.hpp"
 #include "engine.hpp"
 #include "exit_status.hpp"
@@ -112,7 +113,7 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
                       " seconds whether it changed the game's value.");
       unproved = true;
     }
-    (index % 2 == 0 ? position.x : position.o) |=
+    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   if (!mistake) {

@@ -4,6 +4,7 @@
 #error "the build sets TICTACTOE_VERSION"
 #endif
 
+#include "board.hpp"
 #include "scores.hpp"
 
 namespace ttt {
@@ -65,7 +66,7 @@ std::string sgf_game(const GameRecord& game) {
     tree += '\n';
   }
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
-    tree += index % 2 == 0 ? ";B[" : ";W[";
+    tree += mark_to_move(index) == kPlayer ? ";B[" : ";W[";
     tree += sgf_point(game.moves[index]) + ']';
   }
   return tree + ")\n";

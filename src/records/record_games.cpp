@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board.hpp"
 #include "escape.hpp"
 #include "record_read.hpp"
 #include "scores.hpp"
@@ -45,7 +46,8 @@ std::string board_text(const Variant& variant) {
 }
 
 std::string move_text(int number, int move) {
-  return "Move " + std::to_string(number) + ": " + (number % 2 == 1 ? "X" : "O") + ", " +
+  return "Move " + std::to_string(number) + ": " +
+         mark_to_move(static_cast<std::size_t>(number - 1)) + ", " +
          cell_name(move_row(move), move_column(move));
 }
 

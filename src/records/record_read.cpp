@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "board.hpp"
 #include "escape.hpp"
 #include "scores.hpp"
 #include "variant.hpp"
@@ -341,7 +342,7 @@ class GameBuilder {
     if (over()) {
       throw wrong_move(property, " comes after the game's end");
     }
-    if (black != (game_.moves.size() % 2 == 0)) {
+    if (black != (mark_to_move(game_.moves.size()) == kPlayer)) {
       throw wrong_move(property,
                        std::string(", but ") + (black ? "W (O)" : "B (X)") + " is to move");
     }
@@ -777,7 +778,7 @@ bool finished(const GameRecord& game) {
   Position position;
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int move = game.moves[index];
-    (index % 2 == 0 ? position.x : position.o) |=
+    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||

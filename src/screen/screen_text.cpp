@@ -14,7 +14,6 @@ namespace ttt::screen {
 
 namespace {
 
-
 // The status's first part: the result, or who is to move and with which mark.
 std::string turn_text(const Match& match) {
   if (match.game_over()) {
@@ -66,7 +65,7 @@ std::string coach_text(const Match& match) {
   }
   char mark = kPlayer;
   if (two_players(match)) {
-    mark = match.history().size() % 2 == 1 ? kPlayer : kComputer;
+    mark = mark_to_move(match.history().size() - 1);
   } else if (match.seat(kPlayer) != Seat::human) {
     mark = kComputer;
   }
