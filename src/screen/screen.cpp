@@ -47,8 +47,6 @@ using screen::Remote;
 using screen::SignalGuard;
 using screen::View;
 
-constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
-
 // What the screen shows as a game of `match` starts: the cursor on the board's centre (on
 // the upper left of the middle four cells where the sides are even), nothing more.
 View fresh_view(const Match& match) {
@@ -471,7 +469,7 @@ int play_full_screen(const MatchPlan& plan, Recorder& recorder) {
     peer->leave();
   }
   if (ending->signal != 0) {
-    return kSignalStatusBase + ending->signal;
+    return signal_status(ending->signal);
   }
   write_summary(match);
   return match.match_over() ? kPlayedToTheEnd : kInputEnded;
