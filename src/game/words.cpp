@@ -107,10 +107,6 @@ const char* level_name(Level level) {
   return "perfect";
 }
 
-std::string rule_text(const Variant& variant) {
-  return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
-}
-
 std::string mover_name(const Match& match, char mark) {
   if (!two_players(match)) {
     return "Your move";
@@ -136,6 +132,10 @@ std::string result_text(const Match& match) {
     return match.seat(winner) == Seat::human ? "You won." : "Opponent won.";
   }
   return match.seat(winner) == Seat::human ? "Player won." : "Computer won.";
+}
+
+std::string game_number_text(int number, int count) {
+  return "Game " + std::to_string(number) + " of " + std::to_string(count);
 }
 
 std::string score_line(const Match& match) {

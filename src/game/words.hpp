@@ -35,9 +35,6 @@ std::vector<std::string> numbered_board_lines(const Match& match);
 // The computer's level as the options name it: "easy", "medium" or "perfect".
 const char* level_name(Level level);
 
-// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
-std::string rule_text(const Variant& variant);
-
 // The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
 // players.
 std::string mover_name(const Match& match, char mark);
@@ -45,6 +42,9 @@ std::string mover_name(const Match& match, char mark);
 // The finished game's result: "Player won.", "Computer won.", "Player X won.",
 // "Player O won.", "You won.", "Opponent won." or "DRAW".
 std::string result_text(const Match& match);
+
+// Which game of a match it is, game `number` of `count`: "Game 2 of 5".
+std::string game_number_text(int number, int count);
 
 // "Score after K of N games: ..." over the games finished so far.
 std::string score_line(const Match& match);

@@ -15,6 +15,7 @@
 #include "remote_seat.hpp"
 #include "scores.hpp"
 #include "search_thread.hpp"
+#include "variant.hpp"
 #include "watched_input.hpp"
 #include "words.hpp"
 
@@ -301,8 +302,7 @@ int play_over_network(const MatchPlan& plan, Recorder& recorder) {
     // The heading, kept in view at a terminal as against the computer.
     std::string heading;
     if (match.games() > 1) {
-      heading =
-          "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ".\n";
+      heading = game_number_text(match.game(), match.games()) + ".\n";
     }
     if (!play_game(match, recording, &peer, heading + sides_text(match))) {
       announce(abandoned_text());
@@ -344,8 +344,7 @@ int play_over_network(const MatchPlan& plan, Recorder& recorder) {
 // The line above each game of a match against the computer or between two players: which
 // game it is, and who plays what.
 std::string game_heading(const Match& match) {
-  const std::string game =
-      "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
+  const std::string game = game_number_text(match.game(), match.games());
   if (two_players(match)) {
     return game + ".";
   }

@@ -2,19 +2,19 @@
 
 #include <chrono>
 #include <iostream>
-#include <locale>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board.hpp"
+#include "budget.hpp"
 #include "console.hpp"
 #include "engine.hpp"
 #include "exit_status.hpp"
 #include "record_games.hpp"
 #include "scores.hpp"
+#include "variant.hpp"
 #include "words.hpp"
 
 namespace ttt {
@@ -46,14 +46,6 @@ const char* value_name(Value value) {
 // What the move passed over would have come to: a win or a draw (a loss is never better).
 const char* would_have(Value value) {
   return value == Value::win ? "would have won" : "would have drawn";
-}
-
-// Seconds as the command line gives them: "2", "0.5".
-std::string seconds_text(double seconds) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << seconds;
-  return text.str();
 }
 
 // What the search proved of the cells before one move: the best proven cell (kNoCell when
@@ -133,7 +125,7 @@ int review_games(const std::string& path, double think_seconds) {
     if (number > 1) {
       std::cout << '\n';
     }
-    std::cout << game_title(game, number, count) << '\n' << board_text(game.variant) << '\n';
+    std::cout << game_title(game, number, count) << '\n' << board_text(game.variant) << ".\n";
     flush_output();
     for (const std::string& line : review_lines(game, think_seconds)) {
       std::cout << line << '\n';

@@ -26,7 +26,7 @@ std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
 }
 
 std::string game_title(const GameRecord& game, int number, int count) {
-  std::string title = "Game " + std::to_string(number) + " of " + std::to_string(count);
+  std::string title = game_number_text(number, count);
   if (game.name && !game.name->empty()) {
     title += " (" + shown(*game.name) + ")";
   }
@@ -38,11 +38,6 @@ std::string game_title(const GameRecord& game, int number, int count) {
   }
   const auto named = [](const std::string& name) { return name.empty() ? "?" : shown(name); };
   return title + ": X " + named(game.black) + ", O " + named(game.white) + ".";
-}
-
-std::string board_text(const Variant& variant) {
-  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
-         rule_text(variant) + ".";
 }
 
 std::string move_text(int number, int move) {

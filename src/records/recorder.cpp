@@ -678,7 +678,7 @@ GameRecord game_record(const Match& match, const std::string& date) {
   std::tie(game.black, game.white) = seat_names(match);
   game.date = date;
   if (match.games() > 1) {
-    game.name = "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
+    game.name = game_number_text(match.game(), match.games());
   }
   game.result = result_of(match);
   game.moves = match.history();

@@ -8,6 +8,7 @@
 #include "board.hpp"
 #include "screen_key_map.hpp"
 #include "screen_layout.hpp"
+#include "variant.hpp"
 #include "words.hpp"
 
 namespace ttt::screen {
@@ -36,9 +37,9 @@ std::string match_text(const Match& match, bool network) {
   const bool two = two_players(match);
   const char* other = two ? ", O " : (network ? ", opponent " : ", computer ");
   const Score& score = match.score();
-  return "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ": " +
-         (two ? "X " : "you ") + std::to_string(score.first) + other +
-         std::to_string(score.second) + ", draws " + std::to_string(score.draws);
+  return game_number_text(match.game(), match.games()) + ": " + (two ? "X " : "you ") +
+         std::to_string(score.first) + other + std::to_string(score.second) + ", draws " +
+         std::to_string(score.draws);
 }
 
 }  // namespace
