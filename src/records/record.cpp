@@ -47,6 +47,22 @@ std::string sgf_point(int move) {
   return {static_cast<char>('a' + move_column(move)), static_cast<char>('a' + move_row(move))};
 }
 
+std::string_view sgf_result(GameResult result) {
+  switch (result) {
+    case GameResult::black:
+      return "B+";
+    case GameResult::white:
+      return "W+";
+    case GameResult::draw:
+      return "0";
+    case GameResult::void_:
+      return "Void";
+    case GameResult::unknown:
+      break;
+  }
+  return "";
+}
+
 std::string sgf_game(const GameRecord& game) {
   std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
   tree += property("SZ", size_value(game.variant));
@@ -59,8 +75,8 @@ std::string sgf_game(const GameRecord& game) {
   if (!game.date.empty()) {
     tree += property("DT", game.date);
   }
-  if (!game.result.empty()) {
-    tree += property("RE", game.result);
+  if (game.result != GameResult::unknown) {
+    tree += property("RE", sgf_result(game.result));
   }
   if (!game.moves.empty()) {
     tree += '\n';

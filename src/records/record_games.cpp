@@ -47,16 +47,19 @@ std::string move_text(int number, int move) {
 }
 
 std::string recorded_result(const GameRecord& game) {
-  if (game.result == "B+") {
-    return "X won.";
+  switch (game.result) {
+    case GameResult::black:
+      return "X won.";
+    case GameResult::white:
+      return "O won.";
+    case GameResult::draw:
+      return "Draw.";
+    case GameResult::void_:
+      return "Abandoned.";
+    case GameResult::unknown:
+      break;
   }
-  if (game.result == "W+") {
-    return "O won.";
-  }
-  if (game.result == "0") {
-    return "Draw.";
-  }
-  return game.result == "Void" ? "Abandoned." : "No result recorded.";
+  return "No result recorded.";
 }
 
 Match replayed(const GameRecord& game, std::size_t moves) {

@@ -660,14 +660,14 @@ std::pair<std::string, std::string> seat_names(const Match& match) {
 namespace {
 
 // The result of the game under way as RE gives it: abandoned while it goes on.
-std::string result_of(const Match& match) {
+GameResult result_of(const Match& match) {
   if (!match.game_over()) {
-    return "Void";
+    return GameResult::void_;
   }
   if (match.winner() == kNoMark) {
-    return "0";
+    return GameResult::draw;
   }
-  return match.winner() == kPlayer ? "B+" : "W+";
+  return match.winner() == kPlayer ? GameResult::black : GameResult::white;
 }
 
 }  // namespace
