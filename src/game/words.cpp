@@ -165,9 +165,13 @@ std::string coach_line(const Verdict& verdict, const std::string& mover) {
          cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' + words.instead + '.';
 }
 
+std::string better_cell_text(const Verdict& verdict) {
+  return cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
+         words_for(verdict.cost).instead;
+}
+
 std::string short_coach_line(const Verdict& verdict) {
-  return "Coach: " + cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
-         words_for(verdict.cost).instead + '.';
+  return "Coach: " + better_cell_text(verdict) + '.';
 }
 
 std::string hint_proof(const Pick& hint) {

@@ -61,6 +61,9 @@ std::string hint_proof(const Pick& hint);
 // line that starts "Coach: " and names the better cell as "row R, column C".
 std::string coach_line(const Verdict& verdict, const std::string& mover);
 
+// What the better cell of `verdict` would have done: "row R, column C would have drawn".
+std::string better_cell_text(const Verdict& verdict);
+
 // The same said shorter, the cell first and no mover: "Coach: row R, column C would have
 // drawn.", for where the whole line does not fit.
 std::string short_coach_line(const Verdict& verdict);
