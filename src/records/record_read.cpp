@@ -149,10 +149,11 @@ std::string simple_text(std::string text) {
 // The result that RE's `value` gives: "B+", "W+", "0" (or "Draw"), "Void", or unknown
 // ("?"). A win for a reason ("B+R", resigned; "W+T", on time) is kept as the win.
 GameResult result_of(const std::string& value) {
-  for (const GameResult win : {GameResult::black, GameResult::white}) {
-    if (value.starts_with(sgf_result(win))) {
-      return win;
-    }
+  if (value.starts_with(sgf_result(GameResult::black))) {
+    return GameResult::black;
+  }
+  if (value.starts_with(sgf_result(GameResult::white))) {
+    return GameResult::white;
   }
   if (value == sgf_result(GameResult::draw) || value == "Draw") {
     return GameResult::draw;
