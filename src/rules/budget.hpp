@@ -1,4 +1,4 @@
-// A limit on one search, whichever engine runs it.
+// A limit on one search, whichever engine runs it, and a time in seconds as text.
 #pragma once
 
 #include <atomic>
