@@ -131,5 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FullCase{"~ X ~ / X ~ ~ / ~ ~ X", '~', 'X', true},   // any two marks
                     FullCase{"X O X / X O O / O X X", 'O', 'O', false}));
 
+// X moves first and the marks alternate however long the game: the mark of each move.
+TEST(MarkToMove, AlternatesFromXWhateverTheMovesMade) {
+  for (const auto& [moves, mark] : {std::pair<std::size_t, char>{0, kPlayer},
+                                    {1, kComputer},
+                                    {2, kPlayer},
+                                    {7, kComputer},
+                                    {24, kPlayer},
+                                    {63, kComputer}}) {
+    EXPECT_EQ(mark_to_move(moves), mark) << moves << " moves made";
+  }
+}
+
 }  // namespace
 }  // namespace ttt

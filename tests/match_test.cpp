@@ -499,6 +499,31 @@ INSTANTIATE_TEST_SUITE_P(
         CoachCase{"MisereTheSafeCell", k3x3Misere, "O ~ O / X X ~ / X ~ ~", 21, ""}),
     test::CaseName());
 
+// Of two equally best cells the verdict names the last in row-major order, as the perfect
+// level picks, or the first when asked; a cell proved nothing about is never named, and
+// makes the proof of the position incomplete.
+TEST(CoachVerdict, NamesTheFirstOrLastOfTheBestCells) {
+  BoardScores scores{};
+  scores.fill(kNoScore);
+  scores[0] = 0;              // a draw
+  scores[1] = kWinScore - 2;  // the best, twice
+  scores[4] = kUnproven;      // might be better still
+  scores[5] = kWinScore - 2;
+  scores[8] = -(kWinScore - 1);  // the move made: a loss
+  const int played = move_code(2, 2);
+  const std::optional<Verdict> last = judge(Variant{}, scores, played);
+  const std::optional<Verdict> first = judge(Variant{}, scores, played, Tie::first);
+  ASSERT_TRUE(last && first);
+  EXPECT_EQ(last->best, move_code(1, 2));
+  EXPECT_EQ(first->best, move_code(0, 1));
+  EXPECT_EQ(first->cost, Cost::win);
+  EXPECT_TRUE(loses_value(first->cost));
+  EXPECT_FALSE(every_cell_proven(Variant{}, scores));
+  scores[4] = 0;
+  EXPECT_TRUE(every_cell_proven(Variant{}, scores));
+  EXPECT_FALSE(judge(Variant{}, scores, move_code(0, 1), Tie::first)) << "a best cell played";
+}
+
 // Every line the coach can say fits an 80-column terminal, for the longest mover's name
 // and the largest cell numbers.
 TEST(CoachLine, FitsEightyColumns) {

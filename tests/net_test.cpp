@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "connection.hpp"
 #include "exit_status.hpp"
 #include "game.hpp"
 #include "game_process.hpp"
@@ -264,6 +265,17 @@ TEST(ProtocolWaits, AreDividedOnlyByADivisorInRange) {
     setenv("TICTACTOE_NET_TIME_DIVISOR", kept.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
   } else {
     unsetenv("TICTACTOE_NET_TIME_DIVISOR");  // NOLINT(concurrency-mt-unsafe)
+  }
+}
+
+// A wait is told in whole seconds, one second in the singular, and a shortened one that is
+// not whole in milliseconds.
+TEST(ProtocolWaits, AreToldInSecondsOrMilliseconds) {
+  for (const auto& [time, text] :
+       {std::pair{1000ms, "1 second"}, std::pair{10000ms, "10 seconds"},
+        std::pair{45000ms, "45 seconds"}, std::pair{500ms, "500 milliseconds"},
+        std::pair{2250ms, "2250 milliseconds"}}) {
+    EXPECT_EQ(wait_text(time), text);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "budget.hpp"
 #include "options.hpp"
 #include "support.hpp"
 
@@ -1001,6 +1002,17 @@ TEST(ThinkSeconds, IgnoresTheLocalesDecimalPoint) {
   ASSERT_EQ(point.action, kPlay) << point.error;
   EXPECT_EQ(point.settings.think_seconds, 0.5);
   EXPECT_EQ(comma.action, kError);
+}
+
+// The think time is told back as it was typed, whatever the locale's decimal point.
+TEST(ThinkSeconds, AreToldBackWithAPointWhateverTheLocale) {
+  const std::locale before =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::string half = seconds_text(0.5);
+  const std::string whole = seconds_text(2);
+  std::locale::global(before);
+  EXPECT_EQ(half, "0.5");
+  EXPECT_EQ(whole, "2");
 }
 
 // --solve plays no game: every option that only playing uses is refused beside it.

@@ -142,7 +142,7 @@ TEST(RecordRead, KeepsTheGamesInformation) {
   EXPECT_EQ(game.white, "Computer (easy)");
   EXPECT_EQ(game.date, "2026-12-15");
   EXPECT_EQ(game.name, "Game 2 of 5");
-  EXPECT_EQ(game.result, "W+");
+  EXPECT_EQ(game.result, GameResult::white);
 }
 
 // The moves of finished 3x3 games, and of one that goes on.
@@ -156,7 +156,7 @@ struct ResultCase {
   std::string rule;  // RU's value
   std::string result;
   std::string moves;
-  std::string kept;
+  GameResult kept;
 };
 
 class ResultOnItsBoard : public testing::TestWithParam<ResultCase> {};
@@ -176,24 +176,25 @@ TEST_P(ResultOnItsBoard, IsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, ResultOnItsBoard,
-    testing::Values(ResultCase{"XsLine", "3 in a row", "B+", kXWins, "B+"},
-                    ResultCase{"OsLine", "3 in a row", "W+", kOWins, "W+"},
-                    ResultCase{"XsLineInMisere", "3 in a row loses", "W+", kXWins, "W+"},
-                    ResultCase{"OsLineInMisere", "3 in a row loses", "B+", kOWins, "B+"},
-                    ResultCase{"FullBoard", "3 in a row", "0", kFull, "0"},
-                    ResultCase{"DrawInWords", "3 in a row", "Draw", kFull, "0"},
-                    ResultCase{"ResignedBeforeTheEnd", "3 in a row", "W+R", kGoingOn, "W+"},
-                    ResultCase{"WonByScoreBeforeAnyMove", "3 in a row", "W+3", "", "W+"},
-                    ResultCase{"WonBeforeTheEnd", "3 in a row", "B+", kGoingOn, "B+"},
-                    ResultCase{"DrawAgreedBeforeTheEnd", "3 in a row", "0", kGoingOn, "0"},
-                    ResultCase{"ResignedAfterTheOthersLine", "3 in a row", "B+R", kXWins, "B+"},
-                    ResultCase{"Abandoned", "3 in a row", "Void", kGoingOn, "Void"},
-                    ResultCase{"UnknownGoingOn", "3 in a row", "?", kGoingOn, ""},
-                    ResultCase{"NoneGoingOn", "3 in a row", "", kGoingOn, ""},
-                    ResultCase{"UnknownOnXsLine", "3 in a row", "?", kXWins, ""},
-                    ResultCase{"NoneOnOsLine", "3 in a row", "", kOWins, ""},
-                    ResultCase{"NoneOnXsLineInMisere", "3 in a row loses", "", kXWins, ""},
-                    ResultCase{"NoneOnAFullBoard", "3 in a row", "", kFull, ""}),
+    testing::Values(
+        ResultCase{"XsLine", "3 in a row", "B+", kXWins, GameResult::black},
+        ResultCase{"OsLine", "3 in a row", "W+", kOWins, GameResult::white},
+        ResultCase{"XsLineInMisere", "3 in a row loses", "W+", kXWins, GameResult::white},
+        ResultCase{"OsLineInMisere", "3 in a row loses", "B+", kOWins, GameResult::black},
+        ResultCase{"FullBoard", "3 in a row", "0", kFull, GameResult::draw},
+        ResultCase{"DrawInWords", "3 in a row", "Draw", kFull, GameResult::draw},
+        ResultCase{"ResignedBeforeTheEnd", "3 in a row", "W+R", kGoingOn, GameResult::white},
+        ResultCase{"WonByScoreBeforeAnyMove", "3 in a row", "W+3", "", GameResult::white},
+        ResultCase{"WonBeforeTheEnd", "3 in a row", "B+", kGoingOn, GameResult::black},
+        ResultCase{"DrawAgreedBeforeTheEnd", "3 in a row", "0", kGoingOn, GameResult::draw},
+        ResultCase{"ResignedAfterTheOthersLine", "3 in a row", "B+R", kXWins, GameResult::black},
+        ResultCase{"Abandoned", "3 in a row", "Void", kGoingOn, GameResult::void_},
+        ResultCase{"UnknownGoingOn", "3 in a row", "?", kGoingOn, GameResult::unknown},
+        ResultCase{"NoneGoingOn", "3 in a row", "", kGoingOn, GameResult::unknown},
+        ResultCase{"UnknownOnXsLine", "3 in a row", "?", kXWins, GameResult::unknown},
+        ResultCase{"NoneOnOsLine", "3 in a row", "", kOWins, GameResult::unknown},
+        ResultCase{"NoneOnXsLineInMisere", "3 in a row loses", "", kXWins, GameResult::unknown},
+        ResultCase{"NoneOnAFullBoard", "3 in a row", "", kFull, GameResult::unknown}),
     test::CaseName());
 
 struct BrokenCase {
@@ -435,7 +436,7 @@ TEST(RecordRead, TellsWhetherTheGameIsOver) {
 GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
   GameRecord game;
   game.variant = variant;
-  game.result = "0";
+  game.result = GameResult::draw;
   Position position;
   std::vector<int> cells(static_cast<std::size_t>(variant.cells()));
   std::iota(cells.begin(), cells.end(), 0);
@@ -448,7 +449,7 @@ GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
     marks |= cell_of(variant, row, column);
     game.moves.push_back(move_code(row, column));
     if (lines_filled(variant, marks) != 0) {
-      game.result = x != variant.misere ? "B+" : "W+";
+      game.result = x != variant.misere ? GameResult::black : GameResult::white;
       break;
     }
   }
@@ -471,12 +472,12 @@ TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
       ASSERT_FALSE(reading.fault) << reading.fault->what;
       EXPECT_EQ(reading.games.front().moves, game.moves);
       EXPECT_EQ(reading.games.front().result, game.result);
-      const std::string result = game.result;
-      game.result.clear();
+      const GameResult result = game.result;
+      game.result = GameResult::unknown;
       const RecordReading unknown = read_records(sgf_game(game));
       ASSERT_FALSE(unknown.fault) << unknown.fault->what;
-      EXPECT_EQ(unknown.games.front().result, "");
-      game.result = result == "B+" ? "W+" : "B+";
+      EXPECT_EQ(unknown.games.front().result, GameResult::unknown);
+      game.result = result == GameResult::black ? GameResult::white : GameResult::black;
       EXPECT_TRUE(read_records(sgf_game(game)).fault);
     }
   }

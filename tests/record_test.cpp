@@ -105,7 +105,7 @@ const std::vector<TreeCase> kTreeCases{
       "Computer (perfect)",
       "2026-12-15",
       std::nullopt,
-      "W+",
+      GameResult::white,
       {at(0, 0), at(1, 1), at(0, 1), at(0, 2), at(2, 2), at(2, 0)}},
      kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]DT[2026-12-15]RE[W+]\n"
              ";B[aa];W[bb];B[ba];W[ca];B[cc];W[ac])\n"},
@@ -115,7 +115,7 @@ const std::vector<TreeCase> kTreeCases{
       "Player O",
       "2027-01-02",
       "Game 2 of 5",
-      "B+",
+      GameResult::black,
       {at(3, 4), at(0, 4), at(3, 0)}},
      kHead + "SZ[5:4]RU[4 in a row loses]GN[Game 2 of 5]PB[Player X]PW[Player O]DT[2027-01-02]"
              "RE[B+]\n;B[ed];W[ea];B[ad])\n"},
@@ -125,15 +125,15 @@ const std::vector<TreeCase> kTreeCases{
       "Player",
       "2026-12-15",
       std::nullopt,
-      "0",
+      GameResult::draw,
       {at(7, 7)}},
      kHead + "SZ[8]RU[5 in a row]PB[Computer (easy)]PW[Player]DT[2026-12-15]RE[0]\n"
              ";B[hh])\n"},
     {"AbandonedBeforeAnyMove",
-     {Variant{}, "Player", "Opponent", "2026-12-15", std::nullopt, "Void", {}},
+     {Variant{}, "Player", "Opponent", "2026-12-15", std::nullopt, GameResult::void_, {}},
      kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Opponent]DT[2026-12-15]RE[Void])\n"},
     {"EscapesAndLeavesOutWhatIsNotKnown",
-     {Variant{}, "a]b\\c", "[O]", "", "x\\]", "", {at(2, 1)}},
+     {Variant{}, "a]b\\c", "[O]", "", "x\\]", GameResult::unknown, {at(2, 1)}},
      kHead + "SZ[3]RU[3 in a row]GN[x\\\\\\]]PB[a\\]b\\\\c]PW[[O\\]]\n;B[bc])\n"},
 };
 
@@ -448,7 +448,7 @@ GameRecord won_game(const std::string& name) {
                     "Player O",
                     "2026-12-15",
                     name,
-                    "B+",
+                    GameResult::black,
                     {at(0, 0), at(1, 0), at(0, 1), at(1, 1), at(0, 2)}};
 }
 

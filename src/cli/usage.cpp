@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "endpoint.hpp"
+#include "exit_status.hpp"
 #include "screen_key_map.hpp"
 
 #ifndef TICTACTOE_VERSION
@@ -22,6 +24,11 @@ std::string full_screen_keys() {
     text += std::string(kKeysIndent, ' ') + line + '\n';
   }
   return text;
+}
+
+// One line of the help's table of exit statuses: "  2  the command line was wrong...".
+std::string exit_status_line(int status, const char* meaning) {
+  return "  " + std::to_string(status) + "  " + meaning + "\n";
 }
 
 }  // namespace
@@ -63,11 +70,15 @@ std::string usage_text() {
          "                         for each processor)\n"
          "      --solve          prove who wins the empty board, with perfect play on\n"
          "                         both sides, instead of playing; with --think, give\n"
-         "                         up after that many seconds (status 1)\n"
+         "                         up after that many seconds (status " +
+         std::to_string(kSolveOutOfTime) +
+         ")\n"
          "      --proof-file=FILE\n"
          "                       with --solve: go on with the proof saved in FILE, if\n"
          "                         any, and save it there however the solve ends, by\n"
-         "                         Ctrl-C or SIGTERM (status 143) too; FILE is kept,\n"
+         "                         Ctrl-C or SIGTERM (status " +
+         std::to_string(kSolveTerminated) +
+         ") too; FILE is kept,\n"
          "                         to tell an ended proof again at once; not with\n"
          "                         --misere\n"
          "      --proof-every=MINUTES\n"
@@ -80,12 +91,16 @@ std::string usage_text() {
          full_screen_keys() +
          "      --host[=[ADDRESS:]PORT]\n"
          "                       wait for an opponent over the network, on PORT\n"
-         "                         (default: 27183; 0: any free port) of ADDRESS\n"
+         "                         (default: " +
+         std::to_string(kDefaultPort) +
+         "; 0: any free port) of ADDRESS\n"
          "                         (default: every interface); --games and the board\n"
          "                         options set the match\n"
          "      --connect=HOST[:PORT]\n"
          "                       play the opponent who hosts on HOST; an IPv6\n"
-         "                         address goes in brackets: [::1]:27183\n"
+         "                         address goes in brackets: [::1]:" +
+         std::to_string(kDefaultPort) +
+         "\n"
          "      --record=FILE    append each game to FILE as an SGF game record once it\n"
          "                         is left: over, abandoned or stopped\n"
          "      --replay=FILE    show each game of the record FILE (SGF) move by move;\n"
@@ -98,13 +113,17 @@ std::string usage_text() {
          "Without --full-screen, type each move as a row number and a column number,\n"
          "counted from 1 at the top left.\n"
          "\n"
-         "Exit status:\n"
-         "  0  every game was played to its end\n"
-         "  1  the input ended first, or could not be read\n"
-         "  2  the command line was wrong, or a record or proof file could not be read\n"
-         "  3  standard output, or the record or proof file, could not be written\n"
-         "  4  the network or the opponent failed\n"
-         "  5  an unexpected failure: no memory, no random source\n"
+         "Exit status:\n" +
+         exit_status_line(kPlayedToTheEnd, "every game was played to its end") +
+         exit_status_line(kInputEnded, "the input ended first, or could not be read") +
+         exit_status_line(
+             kWrongCommandLine,
+             "the command line was wrong, or a record or proof file could not be read") +
+         exit_status_line(kCannotWrite,
+                          "standard output, or the record or proof file, could not be written") +
+         exit_status_line(kNetworkFailed, "the network or the opponent failed") +
+         exit_status_line(kUnexpectedFailure,
+                          "an unexpected failure: no memory, no random source") +
          "\n"
          "The manual page tells more: man tictactoe\n";
 }

@@ -6,19 +6,24 @@ namespace {
 
 // The cost of passing over a cell that scores `best` for one that scores `played`, lower.
 Cost cost_of(int best, int played) {
-  if (best > 0) {
-    return played > 0 ? Cost::quicker_win : Cost::win;
+  switch (value_of(best)) {
+    case Value::win:
+      return value_of(played) == Value::win ? Cost::quicker_win : Cost::win;
+    case Value::draw:
+      return Cost::draw;
+    case Value::loss:
+      break;
   }
-  return best == 0 ? Cost::draw : Cost::slower_loss;
+  return Cost::slower_loss;
 }
 
 }  // namespace
 
-std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move) {
-  const auto proven = [](int score) { return score != kNoScore && score != kUnproven; };
-  int best = -1;  // the last cell in row-major order among the highest proven scores
+std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move, Tie tie) {
+  int best = -1;  // the first or last cell in row-major order among the highest proven scores
   for (int cell = 0; cell < variant.cells(); ++cell) {
-    if (proven(scores[cell]) && (best < 0 || scores[cell] >= scores[best])) {
+    if (proven(scores[cell]) && (best < 0 || scores[cell] > scores[best] ||
+                                 (tie == Tie::last && scores[cell] == scores[best]))) {
       best = cell;
     }
   }
@@ -31,6 +36,15 @@ std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, 
     return std::nullopt;
   }
   return Verdict{move_of(variant, best), cost};
+}
+
+bool every_cell_proven(const Variant& variant, const BoardScores& scores) {
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    if (scores[cell] == kUnproven) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace ttt

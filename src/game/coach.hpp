@@ -17,6 +17,24 @@ enum class Cost {
   slower_loss,  // still a loss, but a quicker one
 };
 
+// What a proven score is worth to the mover, whatever the distance.
+enum class Value { loss, draw, win };
+
+constexpr Value value_of(int score) {
+  if (score > 0) {
+    return Value::win;
+  }
+  return score == 0 ? Value::draw : Value::loss;
+}
+
+// True when `cost` lowers the game's value: a missed win or a draw given away, not a slower
+// win or a quicker loss.
+constexpr bool loses_value(Cost cost) { return cost == Cost::win || cost == Cost::draw; }
+
+// Which of several best cells a verdict names: the last in row-major order, the one the
+// perfect level picks, or the first.
+enum class Tie { last, first };
+
 // The verdict on a move that was not the best: the cell the perfect level would have
 // picked (a move code) and what the move cost.
 struct Verdict {
@@ -29,6 +47,11 @@ struct Verdict {
 // proved nothing about are passed over, and a move it proved nothing about is not judged.
 // Where the scores count the moves to the end every cost is named; on larger boards only
 // a lost value is: a missed win (Cost::win) or a draw given away (Cost::draw).
-std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move);
+std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move,
+                             Tie tie = Tie::last);
+
+// True when the search proved every empty cell of `variant` in `scores`: the verdict then
+// says what the position was worth, not just at least that.
+bool every_cell_proven(const Variant& variant, const BoardScores& scores);
 
 }  // namespace ttt

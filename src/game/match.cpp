@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 
+#include "board.hpp"
 #include "opponent.hpp"
 
 namespace ttt {
@@ -51,7 +52,7 @@ char Match::to_move() const {
   if (game_over()) {
     return kNoMark;
   }
-  return history_.size() % 2 == 0 ? kPlayer : kComputer;
+  return mark_to_move(history_.size());
 }
 
 char Match::at(int row, int column) const { return at_cell(rules_->cell(std::array{row, column})); }
@@ -141,7 +142,7 @@ std::optional<Verdict> Match::judgement(const std::atomic<bool>* stop) const {
     return std::nullopt;
   }
   const int move = history_.back();
-  const char mover = history_.size() % 2 == 1 ? kPlayer : kComputer;
+  const char mover = mark_to_move(history_.size() - 1);
   if (seat(mover) != Seat::human) {
     return std::nullopt;
   }
@@ -160,7 +161,7 @@ bool Match::undo() {
   }
   // Back to just before the last move made at this keyboard, if any.
   for (auto index = history_.size(); index-- > 0;) {
-    if (seat(index % 2 == 0 ? kPlayer : kComputer) == Seat::human) {
+    if (seat(mark_to_move(index)) == Seat::human) {
       take_result_back();
       while (history_.size() > index) {
         const int move = history_.back();

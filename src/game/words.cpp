@@ -134,10 +134,6 @@ const char* level_name(Level level) {
   return "perfect";
 }
 
-std::string rule_text(const Variant& variant) {
-  return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
-}
-
 std::string mover_name(const Match& match, char mark) {
   if (!two_players(match)) {
     return "Your move";
@@ -163,6 +159,10 @@ std::string result_text(const Match& match) {
     return match.seat(winner) == Seat::human ? "You won." : "Opponent won.";
   }
   return match.seat(winner) == Seat::human ? "Player won." : "Computer won.";
+}
+
+std::string game_number_text(int number, int count) {
+  return "Game " + std::to_string(number) + " of " + std::to_string(count);
 }
 
 std::string score_line(const Match& match) {
@@ -192,9 +192,13 @@ std::string coach_line(const Verdict& verdict, const std::string& mover) {
          cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' + words.instead + '.';
 }
 
+std::string better_cell_text(const Verdict& verdict) {
+  return cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
+         words_for(verdict.cost).instead;
+}
+
 std::string short_coach_line(const Verdict& verdict) {
-  return "Coach: " + cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
-         words_for(verdict.cost).instead + '.';
+  return "Coach: " + better_cell_text(verdict) + '.';
 }
 
 std::string hint_proof(const Pick& hint) {

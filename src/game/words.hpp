@@ -35,9 +35,6 @@ std::vector<std::string> numbered_board_lines(const Match& match);
 // The computer's level as the options name it: "easy", "medium" or "perfect".
 const char* level_name(Level level);
 
-// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
-std::string rule_text(const Variant& variant);
-
 // The coach's name for the mover of `mark`: "Your move", or "Player X's move" with two
 // players.
 std::string mover_name(const Match& match, char mark);
@@ -45,6 +42,9 @@ std::string mover_name(const Match& match, char mark);
 // The finished game's result: "Player won.", "Computer won.", "Player X won.",
 // "Player O won.", "You won.", "Opponent won." or "DRAW".
 std::string result_text(const Match& match);
+
+// Which game of a match it is, game `number` of `count`: "Game 2 of 5".
+std::string game_number_text(int number, int count);
 
 // "Score after K of N games: ..." over the games finished so far.
 std::string score_line(const Match& match);
@@ -60,6 +60,9 @@ std::string hint_proof(const Pick& hint);
 // The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
 // line that starts "Coach: " and names the better cell as "row R, column C".
 std::string coach_line(const Verdict& verdict, const std::string& mover);
+
+// What the better cell of `verdict` would have done: "row R, column C would have drawn".
+std::string better_cell_text(const Verdict& verdict);
 
 // The same said shorter, the cell first and no mover: "Coach: row R, column C would have
 // drawn.", for where the whole line does not fit.

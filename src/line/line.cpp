@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "remote_seat.hpp"
 #include "scores.hpp"
 #include "search_thread.hpp"
+#include "variant.hpp"
 #include "watched_input.hpp"
 #include "words.hpp"
 
@@ -289,6 +291,44 @@ std::string sides_text(const Match& match) {
   return "You play O; the opponent moves first.";
 }
 
+// What a match's loop does differently over the network than at this keyboard: the peer
+// (none here), each game's heading, what leaving the match says and does (the status it
+// ends with), and the wait at a terminal for the player to be ready for the next game.
+struct MatchSide {
+  Peer* peer = nullptr;
+  std::function<std::string(const Match&)> heading;
+  std::function<int(const Match&)> left;
+  std::function<bool()> ready;
+};
+
+// Plays `match` game after game until it is over or the player leaves it; the status.
+int play_match(Match& match, MatchRecorder& recording, const MatchSide& side) {
+  for (;;) {
+    if (!play_game(match, recording, side.peer, side.heading(match))) {
+      return side.left(match);
+    }
+    if (match.games() > 1) {
+      std::cout << score_line(match);
+      line_break();
+    }
+    if (match.match_over()) {
+      if (side.peer != nullptr) {
+        side.peer->leave();
+      }
+      return kPlayedToTheEnd;
+    }
+    // At a terminal the result and the score stay in view until the player is ready.
+    if (output_is_terminal()) {
+      prompt(kNextGamePrompt);
+      if (!side.ready()) {
+        return side.left(match);
+      }
+    }
+    match.next_game();
+    clear_screen();  // at a terminal each game starts on a screen of its own
+  }
+}
+
 // The match against an opponent over the network: the host's terms on both sides, the
 // moves checked on both sides, and a goodbye at the end.
 int play_over_network(const MatchPlan& plan, Recorder& recorder) {
@@ -304,55 +344,40 @@ int play_over_network(const MatchPlan& plan, Recorder& recorder) {
   MatchRecorder recording(recorder, match);
   WatchedInput input(peer, kStandardInput);
   const InputThrough through(input);
-  for (;;) {
-    // The heading, kept in view at a terminal as against the computer.
-    std::string heading;
-    if (match.games() > 1) {
-      heading =
-          "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ".\n";
+  MatchSide side;
+  side.peer = &peer;
+  // The heading, kept in view at a terminal as against the computer.
+  side.heading = [](const Match& game) {
+    const std::string number =
+        game.games() > 1 ? game_number_text(game.game(), game.games()) + ".\n" : "";
+    return number + sides_text(game);
+  };
+  side.left = [&peer](const Match&) {
+    announce(abandoned_text());
+    peer.leave();
+    return kInputEnded;
+  };
+  // The opponent's first move of the next game may come while the player is not yet
+  // ready, and waits to be read.
+  side.ready = [&input] {
+    input.hold_moves(true);
+    bool ready = false;
+    try {
+      ready = wait_for_line();
+    } catch (const NetworkError&) {
+      line_break();  // ends the prompt's line, so that the error is told on a line of its own
+      throw;
     }
-    if (!play_game(match, recording, &peer, heading + sides_text(match))) {
-      announce(abandoned_text());
-      peer.leave();
-      return kInputEnded;
-    }
-    if (match.games() > 1) {
-      std::cout << score_line(match);
-      line_break();
-    }
-    if (match.match_over()) {
-      peer.leave();
-      return kPlayedToTheEnd;
-    }
-    // At a terminal the result and the score stay in view until the player is ready; the
-    // opponent's first move of the next game may come meanwhile, and waits to be read.
-    if (output_is_terminal()) {
-      prompt(kNextGamePrompt);
-      input.hold_moves(true);
-      bool ready = false;
-      try {
-        ready = wait_for_line();
-      } catch (const NetworkError&) {
-        line_break();  // ends the prompt's line, so that the error is told on a line of its own
-        throw;
-      }
-      input.hold_moves(false);
-      if (!ready) {
-        announce(abandoned_text());
-        peer.leave();
-        return kInputEnded;
-      }
-    }
-    match.next_game();
-    clear_screen();  // at a terminal each game starts on a screen of its own
-  }
+    input.hold_moves(false);
+    return ready;
+  };
+  return play_match(match, recording, side);
 }
 
 // The line above each game of a match against the computer or between two players: which
 // game it is, and who plays what.
 std::string game_heading(const Match& match) {
-  const std::string game =
-      "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
+  const std::string game = game_number_text(match.game(), match.games());
   if (two_players(match)) {
     return game + ".";
   }
@@ -383,28 +408,13 @@ int play(const MatchPlan& plan, Recorder& recorder) {
 
   Match match(plan.setup, plan.seed);
   MatchRecorder recording(recorder, match);
-  for (;;) {
-    if (!play_game(match, recording, nullptr,
-                   match.games() > 1 ? game_heading(match) : std::string())) {
-      return input_ended(match);
-    }
-    if (match.games() > 1) {
-      std::cout << score_line(match);
-      line_break();
-    }
-    if (match.match_over()) {
-      return kPlayedToTheEnd;
-    }
-    // At a terminal the result and the score stay in view until the player is ready.
-    if (output_is_terminal()) {
-      prompt(kNextGamePrompt);
-      if (!wait_for_line()) {
-        return input_ended(match);
-      }
-    }
-    match.next_game();
-    clear_screen();  // at a terminal each game starts on a screen of its own
-  }
+  MatchSide side;
+  side.heading = [](const Match& game) {
+    return game.games() > 1 ? game_heading(game) : std::string();
+  };
+  side.left = input_ended;
+  side.ready = wait_for_line;
+  return play_match(match, recording, side);
 }
 
 }  // namespace ttt

@@ -12,6 +12,7 @@
 #include "record_games.hpp"
 #include "record_read.hpp"
 #include "scores.hpp"
+#include "variant.hpp"
 #include "words.hpp"
 
 namespace ttt {
@@ -42,7 +43,7 @@ void write_title(const GameRecord& game, int number, int count) {
   line_break();
   std::cout << game_title(game, number, count);
   line_break();
-  std::cout << board_text(game.variant);
+  std::cout << board_text(game.variant) << '.';
   line_break();
 }
 

@@ -2,34 +2,27 @@
 
 #include <chrono>
 #include <iostream>
-#include <locale>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board.hpp"
+#include "budget.hpp"
+#include "coach.hpp"
 #include "console.hpp"
 #include "engine.hpp"
 #include "exit_status.hpp"
 #include "record_games.hpp"
 #include "scores.hpp"
+#include "variant.hpp"
 #include "words.hpp"
 
 namespace ttt {
 
 namespace {
 
-// What a position or a move is worth to the mover, as the scores tell it.
-enum class Value { loss, draw, win };
-
-Value value_of(int score) {
-  if (score > 0) {
-    return Value::win;
-  }
-  return score == 0 ? Value::draw : Value::loss;
-}
-
+// A value as the review words it: "a win", "a draw" or "a loss".
 const char* value_name(Value value) {
   switch (value) {
     case Value::win:
@@ -40,41 +33,6 @@ const char* value_name(Value value) {
       break;
   }
   return "a loss";
-}
-
-// What the move passed over would have come to: a win or a draw (a loss is never better).
-const char* would_have(Value value) {
-  return value == Value::win ? "would have won" : "would have drawn";
-}
-
-// Seconds as the command line gives them: "2", "0.5".
-std::string seconds_text(double seconds) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << seconds;
-  return text.str();
-}
-
-// What the search proved of the cells before one move: the best proven cell (kNoCell when
-// none), and whether every empty cell was proven.
-struct Proof {
-  int best = kNoCell;
-  bool every_cell = true;
-};
-
-Proof proof_of(const BoardScores& scores, int cells) {
-  Proof proof;
-  for (int cell = 0; cell < cells; ++cell) {
-    if (scores[cell] == kNoScore) {
-      continue;
-    }
-    if (scores[cell] == kUnproven) {
-      proof.every_cell = false;
-    } else if (proof.best == kNoCell || scores[cell] > scores[proof.best]) {
-      proof.best = cell;
-    }
-  }
-  return proof;
 }
 
 }  // namespace
@@ -92,27 +50,25 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
     const int move = game.moves[index];
     const BoardScores scores = engine->cell_scores(
         position, Level::perfect, Budget{std::chrono::steady_clock::now() + think, nullptr});
-    const Proof proof = proof_of(scores, variant.cells());
     const int played = scores[cell_index(variant, move)];
     const std::string named = move_text(static_cast<int>(index) + 1, move);
-    const bool played_proven = played != kUnproven && played != kNoScore;
-    if (played_proven && proof.best != kNoCell && value_of(scores[proof.best]) > value_of(played)) {
+    const bool every_cell = every_cell_proven(variant, scores);
+    const std::optional<Verdict> verdict = judge(variant, scores, move, Tie::first);
+    if (verdict && loses_value(verdict->cost)) {
       // Where some cells were not proven the position may be worth more than the best
       // proven cell: at least that much, then.
-      const Value before = value_of(scores[proof.best]);
-      const bool exact = proof.every_cell || before == Value::win;
-      const int best = move_of(variant, proof.best);
+      const Value before = verdict->cost == Cost::win ? Value::win : Value::draw;
+      const bool exact = every_cell || before == Value::win;
       lines.push_back(named + " turned " + (exact ? "" : "at least ") + value_name(before) +
-                      " into " + value_name(value_of(played)) + "; " +
-                      cell_name(move_row(best), move_column(best)) + " " + would_have(before) +
+                      " into " + value_name(value_of(played)) + "; " + better_cell_text(*verdict) +
                       ".");
       mistake = true;
-    } else if (!played_proven || (!proof.every_cell && value_of(played) != Value::win)) {
+    } else if (!proven(played) || (!every_cell && value_of(played) != Value::win)) {
       lines.push_back(named + ": not proved within " + seconds_text(think_seconds) +
                       " seconds whether it changed the game's value.");
       unproved = true;
     }
-    (index % 2 == 0 ? position.x : position.o) |=
+    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   if (!mistake) {
@@ -132,7 +88,7 @@ int review_games(const std::string& path, double think_seconds) {
     if (number > 1) {
       std::cout << '\n';
     }
-    std::cout << game_title(game, number, count) << '\n' << board_text(game.variant) << '\n';
+    std::cout << game_title(game, number, count) << '\n' << board_text(game.variant) << ".\n";
     flush_output();
     for (const std::string& line : review_lines(game, think_seconds)) {
       std::cout << line << '\n';

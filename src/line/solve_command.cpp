@@ -367,7 +367,7 @@ int solve_empty_board(const Variant& variant, std::ostream& out, std::ostream& p
     throw ProofFileError(ProofFileError::Kind::unwritable, *unsaved);
   }
   if (proof.outcome) {
-    return 0;
+    return kSolved;
   }
   return out_of_time ? kSolveOutOfTime : kSolveInterrupted;
 }

@@ -10,15 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "exit_status.hpp"
 #include "solver.hpp"
 #include "variant.hpp"
 
 namespace ttt {
-
-constexpr int kSolveInterrupted = 130;  // stopped by Ctrl-C, as a shell reports SIGINT
-constexpr int kSolveOutOfTime = 1;      // the time given ran out before the proof
-
-constexpr int kSolveTerminated = 143;  // stopped by SIGTERM while keeping a proof file
 
 // The widest the progress line gets, so that it stays on one line of an 80-column terminal.
 constexpr std::size_t kProgressColumns = 79;

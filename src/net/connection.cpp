@@ -11,6 +11,8 @@
 #include <climits>
 #include <utility>
 
+#include "budget.hpp"
+
 namespace ttt {
 
 namespace {
@@ -29,12 +31,12 @@ constexpr int kInputStep = 50;
 
 }  // namespace
 
-std::string seconds_text(std::chrono::milliseconds time) {
+std::string wait_text(std::chrono::milliseconds time) {
   if (time.count() % 1000 != 0) {
     return std::to_string(time.count()) + " milliseconds";
   }
   const auto whole = time.count() / 1000;
-  return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+  return seconds_text(static_cast<double>(whole)) + (whole == 1 ? " second" : " seconds");
 }
 
 std::string reason(const asio::error_code& error) {
@@ -238,7 +240,7 @@ Clock::time_point Connection::keep_alive() {
       fill();
     }
     if (received_.find('\n') == std::string::npos) {
-      throw Fault("has sent no line for " + seconds_text(timeouts_.silence));
+      throw Fault("has sent no line for " + wait_text(timeouts_.silence));
     }
     last_heard_ = now;
   }

@@ -39,7 +39,7 @@ class Closed : public Fault {
 };
 
 // "10 seconds", or "500 milliseconds" for a wait shortened for the tests.
-std::string seconds_text(std::chrono::milliseconds time);
+std::string wait_text(std::chrono::milliseconds time);
 
 // The system's words for `error`, without the trailing full stop and line break that some
 // systems add.

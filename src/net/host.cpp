@@ -220,7 +220,7 @@ class WaitingRoom {
           return connection;
         }
         if (Clock::now() >= caller.deadline) {
-          throw Fault("sent no greeting for " + seconds_text(timeouts_.greeting));
+          throw Fault("sent no greeting for " + wait_text(timeouts_.greeting));
         }
       } catch (const Fault& fault) {
         drop(caller, fault);

@@ -84,7 +84,7 @@ Peer join(const Endpoint& endpoint) {
   if (result == asio::error::would_block) {
     resolver.cancel();
     throw NetworkError("cannot reach " + where + ": no answer within " +
-                       seconds_text(timeouts.connect));
+                       wait_text(timeouts.connect));
   }
   if (result) {
     throw NetworkError("cannot reach " + where + ": " + reason(result));
@@ -94,7 +94,7 @@ Peer join(const Endpoint& endpoint) {
   try {
     const std::optional<std::string> line = connection->read_line(Clock::now() + timeouts.greeting);
     if (!line) {
-      throw Fault("sent no greeting for " + seconds_text(timeouts.greeting));
+      throw Fault("sent no greeting for " + wait_text(timeouts.greeting));
     }
     const std::optional<Message> hello = parse_message(*line);
     if (!hello || hello->verb != Verb::hello) {

@@ -1,6 +1,7 @@
 #include "meet.hpp"
 
 #include "join.hpp"
+#include "variant.hpp"
 
 namespace ttt {
 
@@ -16,13 +17,6 @@ std::optional<Peer> host_match(const Endpoint& place, const Terms& terms, const 
     say("An opponent has joined.");
   }
   return peer;
-}
-
-// The board of a match that is not the 3x3 game, as its guest is told: "4x4 board, 3 in a
-// row wins".
-std::string board_text(const Variant& variant) {
-  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
-         std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }
 
 // Joins the host at `host`.

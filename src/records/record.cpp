@@ -4,6 +4,7 @@
 #error "the build sets TICTACTOE_VERSION"
 #endif
 
+#include "board.hpp"
 #include "game.hpp"
 #include "scores.hpp"
 
@@ -47,6 +48,22 @@ std::string sgf_point(int move) {
   return {static_cast<char>('a' + move_column(move)), static_cast<char>('a' + move_row(move))};
 }
 
+std::string_view sgf_result(GameResult result) {
+  switch (result) {
+    case GameResult::black:
+      return "B+";
+    case GameResult::white:
+      return "W+";
+    case GameResult::draw:
+      return "0";
+    case GameResult::void_:
+      return "Void";
+    case GameResult::unknown:
+      break;
+  }
+  return "";
+}
+
 std::string sgf_game(const GameRecord& game) {
   std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
   tree += property("SZ", size_value(game.variant));
@@ -59,15 +76,15 @@ std::string sgf_game(const GameRecord& game) {
   if (!game.date.empty()) {
     tree += property("DT", game.date);
   }
-  if (!game.result.empty()) {
-    tree += property("RE", game.result);
+  if (game.result != GameResult::unknown) {
+    tree += property("RE", sgf_result(game.result));
   }
   if (!game.moves.empty()) {
     tree += '\n';
   }
   const FlatGame rules(game.variant);
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
-    tree += index % 2 == 0 ? ";B[" : ";W[";
+    tree += mark_to_move(index) == kPlayer ? ";B[" : ";W[";
     tree += rules.sgf_point(rules.cell_of_move(game.moves[index])) + ']';
   }
   return tree + ")\n";

@@ -11,16 +11,23 @@
 
 namespace ttt {
 
+// A game's result as a record keeps it (RE): X won (black), O won (white), a draw, the
+// game abandoned (void), or none recorded.
+enum class GameResult { unknown, black, white, draw, void_ };
+
+// RE's value for `result`: "B+", "W+", "0" or "Void"; empty when unknown, which leaves
+// RE out.
+std::string_view sgf_result(GameResult result);
+
 // One game as a record keeps it.
 struct GameRecord {
-  Variant variant;                  // SZ and RU: the board, the line length, misère
-  std::string black;                // PB: who plays X, the side that moves first
-  std::string white;                // PW: who plays O
-  std::string date;                 // DT, as YYYY-MM-DD; empty when the record has none
-  std::optional<std::string> name;  // GN, "Game 2 of 5" in a match
-  std::string result;               // RE: "B+" (X won), "W+" (O won), "0" (a draw), "Void"
-                                    // (abandoned), or empty when the record has none
-  std::vector<int> moves;           // the moves in order, X first, as move codes
+  Variant variant;                          // SZ and RU: the board, the line length, misère
+  std::string black;                        // PB: who plays X, the side that moves first
+  std::string white;                        // PW: who plays O
+  std::string date;                         // DT, as YYYY-MM-DD; empty when the record has none
+  std::optional<std::string> name;          // GN, "Game 2 of 5" in a match
+  GameResult result = GameResult::unknown;  // RE
+  std::vector<int> moves;                   // the moves in order, X first, as move codes
 };
 
 // `text` as an SGF property value holds it: each ']' and '\' escaped with a '\'.

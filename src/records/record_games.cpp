@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board.hpp"
 #include "escape.hpp"
 #include "record_read.hpp"
 #include "scores.hpp"
@@ -25,7 +26,7 @@ std::optional<std::vector<GameRecord>> load_games(const std::string& path) {
 }
 
 std::string game_title(const GameRecord& game, int number, int count) {
-  std::string title = "Game " + std::to_string(number) + " of " + std::to_string(count);
+  std::string title = game_number_text(number, count);
   if (game.name && !game.name->empty()) {
     title += " (" + shown(*game.name) + ")";
   }
@@ -39,27 +40,26 @@ std::string game_title(const GameRecord& game, int number, int count) {
   return title + ": X " + named(game.black) + ", O " + named(game.white) + ".";
 }
 
-std::string board_text(const Variant& variant) {
-  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
-         rule_text(variant) + ".";
-}
-
 std::string move_text(int number, int move) {
-  return "Move " + std::to_string(number) + ": " + (number % 2 == 1 ? "X" : "O") + ", " +
+  return "Move " + std::to_string(number) + ": " +
+         mark_to_move(static_cast<std::size_t>(number - 1)) + ", " +
          cell_name(move_row(move), move_column(move));
 }
 
 std::string recorded_result(const GameRecord& game) {
-  if (game.result == "B+") {
-    return "X won.";
+  switch (game.result) {
+    case GameResult::black:
+      return "X won.";
+    case GameResult::white:
+      return "O won.";
+    case GameResult::draw:
+      return "Draw.";
+    case GameResult::void_:
+      return "Abandoned.";
+    case GameResult::unknown:
+      break;
   }
-  if (game.result == "W+") {
-    return "O won.";
-  }
-  if (game.result == "0") {
-    return "Draw.";
-  }
-  return game.result == "Void" ? "Abandoned." : "No result recorded.";
+  return "No result recorded.";
 }
 
 Match replayed(const GameRecord& game, std::size_t moves) {

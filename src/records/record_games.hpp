@@ -20,9 +20,6 @@ std::optional<std::vector<GameRecord>> load_games(const std::string& path);
 // O Computer (perfect)." The names are escaped: a record may hold anything.
 std::string game_title(const GameRecord& game, int number, int count);
 
-// The board and the rule: "3x3 board, 3 in a row wins."
-std::string board_text(const Variant& variant);
-
 // A move as the replay names it, counted from 1: "Move 5: X, row 2, column 3".
 std::string move_text(int number, int move);
 

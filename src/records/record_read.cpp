@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "board.hpp"
 #include "escape.hpp"
 #include "game.hpp"
 #include "scores.hpp"
@@ -146,30 +147,41 @@ std::string simple_text(std::string text) {
   return text;
 }
 
-// RE as the record keeps it: "B+", "W+", "0", "Void", or empty when unknown ("?"). A win
-// for a reason ("B+R", resigned; "W+T", on time) is kept as the win.
-std::string result_of(const std::string& value) {
-  if (value.starts_with("B+") || value.starts_with("W+")) {
-    return value.substr(0, 2);
+// The result that RE's `value` gives: "B+", "W+", "0" (or "Draw"), "Void", or unknown
+// ("?"). A win for a reason ("B+R", resigned; "W+T", on time) is kept as the win.
+GameResult result_of(const std::string& value) {
+  if (value.starts_with(sgf_result(GameResult::black))) {
+    return GameResult::black;
   }
-  if (value == "0" || value == "Draw") {
-    return "0";
+  if (value.starts_with(sgf_result(GameResult::white))) {
+    return GameResult::white;
   }
-  if (value == "Void" || value == "?") {
-    return value == "Void" ? "Void" : "";
+  if (value == sgf_result(GameResult::draw) || value == "Draw") {
+    return GameResult::draw;
+  }
+  if (value == sgf_result(GameResult::void_)) {
+    return GameResult::void_;
+  }
+  if (value == "?") {
+    return GameResult::unknown;
   }
   throw Wrong{property_text("RE", value) + " is not a result: B+, W+, 0, Draw, Void or ?"};
 }
 
-// What a result kept says, in words.
-std::string result_words(const std::string& result) {
-  if (result == "B+") {
-    return "X won";
+// What a known result says, in words.
+std::string result_words(GameResult result) {
+  switch (result) {
+    case GameResult::black:
+      return "X won";
+    case GameResult::white:
+      return "O won";
+    case GameResult::draw:
+      return "the game was drawn";
+    case GameResult::void_:
+    case GameResult::unknown:
+      break;
   }
-  if (result == "W+") {
-    return "O won";
-  }
-  return result == "0" ? "the game was drawn" : "the game was left before its end";
+  return "the game was left before its end";
 }
 
 // Builds one game from the nodes of its main line, root first, checking each property and
@@ -342,7 +354,7 @@ class GameBuilder {
     if (over()) {
       throw wrong_move(property, " comes after the game's end");
     }
-    if (black != (game_.moves.size() % 2 == 0)) {
+    if (black != (mark_to_move(game_.moves.size()) == kPlayer)) {
       throw wrong_move(property,
                        std::string(", but ") + (black ? "W (O)" : "B (X)") + " is to move");
     }
@@ -379,11 +391,11 @@ class GameBuilder {
 
   // The result that the board shows: the winner's when a line ends the game (in misère the
   // side that made it loses), a draw on a full board, none while the game goes on.
-  [[nodiscard]] std::string board_result() const {
+  [[nodiscard]] GameResult board_result() const {
     if (line_ != Mark::none) {
-      return (line_ == Mark::x) != game_.variant.misere ? "B+" : "W+";
+      return (line_ == Mark::x) != game_.variant.misere ? GameResult::black : GameResult::white;
     }
-    return over() ? "0" : "";
+    return over() ? GameResult::draw : GameResult::unknown;
   }
 
   // What the board shows, in words.
@@ -399,8 +411,9 @@ class GameBuilder {
   // record gives it. While the game goes on any result stands: a side may resign, agree a
   // draw or leave.
   void check_result() {
-    const std::string shown_result = board_result();
-    if (shown_result.empty() || game_.result.empty() || game_.result == shown_result) {
+    const GameResult shown_result = board_result();
+    if (shown_result == GameResult::unknown || game_.result == GameResult::unknown ||
+        game_.result == shown_result) {
       return;
     }
     throw Wrong{property_text("RE", result_text_) + " says " + result_words(game_.result) +
@@ -781,7 +794,7 @@ bool finished(const GameRecord& game) {
   Position position;
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int move = game.moves[index];
-    (index % 2 == 0 ? position.x : position.o) |=
+    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||

@@ -660,14 +660,14 @@ std::pair<std::string, std::string> seat_names(const Match& match) {
 namespace {
 
 // The result of the game under way as RE gives it: abandoned while it goes on.
-std::string result_of(const Match& match) {
+GameResult result_of(const Match& match) {
   if (!match.game_over()) {
-    return "Void";
+    return GameResult::void_;
   }
   if (match.winner() == kNoMark) {
-    return "0";
+    return GameResult::draw;
   }
-  return match.winner() == kPlayer ? "B+" : "W+";
+  return match.winner() == kPlayer ? GameResult::black : GameResult::white;
 }
 
 }  // namespace
@@ -678,7 +678,7 @@ GameRecord game_record(const Match& match, const std::string& date) {
   std::tie(game.black, game.white) = seat_names(match);
   game.date = date;
   if (match.games() > 1) {
-    game.name = "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games());
+    game.name = game_number_text(match.game(), match.games());
   }
   game.result = result_of(match);
   game.moves = match.history();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -14,6 +15,10 @@ constexpr char kEmpty = '~';
 constexpr char kPlayer = 'X';
 constexpr char kComputer = 'O';
 constexpr char kNoMark = '\0';  // "no line" in a mark-valued result
+
+// The mark to move once `moves` moves are made, which is the mark of the move at index
+// `moves` (counted from 0): X moves first, then the marks take turns.
+constexpr char mark_to_move(std::size_t moves) { return moves % 2 == 0 ? kPlayer : kComputer; }
 
 // Nine cells stored row by row, read as board[row][column]; row 0 is the top row.
 using Row = std::array<char, kSize>;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numeric>
 
+#include "board.hpp"
 #include "scores.hpp"
 
 namespace ttt {
@@ -41,7 +42,7 @@ std::vector<int> cells_in(Cells cells) {
 Position position_of(Played played) {
   Position position;
   for (std::size_t index = 0; index < played.size(); ++index) {
-    (index % 2 == 0 ? position.x : position.o) |= Cells{1} << played[index];
+    (mark_to_move(index) == kPlayer ? position.x : position.o) |= Cells{1} << played[index];
   }
   return position;
 }
@@ -112,7 +113,7 @@ Standing FlatGame::standing(Played played) const {
   }
   // Only the side that just moved can have completed a line.
   const Position position = position_of(played);
-  const bool x_moved = played.size() % 2 == 1;
+  const bool x_moved = mark_to_move(played.size() - 1) == kPlayer;
   const Cells marks = x_moved ? position.x : position.o;
   const Cells filled = std::accumulate(
       lines_.begin(), lines_.end(), Cells{0},

@@ -20,6 +20,10 @@ constexpr int kProvenWin = 500;
 constexpr int kNoScore = -9999;   // a taken cell; in a search, nothing examined yet
 constexpr int kUnproven = -9998;  // the search proved nothing about this cell in time
 
+// True when `score` is what the search proved of a cell: neither a taken cell nor one it
+// proved nothing about.
+constexpr bool proven(int score) { return score != kNoScore && score != kUnproven; }
+
 // Every cell's score for the side to move, indexed row * columns + column; kNoScore past
 // the board's cells.
 using BoardScores = std::array<int, kMaxCells>;

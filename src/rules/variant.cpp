@@ -2,8 +2,18 @@
 
 #include <array>
 #include <numeric>
+#include <string>
 
 namespace ttt {
+
+std::string rule_text(const Variant& variant) {
+  return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
+}
+
+std::string board_text(const Variant& variant) {
+  return std::to_string(variant.rows) + "x" + std::to_string(variant.columns) + " board, " +
+         rule_text(variant);
+}
 
 std::vector<Cells> lines_of(const Variant& variant) {
   // Down-right, up-right, down a column, along a row.

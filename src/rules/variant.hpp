@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ttt {
@@ -53,6 +54,12 @@ struct Position {
   Cells x = 0;
   Cells o = 0;
 };
+
+// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
+std::string rule_text(const Variant& variant);
+
+// The board and its rule: "4x4 board, 3 in a row wins".
+std::string board_text(const Variant& variant);
 
 // Every line of `variant`: each run of `line` cells across, down or diagonally, as a set.
 std::vector<Cells> lines_of(const Variant& variant);

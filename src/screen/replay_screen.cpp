@@ -26,8 +26,6 @@ namespace {
 
 using screen::Step;
 
-constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
-
 // Where the replay stands: which game, and how many of its moves are made; each position of
 // that game from the empty board on, made once as the game is reached.
 class Place {
@@ -148,7 +146,7 @@ int replay_full_screen(const std::string& path) {
     const screen::Event event = screen::next_key(signals);
     if (event.kind == screen::Event::Kind::ended) {
       const int signal = screen::caught_signal();
-      return signal != 0 ? kSignalStatusBase + signal : kInputEnded;
+      return signal != 0 ? signal_status(signal) : kInputEnded;
     }
     if (event.kind != screen::Event::Kind::key) {
       continue;  // no opponent, and no time limit to wait with: nothing else comes

@@ -47,8 +47,6 @@ using screen::Remote;
 using screen::SignalGuard;
 using screen::View;
 
-constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
-
 // Puts the cursor on the place of `cell` on the plan of `rules`.
 void cursor_to(View& view, const Game& rules, int cell) {
   const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
@@ -504,7 +502,7 @@ int play_full_screen(const MatchPlan& plan, Recorder& recorder) {
     peer->leave();
   }
   if (ending->signal != 0) {
-    return kSignalStatusBase + ending->signal;
+    return signal_status(ending->signal);
   }
   write_summary(match);
   return match.match_over() ? kPlayedToTheEnd : kInputEnded;

@@ -48,7 +48,7 @@ std::optional<int> others_last_move(const Match& match) {
   if (history.empty()) {
     return std::nullopt;
   }
-  const char mover = history.size() % 2 == 1 ? kPlayer : kComputer;  // X moves first
+  const char mover = mark_to_move(history.size() - 1);
   if (match.seat(mover) == Seat::human) {
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include "board.hpp"
 #include "screen_key_map.hpp"
 #include "screen_layout.hpp"
+#include "variant.hpp"
 #include "words.hpp"
 
 namespace ttt::screen {
@@ -36,9 +37,9 @@ std::string match_text(const Match& match, bool network) {
   const bool two = two_players(match);
   const char* other = two ? ", O " : (network ? ", opponent " : ", computer ");
   const Score& score = match.score();
-  return "Game " + std::to_string(match.game()) + " of " + std::to_string(match.games()) + ": " +
-         (two ? "X " : "you ") + std::to_string(score.first) + other +
-         std::to_string(score.second) + ", draws " + std::to_string(score.draws);
+  return game_number_text(match.game(), match.games()) + ": " + (two ? "X " : "you ") +
+         std::to_string(score.first) + other + std::to_string(score.second) + ", draws " +
+         std::to_string(score.draws);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ std::string coach_text(const Match& match) {
   }
   char mark = kPlayer;
   if (two_players(match)) {
-    mark = match.history().size() % 2 == 1 ? kPlayer : kComputer;
+    mark = mark_to_move(match.history().size() - 1);
   } else if (match.seat(kPlayer) != Seat::human) {
     mark = kComputer;
   }

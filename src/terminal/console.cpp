@@ -158,9 +158,8 @@ int control_signal(unsigned long control) {
 
 // cppcheck-suppress unusedFunction ; the Windows line mode's control handler and the tests use it
 int control_status(unsigned long control) {
-  constexpr int kSignalStatusBase = 128;  // ended by signal N: exit status 128 + N
   const int signal_number = control_signal(control);
-  return signal_number == 0 ? 0 : kSignalStatusBase + signal_number;
+  return signal_number == 0 ? 0 : signal_status(signal_number);
 }
 
 WriteError::WriteError(int error_number)
