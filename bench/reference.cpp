@@ -61,11 +61,11 @@ int step_toward_zero(int score) {
 }  // namespace
 
 char check_win(const Board& board) {
-  if (check_win_base(board, kPlayer) != kNoMark) {
-    return kPlayer;
+  if (check_win_base(board, kMarkX) != kNoMark) {
+    return kMarkX;
   }
-  if (check_win_base(board, kComputer) != kNoMark) {
-    return kComputer;
+  if (check_win_base(board, kMarkO) != kNoMark) {
+    return kMarkO;
   }
   return kNoMark;
 }

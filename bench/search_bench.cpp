@@ -18,7 +18,7 @@ Board empty_board() {
 // row by row).
 Board after_opening(int cell) {
   Board board = empty_board();
-  board[cell / ttt::kSize][cell % ttt::kSize] = ttt::kPlayer;
+  board[cell / ttt::kSize][cell % ttt::kSize] = ttt::kMarkX;
   return board;
 }
 
@@ -28,7 +28,7 @@ template <FindBestMove find>
 void first_reply(benchmark::State& state) {
   Board board = after_opening(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(find(board, ttt::kComputer, ttt::kPlayer));
+    benchmark::DoNotOptimize(find(board, ttt::kMarkO, ttt::kMarkX));
   }
 }
 BENCHMARK(first_reply<ttt::find_best_move>)
@@ -45,7 +45,7 @@ void nine_first_replies(benchmark::State& state) {
   for (auto _ : state) {
     for (int cell = 0; cell < ttt::kSize * ttt::kSize; ++cell) {
       Board board = after_opening(cell);
-      benchmark::DoNotOptimize(find(board, ttt::kComputer, ttt::kPlayer));
+      benchmark::DoNotOptimize(find(board, ttt::kMarkO, ttt::kMarkX));
     }
   }
 }
@@ -60,7 +60,7 @@ template <FindBestMove find>
 void empty_board_move(benchmark::State& state) {
   Board board = empty_board();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(find(board, ttt::kComputer, ttt::kPlayer));
+    benchmark::DoNotOptimize(find(board, ttt::kMarkO, ttt::kMarkX));
   }
 }
 BENCHMARK(empty_board_move<ttt::find_best_move>)
@@ -87,7 +87,7 @@ template <int (*search)(Board&, char, char)>
 void mid_game(benchmark::State& state) {
   Board board = kMidGame[state.range(0)];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(search(board, ttt::kComputer, ttt::kPlayer));
+    benchmark::DoNotOptimize(search(board, ttt::kMarkO, ttt::kMarkX));
   }
 }
 BENCHMARK(mid_game<negamax_to_the_end>)->Name("negamax")->DenseRange(0, 3);

@@ -13,7 +13,7 @@ TEST(InitializeBoard, EmptiesEveryCellWhateverItHeld) {
   initialize_board(board);
   EXPECT_EQ(test::text_of(board), "~ ~ ~ / ~ ~ ~ / ~ ~ ~");
   EXPECT_EQ(check_win(board), kNoMark);
-  EXPECT_FALSE(draw(board, kComputer, kPlayer));
+  EXPECT_FALSE(draw(board, kMarkO, kMarkX));
 }
 
 TEST(CellAt, ReachesEachCellByItsRowMajorIndex) {
@@ -38,8 +38,8 @@ class LineDetection : public testing::TestWithParam<LineCase> {};
 TEST_P(LineDetection, FindsExactlyTheLinesOnTheBoard) {
   const LineCase& c = GetParam();
   const Board board = board_from(c.board);
-  EXPECT_EQ(check_win_base(board, kPlayer), c.scan_x);
-  EXPECT_EQ(check_win_base(board, kComputer), c.scan_o);
+  EXPECT_EQ(check_win_base(board, kMarkX), c.scan_x);
+  EXPECT_EQ(check_win_base(board, kMarkO), c.scan_o);
   EXPECT_EQ(check_win(board), c.winner);
 }
 
@@ -78,7 +78,7 @@ TEST(CheckWinBase, AgreesWithTheEightLinesOnEveryBoard) {
     }
     return false;
   };
-  constexpr char kMarks[] = {kEmpty, kPlayer, kComputer};
+  constexpr char kMarks[] = {kEmpty, kMarkX, kMarkO};
   int boards = 0;
   for (int code = 0; code < 19683; ++code) {  // 3 to the 9th
     Board board{};
@@ -89,9 +89,9 @@ TEST(CheckWinBase, AgreesWithTheEightLinesOnEveryBoard) {
       ASSERT_EQ(check_win_base(board, mark), has_line(board, mark) ? mark : kNoMark)
           << test::text_of(board) << " for " << mark;
     }
-    const char winner = has_line(board, kPlayer)     ? kPlayer
-                        : has_line(board, kComputer) ? kComputer
-                                                     : kNoMark;
+    const char winner = has_line(board, kMarkX)   ? kMarkX
+                        : has_line(board, kMarkO) ? kMarkO
+                                                  : kNoMark;
     ASSERT_EQ(check_win(board), winner) << test::text_of(board);
     ++boards;
   }
@@ -133,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // X moves first and the marks alternate however long the game: the mark of each move.
 TEST(MarkToMove, AlternatesFromXWhateverTheMovesMade) {
-  for (const auto& [moves, mark] : {std::pair<std::size_t, char>{0, kPlayer},
-                                    {1, kComputer},
-                                    {2, kPlayer},
-                                    {7, kComputer},
-                                    {24, kPlayer},
-                                    {63, kComputer}}) {
+  for (const auto& [moves, mark] : {std::pair<std::size_t, char>{0, kMarkX},
+                                    {1, kMarkO},
+                                    {2, kMarkX},
+                                    {7, kMarkO},
+                                    {24, kMarkX},
+                                    {63, kMarkO}}) {
     EXPECT_EQ(mark_to_move(moves), mark) << moves << " moves made";
   }
 }

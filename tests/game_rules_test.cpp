@@ -155,7 +155,7 @@ TEST(FlatGame, AgreesWithTheEngineOnRandomGames) {
         const bool x = played.size() % 2 == 0;
         (x ? position.x : position.o) |= Cells{1} << cell;
         played.push_back(cell);
-        const AfterMove expected = engine->after(position, x ? kPlayer : kComputer);
+        const AfterMove expected = engine->after(position, x ? kMarkX : kMarkO);
         const Standing standing = game.standing(played);
         ASSERT_EQ(standing.winner, expected.winner) << played.size() << " moves in";
         ASSERT_EQ(standing.line, listed(expected.line_cells));

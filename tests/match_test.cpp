@@ -62,9 +62,9 @@ TEST(Seats, AlternateTheFirstMoveFromGameToGameAgainstTheComputer) {
     Match match(against_computer(first, 3), 0);
     for (int game = 1; game <= 3; ++game) {
       const bool computer_x = (first == First::computer) == (game % 2 == 1);
-      EXPECT_EQ(match.seat(kPlayer), computer_x ? Seat::computer : Seat::human) << game;
-      EXPECT_EQ(match.seat(kComputer), computer_x ? Seat::human : Seat::computer) << game;
-      EXPECT_EQ(match.to_move(), kPlayer) << "X always moves first";
+      EXPECT_EQ(match.seat(kMarkX), computer_x ? Seat::computer : Seat::human) << game;
+      EXPECT_EQ(match.seat(kMarkO), computer_x ? Seat::human : Seat::computer) << game;
+      EXPECT_EQ(match.to_move(), kMarkX) << "X always moves first";
       play_out(match);
       EXPECT_TRUE(match.game_over());
       const Score& score = match.score();
@@ -83,10 +83,10 @@ TEST(Seats, OverTheNetworkTheHostOpensTheFirstGame) {
   guest.games = 2;
   Match hosting(host, 0);
   Match joining(guest, 0);
-  EXPECT_EQ(hosting.seat(kPlayer), Seat::human);
-  EXPECT_EQ(hosting.seat(kComputer), Seat::remote);
-  EXPECT_EQ(joining.seat(kPlayer), Seat::remote);
-  EXPECT_EQ(joining.seat(kComputer), Seat::human);
+  EXPECT_EQ(hosting.seat(kMarkX), Seat::human);
+  EXPECT_EQ(hosting.seat(kMarkO), Seat::remote);
+  EXPECT_EQ(joining.seat(kMarkX), Seat::remote);
+  EXPECT_EQ(joining.seat(kMarkO), Seat::human);
   ASSERT_EQ(hosting.place(0, 0), Placed::placed);
   EXPECT_FALSE(hosting.undo()) << "a move sent over the network is never taken back";
   EXPECT_EQ(hosting.history(), std::vector<int>{0});
@@ -157,10 +157,10 @@ TEST_P(Place, RefusesCellsOffTheBoardAndTakenOnes) {
   EXPECT_EQ(match.place(0, variant.columns), Placed::outside);
   EXPECT_EQ(match.place(move_row(c.first), move_column(c.first)), Placed::placed);
   EXPECT_EQ(match.place(move_row(c.first), move_column(c.first)), Placed::taken);
-  EXPECT_EQ(match.to_move(), kComputer) << "a refused move keeps the turn";
+  EXPECT_EQ(match.to_move(), kMarkO) << "a refused move keeps the turn";
   EXPECT_EQ(match.place(move_row(c.second), move_column(c.second)), Placed::placed);
-  EXPECT_EQ(match.at(move_row(c.first), move_column(c.first)), kPlayer);
-  EXPECT_EQ(match.at(move_row(c.second), move_column(c.second)), kComputer);
+  EXPECT_EQ(match.at(move_row(c.first), move_column(c.first)), kMarkX);
+  EXPECT_EQ(match.at(move_row(c.second), move_column(c.second)), kMarkO);
   EXPECT_EQ(test::text_of(match), c.board);
   EXPECT_EQ(match.history(), (std::vector<int>{c.first, c.second}));
   EXPECT_EQ(match.position().x, cell_of(variant, move_row(c.first), move_column(c.first)));
@@ -212,52 +212,46 @@ TEST_P(Result, EndsTheGameWithItsWinnerLineAndScore) {
   EXPECT_EQ(winning_cells(match), expected_cells);
   for (std::size_t turn = 0; turn < c.moves.size(); ++turn) {
     const int move = c.moves[turn];
-    EXPECT_EQ(match.at(move_row(move), move_column(move)), turn % 2 == 0 ? kPlayer : kComputer);
+    EXPECT_EQ(match.at(move_row(move), move_column(move)), turn % 2 == 0 ? kMarkX : kMarkO);
   }
   EXPECT_EQ(match.place(0, 0), Placed::not_playing);
   EXPECT_EQ(match.place(c.variant.rows - 1, c.variant.columns - 1), Placed::not_playing);
   EXPECT_FALSE(match.undo());
   const Score& score = match.score();
-  EXPECT_EQ(score.first, c.winner == kPlayer ? 1 : 0);
-  EXPECT_EQ(score.second, c.winner == kComputer ? 1 : 0);
+  EXPECT_EQ(score.first, c.winner == kMarkX ? 1 : 0);
+  EXPECT_EQ(score.second, c.winner == kMarkO ? 1 : 0);
   EXPECT_EQ(score.draws, c.winner == kNoMark ? 1 : 0);
 
   ASSERT_TRUE(match.next_game());
   EXPECT_EQ(winning_cells(match), 0U);
   EXPECT_EQ(match.position().x | match.position().o, 0U);
-  EXPECT_EQ(match.to_move(), kPlayer);
+  EXPECT_EQ(match.to_move(), kMarkX);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, Result,
     testing::Values(
-        GameCase{"XTopRow", k3x3, {0, 10, 1, 11, 2}, kPlayer, {0, 1, 2}},
-        GameCase{"OColumn", k3x3, {1, 0, 2, 10, 11, 20}, kComputer, {0, 10, 20}},
+        GameCase{"XTopRow", k3x3, {0, 10, 1, 11, 2}, kMarkX, {0, 1, 2}},
+        GameCase{"OColumn", k3x3, {1, 0, 2, 10, 11, 20}, kMarkO, {0, 10, 20}},
         GameCase{
-            "XTwoLinesAtOnce", k3x3, {0, 10, 1, 12, 11, 21, 20, 22, 2}, kPlayer, {0, 1, 2, 11, 20}},
+            "XTwoLinesAtOnce", k3x3, {0, 10, 1, 12, 11, 21, 20, 22, 2}, kMarkX, {0, 1, 2, 11, 20}},
         GameCase{"Draw", k3x3, {0, 1, 2, 11, 10, 12, 21, 20, 22}, kNoMark, {}},
-        GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kPlayer, {31, 32, 33}},
+        GameCase{"AcrossAtTheBottomRightEdge", k4x4, {31, 0, 32, 1, 33}, kMarkX, {31, 32, 33}},
         GameCase{
-            "DownTheLastColumnFour", k4x4Four, {3, 0, 13, 1, 23, 2, 33}, kPlayer, {3, 13, 23, 33}},
-        GameCase{"UpRightFromTheBottomLeftCorner",
-                 k4x4,
-                 {0, 30, 1, 21, 33, 12},
-                 kComputer,
-                 {30, 21, 12}},
-        GameCase{"TheLongDiagonalFour",
-                 k4x4Four,
-                 {1, 0, 2, 11, 3, 22, 10, 33},
-                 kComputer,
-                 {0, 11, 22, 33}},
-        GameCase{"DownRightToTheRightEdge", k3x5, {2, 0, 13, 1, 24}, kPlayer, {2, 13, 24}},
+            "DownTheLastColumnFour", k4x4Four, {3, 0, 13, 1, 23, 2, 33}, kMarkX, {3, 13, 23, 33}},
+        GameCase{
+            "UpRightFromTheBottomLeftCorner", k4x4, {0, 30, 1, 21, 33, 12}, kMarkO, {30, 21, 12}},
+        GameCase{
+            "TheLongDiagonalFour", k4x4Four, {1, 0, 2, 11, 3, 22, 10, 33}, kMarkO, {0, 11, 22, 33}},
+        GameCase{"DownRightToTheRightEdge", k3x5, {2, 0, 13, 1, 24}, kMarkX, {2, 13, 24}},
         GameCase{"AcrossFourOnAWideBoard",
                  k3x5Four,
                  {11, 0, 12, 1, 13, 2, 14},
-                 kPlayer,
+                 kMarkX,
                  {11, 12, 13, 14}},
-        GameCase{"MisereTheLineMakerLoses", k3x5Misere, {0, 10, 1, 11, 2}, kComputer, {0, 1, 2}},
-        GameCase{"MisereDownAColumn", k4x4Misere, {0, 3, 11, 13, 30, 23}, kPlayer, {3, 13, 23}},
-        GameCase{"MisereOn3x3", k3x3Misere, {0, 10, 1, 22, 2}, kComputer, {0, 1, 2}},
+        GameCase{"MisereTheLineMakerLoses", k3x5Misere, {0, 10, 1, 11, 2}, kMarkO, {0, 1, 2}},
+        GameCase{"MisereDownAColumn", k4x4Misere, {0, 3, 11, 13, 30, 23}, kMarkX, {3, 13, 23}},
+        GameCase{"MisereOn3x3", k3x3Misere, {0, 10, 1, 22, 2}, kMarkO, {0, 1, 2}},
         GameCase{"FullBoardWithoutALine",
                  k3x5Four,
                  {0, 2, 1, 3, 4, 10, 12, 11, 13, 14, 20, 22, 21, 23, 24},
@@ -354,7 +348,7 @@ TEST(Undo, GivesASecondChanceAfterALossToTheComputer) {
     moves.push_back(move_code(cell / kSize, cell % kSize));
     play(match, {moves.back()});
   }
-  ASSERT_EQ(match.winner(), kComputer);
+  ASSERT_EQ(match.winner(), kMarkO);
   ASSERT_EQ(match.score().second, 1);
   moves.pop_back();
   Match shorter(setup, 0);
@@ -462,7 +456,7 @@ TEST_P(CoachLine, NamesTheBestCellAndWhatTheMoveCost) {
   setup.coach = true;
   Match match(setup, 0);
   test::set_up(match, c.board);
-  const std::string mover = match.to_move() == kPlayer ? "Player X's move" : "Player O's move";
+  const std::string mover = match.to_move() == kMarkX ? "Player X's move" : "Player O's move";
   place_all(match, {c.move});
   EXPECT_EQ(match.advice() ? coach_line(*match.advice(), mover) : "", c.line);
 }

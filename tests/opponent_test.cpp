@@ -21,8 +21,8 @@ using test::board_from;
 // The computer's move on the default board at `level`, for `own`, the side to move: the
 // engine's best move at the perfect level, else a draw among the cells that score best.
 int choose_move(const Board& board, char own, Level level, std::mt19937_64& random) {
-  const Position position{cells_holding(board, kPlayer), cells_holding(board, kComputer)};
-  EXPECT_EQ(std::popcount(position.x) == std::popcount(position.o), own == kPlayer);
+  const Position position{cells_holding(board, kMarkX), cells_holding(board, kMarkO)};
+  EXPECT_EQ(std::popcount(position.x) == std::popcount(position.o), own == kMarkX);
   const std::unique_ptr<Engine> engine = make_engine(Variant{});
   if (level == Level::perfect) {
     return engine->best_move(position, {}).move;
@@ -57,10 +57,10 @@ TEST_P(FindBestMove, ScoresEveryCellAndPicksTheBest) {
   Board board = board_from(c.board);
   const Board before = board;
 
-  EXPECT_EQ(find_best_move(board, kComputer, kPlayer), c.move);
+  EXPECT_EQ(find_best_move(board, kMarkO, kMarkX), c.move);
   EXPECT_EQ(board, before) << "the board must come back as it was";
   for (const CellScore& cell : c.scores) {
-    EXPECT_EQ(cell_score(board, cell.row, cell.column, kComputer, kPlayer), cell.score)
+    EXPECT_EQ(cell_score(board, cell.row, cell.column, kMarkO, kMarkX), cell.score)
         << "cell (" << cell.row << ", " << cell.column << ")";
   }
 }
@@ -129,14 +129,14 @@ class OpeningReply : public testing::TestWithParam<Opening> {};
 TEST_P(OpeningReply, AnswersEveryOpeningWithTheLastDrawingCell) {
   const Opening& c = GetParam();
   Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
-  board[c.row][c.column] = kPlayer;
+  board[c.row][c.column] = kMarkX;
 
-  EXPECT_EQ(find_best_move(board, kComputer, kPlayer), c.reply);
+  EXPECT_EQ(find_best_move(board, kMarkO, kMarkX), c.reply);
   for (int row = 0; row < kSize; ++row) {
     for (int column = 0; column < kSize; ++column) {
       if (board[row][column] == kEmpty) {
         const bool draws = c.drawing_cells.count(row * kMoveBase + column) == 1;
-        EXPECT_EQ(cell_score(board, row, column, kComputer, kPlayer), draws ? 0 : -995)
+        EXPECT_EQ(cell_score(board, row, column, kMarkO, kMarkX), draws ? 0 : -995)
             << "reply (" << row << ", " << column << ")";
       }
     }
@@ -163,7 +163,7 @@ TEST_P(Negamax, ScoresTheBoardForTheSideToMove) {
   const NegamaxCase& c = GetParam();
   Board board = board_from(c.board);
   const Board before = board;
-  const char other = c.to_move == kPlayer ? kComputer : kPlayer;
+  const char other = c.to_move == kMarkX ? kMarkO : kMarkX;
   EXPECT_EQ(negamax(board, c.to_move, other), c.score);
   EXPECT_EQ(board, before);
 }
@@ -195,10 +195,10 @@ class EveryGame {
   int boards_changed_by_search = 0;
 
   // The human plays `human`, the computer the other mark; X moves first.
-  explicit EveryGame(char human = kPlayer)
-      : human_(human), computer_(human == kPlayer ? kComputer : kPlayer) {
+  explicit EveryGame(char human = kMarkX)
+      : human_(human), computer_(human == kMarkX ? kMarkO : kMarkX) {
     Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
-    if (human_ == kPlayer) {
+    if (human_ == kMarkX) {
       human_turn(board);
     } else {
       computer_turn(board);
@@ -226,7 +226,7 @@ class EveryGame {
       ++human_wins;
     } else if (winner == computer_) {
       ++computer_wins;
-    } else if (draw(board, kComputer, kPlayer)) {
+    } else if (draw(board, kMarkO, kMarkX)) {
       ++draws;
     } else {
       return false;
@@ -282,7 +282,7 @@ TEST(WholeGames, TheComputerNeverLoses) {
 // Moving first, the computer plays X and opens in the last cell: every cell scores 0 on
 // the empty board, and ties go to the last. Whatever the human does, it never loses.
 TEST(WholeGames, TheComputerNeverLosesMovingFirst) {
-  const EveryGame all(kComputer);
+  const EveryGame all(kMarkO);
   EXPECT_EQ(all.human_wins, 0);
   EXPECT_GT(all.computer_wins, 0);
   EXPECT_GT(all.draws, 0);
@@ -373,7 +373,7 @@ TEST(Levels, PickUniformlyAmongTheAllowedCells) {
   std::map<int, int> counts;
   constexpr int kDraws = 9000;
   for (int i = 0; i < kDraws; ++i) {
-    ++counts[choose_move(board, kPlayer, Level::easy, random)];
+    ++counts[choose_move(board, kMarkX, Level::easy, random)];
   }
   ASSERT_EQ(counts.size(), 9U);
   for (const auto& [move, count] : counts) {
@@ -384,10 +384,10 @@ TEST(Levels, PickUniformlyAmongTheAllowedCells) {
 TEST(Levels, ShallowSearchesScoreThePositionsAtTheirLimitAsDraws) {
   // 'O' to move loses to the fork whatever it does; one move ahead it sees nothing yet.
   Board board = board_from("X X ~ / X O ~ / ~ ~ O");
-  EXPECT_EQ(negamax(board, kComputer, kPlayer, 1), 0);
-  EXPECT_EQ(negamax(board, kComputer, kPlayer, 2), -998);
-  EXPECT_EQ(negamax(board, kComputer, kPlayer, kFullDepth), negamax(board, kComputer, kPlayer));
-  EXPECT_EQ(score_cells(board, kComputer, kPlayer, 1),
+  EXPECT_EQ(negamax(board, kMarkO, kMarkX, 1), 0);
+  EXPECT_EQ(negamax(board, kMarkO, kMarkX, 2), -998);
+  EXPECT_EQ(negamax(board, kMarkO, kMarkX, kFullDepth), negamax(board, kMarkO, kMarkX));
+  EXPECT_EQ(score_cells(board, kMarkO, kMarkX, 1),
             (CellScores{kNoScore, kNoScore, 0, kNoScore, kNoScore, 0, 0, 0, kNoScore}));
 }
 
@@ -399,10 +399,10 @@ int random_player_wins(Level level, int games) {
   int human_wins = 0;
   for (int game = 0; game < games; ++game) {
     Board board = board_from("~ ~ ~ / ~ ~ ~ / ~ ~ ~");
-    const char human = game % 2 == 0 ? kPlayer : kComputer;
-    const char computer = human == kPlayer ? kComputer : kPlayer;
-    for (char mark = kPlayer; check_win(board) == kNoMark && !draw(board, kPlayer, kComputer);
-         mark = mark == kPlayer ? kComputer : kPlayer) {
+    const char human = game % 2 == 0 ? kMarkX : kMarkO;
+    const char computer = human == kMarkX ? kMarkO : kMarkX;
+    for (char mark = kMarkX; check_win(board) == kNoMark && !draw(board, kMarkX, kMarkO);
+         mark = mark == kMarkX ? kMarkO : kMarkX) {
       int move = 0;
       if (mark == human) {
         do {

@@ -478,15 +478,15 @@ TEST_F(FullScreen, DrawsAnEightByEightBoardWithItsNumbers) {
   press({"8", "Enter"});
   ASSERT_TRUE(wait_until("the computer's answer", [](const Lines& now) {
     const std::string board = board_of(now);
-    return std::count(board.begin(), board.end(), kComputer) == 1 &&
+    return std::count(board.begin(), board.end(), kMarkO) == 1 &&
            find_line(now, "Your move as X") >= 0;
   }));
   const Lines answered = seen();
   const std::string board = board_of(answered);
   constexpr std::size_t kRowStride = 8 * 2 + 2;  // "~ ~ ~ ~ ~ ~ ~ ~ / "
   ASSERT_EQ(board.size(), 8 * kRowStride - 3);
-  EXPECT_EQ(board[3 * kRowStride + 2 * 7], kPlayer) << board;
-  EXPECT_EQ(std::count(board.begin(), board.end(), kPlayer), 1) << board;
+  EXPECT_EQ(board[3 * kRowStride + 2 * 7], kMarkX) << board;
+  EXPECT_EQ(std::count(board.begin(), board.end(), kMarkX), 1) << board;
 }
 
 TEST_F(FullScreen, ATakenCellOrAnUnknownKeyChangesNothingButAWord) {
@@ -566,7 +566,7 @@ TEST_F(FullScreen, MarksTheOtherSidesLastMove) {
   EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(kEmptyBoard, opening));
   const std::string played = board_after({"--first=computer"}, {move_code(0, 0)});
   std::string before_reply = opening;
-  before_reply[0] = kComputer;  // the top left cell, where the player's O goes
+  before_reply[0] = kMarkO;  // the top left cell, where the player's O goes
   press({"1"});
   ASSERT_TRUE(wait_for_board(played));
   EXPECT_EQ(looks_of(screen(true)).cells_where(underlined), cells_added(before_reply, played))
@@ -1194,7 +1194,7 @@ TEST_P(FullScreenSearching, KeysAndSignalsActAtOnce) {
   } else {
     ASSERT_TRUE(wait_until("the mark on the board", [](const Lines& now) {
       const std::string board = board_of(now);
-      return std::count(board.begin(), board.end(), kPlayer) == 1;
+      return std::count(board.begin(), board.end(), kMarkX) == 1;
     }));
   }
   press({"Right"});
@@ -1202,8 +1202,8 @@ TEST_P(FullScreenSearching, KeysAndSignalsActAtOnce) {
   press({"Enter"});
   ASSERT_TRUE(wait_for_text(c.busy));
   const std::string board = board_of(seen());
-  EXPECT_EQ(std::count(board.begin(), board.end(), kPlayer), c.key[0] == '?' ? 0 : 1) << board;
-  EXPECT_EQ(std::count(board.begin(), board.end(), kComputer), 0) << board;
+  EXPECT_EQ(std::count(board.begin(), board.end(), kMarkX), c.key[0] == '?' ? 0 : 1) << board;
+  EXPECT_EQ(std::count(board.begin(), board.end(), kMarkO), 0) << board;
   if (c.ending != nullptr) {
     press({c.ending});
   } else {
@@ -1405,7 +1405,7 @@ TEST_F(FullScreenHost, LeavingWhileTheCoachJudgesLeavesTheUnsentMoveOut) {
   for (const std::string& line : lines) {
     if (line.find(" | ") != std::string::npos) {
       ++rows;
-      marks += std::count(line.begin(), line.end(), kPlayer);
+      marks += std::count(line.begin(), line.end(), kMarkX);
     }
   }
   EXPECT_EQ(rows, 8);

@@ -143,13 +143,13 @@ TEST(Solver, AgreesWithTheDefaultGamesSearch) {
     initialize_board(board);
     for (int cell = 0; cell < kCells; ++cell) {
       if ((position.x >> cell & 1) != 0) {
-        cell_at(board, cell) = kPlayer;
+        cell_at(board, cell) = kMarkX;
       } else if ((position.o >> cell & 1) != 0) {
-        cell_at(board, cell) = kComputer;
+        cell_at(board, cell) = kMarkO;
       }
     }
-    const char own = x_to_move(position) ? kPlayer : kComputer;
-    const char other = own == kPlayer ? kComputer : kPlayer;
+    const char own = x_to_move(position) ? kMarkX : kMarkO;
+    const char other = own == kMarkX ? kMarkO : kMarkX;
     const CellScores expected = score_cells(board, own, other);
     const auto scores = solver.cell_scores(position, {});
     for (int cell = 0; cell < kCells; ++cell) {

@@ -125,10 +125,10 @@ TEST(ShallowScores, AgreeWithTheDefaultGamesSearchAtEveryDepth) {
                                         "X O ~ / ~ X ~ / ~ ~ ~"};
   for (const char* text : boards) {
     Board board = test::board_from(text);
-    Position position{cells_holding(board, kPlayer), cells_holding(board, kComputer)};
+    Position position{cells_holding(board, kMarkX), cells_holding(board, kMarkO)};
     const bool x_to_move = std::popcount(position.x) == std::popcount(position.o);
-    const char own = x_to_move ? kPlayer : kComputer;
-    const char other = x_to_move ? kComputer : kPlayer;
+    const char own = x_to_move ? kMarkX : kMarkO;
+    const char other = x_to_move ? kMarkO : kMarkX;
     for (int depth = 1; depth <= 4; ++depth) {
       const CellScores expected = score_cells(board, own, other, depth);
       const BoardScores scores = shallow_scores(Variant{}, position, depth);
@@ -237,7 +237,7 @@ class PlainSearch {
 
   // Each empty cell's score for `mover`; kNoScore for a taken one.
   std::vector<int> scores(char mover) {
-    const char other = mover == kPlayer ? kComputer : kPlayer;
+    const char other = mover == kMarkX ? kMarkO : kMarkX;
     std::vector<int> result(grid_.size(), kNoScore);
     for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
       if (grid_[cell] == kEmpty) {
@@ -255,7 +255,7 @@ class PlainSearch {
     if (makes_line(last)) {
       return variant_.misere ? kWinScore : -kWinScore;
     }
-    const char other = mover == kPlayer ? kComputer : kPlayer;
+    const char other = mover == kMarkX ? kMarkO : kMarkX;
     int best = kNoScore;
     for (std::size_t cell = 0; cell < grid_.size(); ++cell) {
       if (grid_[cell] == kEmpty) {
@@ -335,7 +335,7 @@ TEST(PerfectLevel, RepliesAsThePlainSearchOn4x4) {
       set_up(game, where);
       EXPECT_EQ(game.hint().move, best_code) << where;
       perfect.two_players = false;
-      perfect.first = game.to_move() == kPlayer ? First::computer : First::human;
+      perfect.first = game.to_move() == kMarkX ? First::computer : First::human;
       Match against(perfect, 0);
       set_up(against, where);
       EXPECT_EQ(against.computer_move(), best_code) << where;
@@ -395,7 +395,7 @@ class EveryReply {
     while (!match.game_over() && match.seat(match.to_move()) == Seat::computer) {
       match.computer_move();
     }
-    if (match.history().size() == 1 && match.seat(kPlayer) == Seat::computer) {
+    if (match.history().size() == 1 && match.seat(kMarkX) == Seat::computer) {
       computer_openings.insert(match.history().front());
     }
     if (match.game_over()) {

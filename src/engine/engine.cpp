@@ -45,9 +45,8 @@ class BoardEngine final : public Engine {
     const Board board = board_of(position);
     const char winner = check_win(board);
     const Cells line_cells =
-        winner == kNoMark ? 0
-                          : lines_filled(Variant{}, winner == kPlayer ? position.x : position.o);
-    return {winner, line_cells, draw(board, kComputer, kPlayer)};
+        winner == kNoMark ? 0 : lines_filled(Variant{}, winner == kMarkX ? position.x : position.o);
+    return {winner, line_cells, draw(board, kMarkO, kMarkX)};
   }
 
  private:
@@ -57,9 +56,9 @@ class BoardEngine final : public Engine {
     for (int cell = 0; cell < kCells; ++cell) {
       const Cells bit = Cells{1} << cell;
       if ((position.x & bit) != 0) {
-        cell_at(board, cell) = kPlayer;
+        cell_at(board, cell) = kMarkX;
       } else if ((position.o & bit) != 0) {
-        cell_at(board, cell) = kComputer;
+        cell_at(board, cell) = kMarkO;
       }
     }
     return board;
@@ -67,7 +66,7 @@ class BoardEngine final : public Engine {
 
   // The mark to move and the other.
   static std::pair<char, char> marks(Position position) {
-    return x_to_move(position) ? std::pair{kPlayer, kComputer} : std::pair{kComputer, kPlayer};
+    return x_to_move(position) ? std::pair{kMarkX, kMarkO} : std::pair{kMarkO, kMarkX};
   }
 };
 
@@ -97,8 +96,8 @@ class SolverEngine final : public Engine {
 
   [[nodiscard]] AfterMove after(Position position, char mover) const override {
     // Only the side that just moved can have completed a line.
-    const Cells line_cells = lines_filled(variant_, mover == kPlayer ? position.x : position.o);
-    const char other = mover == kPlayer ? kComputer : kPlayer;
+    const Cells line_cells = lines_filled(variant_, mover == kMarkX ? position.x : position.o);
+    const char other = mover == kMarkX ? kMarkO : kMarkX;
     const char winner = line_cells == 0 ? kNoMark : variant_.misere ? other : mover;
     return {winner, line_cells, std::popcount(position.x | position.o) == variant_.cells()};
   }

@@ -62,7 +62,7 @@ class Engine {
   // ahead as the level does; kNoScore for a taken cell.
   virtual BoardScores cell_scores(Position position, Level level, const Budget& budget) = 0;
 
-  // How `position` stands once `mover` (kPlayer for X, kComputer for O) has moved there.
+  // How `position` stands once `mover` (kMarkX for X, kMarkO for O) has moved there.
   [[nodiscard]] virtual AfterMove after(Position position, char mover) const = 0;
 };
 

@@ -42,10 +42,10 @@ Seat Match::seat(char mark) const {
   if (setup_.network != Network::none) {
     // The host moves first, and so plays X, in the first game; then the sides alternate.
     const bool local_x = (setup_.network == Network::host) == odd_game;
-    return (mark == kPlayer) == local_x ? Seat::human : Seat::remote;
+    return (mark == kMarkX) == local_x ? Seat::human : Seat::remote;
   }
   const bool computer_x = (setup_.first == First::computer) == odd_game;
-  return (mark == kPlayer) == computer_x ? Seat::computer : Seat::human;
+  return (mark == kMarkX) == computer_x ? Seat::computer : Seat::human;
 }
 
 char Match::to_move() const {
@@ -63,9 +63,9 @@ char Match::at_cell(int cell) const {
   }
   const Cells bit = Cells{1} << cell;
   if ((position_.x & bit) != 0) {
-    return kPlayer;
+    return kMarkX;
   }
-  return (position_.o & bit) != 0 ? kComputer : kEmpty;
+  return (position_.o & bit) != 0 ? kMarkO : kEmpty;
 }
 
 // cppcheck-suppress unusedFunction ; the tests use it
@@ -220,8 +220,8 @@ void Match::start_game() {
 
 void Match::put(int move, char mark) {
   const Cells cell = Cells{1} << rules_->cell_of_move(move);
-  position_.x = mark == kPlayer ? position_.x | cell : position_.x & ~cell;
-  position_.o = mark == kComputer ? position_.o | cell : position_.o & ~cell;
+  position_.x = mark == kMarkX ? position_.x | cell : position_.x & ~cell;
+  position_.o = mark == kMarkO ? position_.o | cell : position_.o & ~cell;
 }
 
 void Match::after_move() {
@@ -230,7 +230,7 @@ void Match::after_move() {
   line_ = std::move(standing.line);
   over_ = standing.over;
   if (winner_ != kNoMark) {
-    const bool first = setup_.two_players ? winner_ == kPlayer : seat(winner_) == Seat::human;
+    const bool first = setup_.two_players ? winner_ == kMarkX : seat(winner_) == Seat::human;
     ++(first ? score_.first : score_.second);
   } else if (over_) {
     ++score_.draws;

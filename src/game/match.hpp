@@ -76,7 +76,7 @@ class Match {
   [[nodiscard]] int game() const { return game_; }
   [[nodiscard]] int games() const { return games_; }
 
-  // The board's shape and rules, and the mark in a cell (kEmpty, kPlayer or kComputer),
+  // The board's shape and rules, and the mark in a cell (kEmpty, kMarkX or kMarkO),
   // row and column from 0 (kEmpty off the board). Front ends read the board through these.
   [[nodiscard]] const Variant& variant() const { return setup_.variant; }
   [[nodiscard]] char at(int row, int column) const;

@@ -88,11 +88,11 @@ std::string rule_line(const Match& match, int row) {
 }  // namespace
 
 bool two_players(const Match& match) {
-  return match.seat(kPlayer) == Seat::human && match.seat(kComputer) == Seat::human;
+  return match.seat(kMarkX) == Seat::human && match.seat(kMarkO) == Seat::human;
 }
 
 bool over_network(const Match& match) {
-  return match.seat(kPlayer) == Seat::remote || match.seat(kComputer) == Seat::remote;
+  return match.seat(kMarkX) == Seat::remote || match.seat(kMarkO) == Seat::remote;
 }
 
 std::vector<std::string> board_lines(const Match& match) {

@@ -285,7 +285,7 @@ void say(const std::string& text) {
 
 // Which mark this side plays in the game under way, and who moves first.
 std::string sides_text(const Match& match) {
-  if (match.seat(kPlayer) == Seat::human) {
+  if (match.seat(kMarkX) == Seat::human) {
     return "You play X and move first.";
   }
   return "You play O; the opponent moves first.";
@@ -381,8 +381,8 @@ std::string game_heading(const Match& match) {
   if (two_players(match)) {
     return game + ".";
   }
-  return game + (match.seat(kPlayer) == Seat::human ? ": you play X and move first."
-                                                    : ": you play O; the computer moves first.");
+  return game + (match.seat(kMarkX) == Seat::human ? ": you play X and move first."
+                                                   : ": you play O; the computer moves first.");
 }
 
 // Says that the input ended, with the score of the games finished so far in a match, as

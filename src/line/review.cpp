@@ -68,7 +68,7 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
                       " seconds whether it changed the game's value.");
       unproved = true;
     }
-    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
+    (mark_to_move(index) == kMarkX ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   if (!mistake) {

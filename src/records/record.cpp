@@ -84,7 +84,7 @@ std::string sgf_game(const GameRecord& game) {
   }
   const FlatGame rules(game.variant);
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
-    tree += mark_to_move(index) == kPlayer ? ";B[" : ";W[";
+    tree += mark_to_move(index) == kMarkX ? ";B[" : ";W[";
     tree += rules.sgf_point(rules.cell_of_move(game.moves[index])) + ']';
   }
   return tree + ")\n";

@@ -354,7 +354,7 @@ class GameBuilder {
     if (over()) {
       throw wrong_move(property, " comes after the game's end");
     }
-    if (black != (mark_to_move(game_.moves.size()) == kPlayer)) {
+    if (black != (mark_to_move(game_.moves.size()) == kMarkX)) {
       throw wrong_move(property,
                        std::string(", but ") + (black ? "W (O)" : "B (X)") + " is to move");
     }
@@ -794,7 +794,7 @@ bool finished(const GameRecord& game) {
   Position position;
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int move = game.moves[index];
-    (mark_to_move(index) == kPlayer ? position.x : position.o) |=
+    (mark_to_move(index) == kMarkX ? position.x : position.o) |=
         cell_of(variant, move_row(move), move_column(move));
   }
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||

@@ -651,7 +651,7 @@ std::pair<std::string, std::string> seat_names(const Match& match) {
   const std::string other = over_network(match)
                                 ? std::string("Opponent")
                                 : std::string("Computer (") + level_name(match.level()) + ')';
-  if (match.seat(kPlayer) == Seat::human) {
+  if (match.seat(kMarkX) == Seat::human) {
     return {"Player", other};
   }
   return {other, "Player"};
@@ -667,7 +667,7 @@ GameResult result_of(const Match& match) {
   if (match.winner() == kNoMark) {
     return GameResult::draw;
   }
-  return match.winner() == kPlayer ? GameResult::black : GameResult::white;
+  return match.winner() == kMarkX ? GameResult::black : GameResult::white;
 }
 
 }  // namespace

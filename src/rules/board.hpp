@@ -12,13 +12,13 @@ constexpr int kSize = 3;        // rows and columns
 constexpr int kLineLength = 3;  // equal marks in a row that win
 
 constexpr char kEmpty = '~';
-constexpr char kPlayer = 'X';
-constexpr char kComputer = 'O';
+constexpr char kMarkX = 'X';  // moves first: the player's mark unless the computer opens
+constexpr char kMarkO = 'O';
 constexpr char kNoMark = '\0';  // "no line" in a mark-valued result
 
 // The mark to move once `moves` moves are made, which is the mark of the move at index
 // `moves` (counted from 0): X moves first, then the marks take turns.
-constexpr char mark_to_move(std::size_t moves) { return moves % 2 == 0 ? kPlayer : kComputer; }
+constexpr char mark_to_move(std::size_t moves) { return moves % 2 == 0 ? kMarkX : kMarkO; }
 
 // Nine cells stored row by row, read as board[row][column]; row 0 is the top row.
 using Row = std::array<char, kSize>;
@@ -117,11 +117,11 @@ inline char check_win_base(const Board& board, char mark) {
 
 // Returns 'X' when 'X' fills a line, otherwise 'O' when 'O' does, otherwise kNoMark.
 inline char check_win(const Board& board) {
-  if (check_win_base(board, kPlayer) != kNoMark) {
-    return kPlayer;
+  if (check_win_base(board, kMarkX) != kNoMark) {
+    return kMarkX;
   }
-  if (check_win_base(board, kComputer) != kNoMark) {
-    return kComputer;
+  if (check_win_base(board, kMarkO) != kNoMark) {
+    return kMarkO;
   }
   return kNoMark;
 }

@@ -42,7 +42,7 @@ std::vector<int> cells_in(Cells cells) {
 Position position_of(Played played) {
   Position position;
   for (std::size_t index = 0; index < played.size(); ++index) {
-    (mark_to_move(index) == kPlayer ? position.x : position.o) |= Cells{1} << played[index];
+    (mark_to_move(index) == kMarkX ? position.x : position.o) |= Cells{1} << played[index];
   }
   return position;
 }
@@ -113,13 +113,13 @@ Standing FlatGame::standing(Played played) const {
   }
   // Only the side that just moved can have completed a line.
   const Position position = position_of(played);
-  const bool x_moved = mark_to_move(played.size() - 1) == kPlayer;
+  const bool x_moved = mark_to_move(played.size() - 1) == kMarkX;
   const Cells marks = x_moved ? position.x : position.o;
   const Cells filled = std::accumulate(
       lines_.begin(), lines_.end(), Cells{0},
       [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
   if (filled != 0) {
-    standing.winner = x_moved != variant_.misere ? kPlayer : kComputer;
+    standing.winner = x_moved != variant_.misere ? kMarkX : kMarkO;
   }
   standing.line = cells_in(filled);
   standing.over = filled != 0 || static_cast<int>(played.size()) == variant_.cells();

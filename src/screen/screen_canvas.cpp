@@ -104,7 +104,7 @@ void paint_frame(Canvas& canvas, const Layout& layout, const Plan& plan) {
 CellStyles cell_styles(char mark, Look look, bool colour) {
   CellStyles styles;
   if (colour && mark != kEmpty) {
-    styles.mark.colours = mark == kPlayer ? kXColours : kOColours;
+    styles.mark.colours = mark == kMarkX ? kXColours : kOColours;
   }
   if (look == Look::cursor || look == Look::cursor_on_last_move) {
     styles.fill = styles.middle_fill = Style{.reverse = true};

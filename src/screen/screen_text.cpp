@@ -64,11 +64,11 @@ std::string coach_text(const Match& match) {
   if (!match.advice() || match.history().empty()) {
     return "";
   }
-  char mark = kPlayer;
+  char mark = kMarkX;
   if (two_players(match)) {
     mark = mark_to_move(match.history().size() - 1);
-  } else if (match.seat(kPlayer) != Seat::human) {
-    mark = kComputer;
+  } else if (match.seat(kMarkX) != Seat::human) {
+    mark = kMarkO;
   }
   return coach_line(*match.advice(), mover_name(match, mark));
 }
