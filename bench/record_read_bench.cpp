@@ -23,11 +23,11 @@ constexpr std::uint64_t kSeed = 20261215;  // the same records every run
 constexpr int kGamesInAMatch = 5;
 
 // The result of a game that ended after move `made` (counted from 0), by a line or not.
-std::string result_of(bool line, std::size_t made) {
+ttt::GameResult result_of(bool line, std::size_t made) {
   if (!line) {
-    return "0";
+    return ttt::GameResult::draw;
   }
-  return made % 2 == 0 ? "B+" : "W+";
+  return made % 2 == 0 ? ttt::GameResult::black : ttt::GameResult::white;
 }
 
 // One two-player game on 8x8, five in a row, played at random to its end, as the game
