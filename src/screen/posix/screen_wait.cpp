@@ -326,6 +326,17 @@ bool Wakeups::ready() const {
   return poll(&either, 1, 0) > 0;
 }
 
+namespace {
+
+// Waits up to `milliseconds` (-1: for as long as it takes) for a key or a held signal.
+Woken wait_on_keys(int milliseconds, const SignalGuard& signals) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const bool ended = poll_input(input, milliseconds, signals) && input_ended(input);
+  return Woken{.move = std::nullopt, .input_ended = ended};
+}
+
+}  // namespace
+
 Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& signals,
                        std::optional<std::chrono::milliseconds> patience) {
   if (remote.peer != nullptr) {
@@ -339,15 +350,9 @@ Woken wait_beside_keys(const Match& match, Remote& remote, const SignalGuard& si
   } else if (patience) {
     milliseconds = static_cast<int>(patience->count());
   }
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const bool ended = poll_input(input, milliseconds, signals) && input_ended(input);
-  return Woken{.move = std::nullopt, .input_ended = ended};
+  return wait_on_keys(milliseconds, signals);
 }
 
-Woken wait_for_keys(const SignalGuard& signals) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const bool ended = poll_input(input, -1, signals) && input_ended(input);
-  return Woken{.move = std::nullopt, .input_ended = ended};
-}
+Woken wait_for_keys(const SignalGuard& signals) { return wait_on_keys(-1, signals); }
 
 }  // namespace ttt::screen
