@@ -564,6 +564,34 @@ INSTANTIATE_TEST_SUITE_P(
                     s.solve_seconds = 3;  // how long the proof may take
                   }),
                   ""},
+        ParseCase{"Qubic",
+                  {"--size=4x4x4"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.variant = Variant{4, 4, 4, false, 4};
+                  }),
+                  ""},
+        ParseCase{"CubeOfThreeTakesThreeInARow",
+                  {"--size=3x4x4", "--misere"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.variant = Variant{4, 4, 3, true, 3};
+                  }),
+                  ""},
+        ParseCase{"CubeLineAlongItsLongestSide",
+                  {"--size=4x3x3", "--line=4"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.variant = Variant{3, 3, 4, false, 4};
+                  }),
+                  ""},
+        ParseCase{"FlatAfterCube",
+                  {"--size=4x4x4", "--size=5"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.variant = Variant{5, 5, 4, false};
+                  }),
+                  ""},
         ParseCase{"HostSetsTheBoard",
                   {"--host", "--size=4x5", "--line=3"},
                   kPlay,
@@ -575,6 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 const std::string kSizeExpected = ": expected N or ROWSxCOLUMNS, each side 3 to 8";
+const std::string kCubeExpected = ": expected LAYERSxROWSxCOLUMNS, each side 3 or 4";
 const std::string kThinkExpected = ": expected seconds from 0.1 to 60";
 const std::string kThreadsExpected = ": expected a whole number from 1 to 256";
 
@@ -601,11 +630,32 @@ INSTANTIATE_TEST_SUITE_P(
                   kError,
                   {},
                   "invalid value 'x4' for --size" + kSizeExpected},
-        ParseCase{"SizeThreeSides",
-                  {"--size=4x4x4"},
+        ParseCase{"CubeSideTooLong",
+                  {"--size=3x3x5"},
                   kError,
                   {},
-                  "invalid value '4x4x4' for --size" + kSizeExpected},
+                  "invalid value '3x3x5' for --size" + kCubeExpected},
+        ParseCase{"CubeSideTooShort",
+                  {"--size=2x3x3"},
+                  kError,
+                  {},
+                  "invalid value '2x3x3' for --size" + kCubeExpected},
+        ParseCase{"CubeSideMissing",
+                  {"--size=3xx3"},
+                  kError,
+                  {},
+                  "invalid value '3xx3' for --size" + kCubeExpected},
+        ParseCase{"FourSides",
+                  {"--size=3x3x3x3"},
+                  kError,
+                  {},
+                  "invalid value '3x3x3x3' for --size" + kSizeExpected},
+        ParseCase{"CubeLineLongerThanEverySide",
+                  {"--size=3x3x3", "--line=4"},
+                  kError,
+                  {},
+                  "invalid value '4' for --line: expected at most 3, the longest side of a "
+                  "3x3x3 board"},
         ParseCase{
             "SizeEmpty", {"--size="}, kError, {}, "invalid value '' for --size" + kSizeExpected},
         ParseCase{"SizeSigned",

@@ -178,6 +178,21 @@ std::optional<Endpoint> endpoint(std::string_view text, std::uint16_t lowest_por
   return place;
 }
 
+// "LxRxC" for a cube of L layers of R rows and C columns, each side kMinCubeSide to
+// kMaxCubeSide: the layers, rows and columns.
+std::optional<std::array<int, 3>> cube_size(std::string_view text) {
+  const auto first = text.find('x');
+  const auto second = text.find('x', first + 1);
+  const auto layers = whole_number<int>(text.substr(0, first), kMinCubeSide, kMaxCubeSide);
+  const auto rows =
+      whole_number<int>(text.substr(first + 1, second - first - 1), kMinCubeSide, kMaxCubeSide);
+  const auto columns = whole_number<int>(text.substr(second + 1), kMinCubeSide, kMaxCubeSide);
+  if (!layers || !rows || !columns) {
+    return std::nullopt;
+  }
+  return std::array{*layers, *rows, *columns};
+}
+
 // "N" for N x N, or "RxC" for R rows and C columns, each side kMinSide to kMaxSide.
 std::optional<std::pair<int, int>> board_size(std::string_view text) {
   const auto times = text.find('x');
@@ -233,6 +248,7 @@ std::string bad_value(std::string_view value, int option_value, std::string_view
 struct Shape {
   int rows = 3;
   int columns = 3;
+  int layers = 1;
   std::optional<int> line;
 };
 
@@ -280,8 +296,18 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
       }
       return bad_value(value, option_value, "HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535");
     case kSize:
+      if (std::ranges::count(value, 'x') == 2) {
+        if (const auto size = cube_size(value)) {
+          shape.layers = (*size)[0];
+          shape.rows = (*size)[1];
+          shape.columns = (*size)[2];
+          return std::nullopt;
+        }
+        return bad_value(value, option_value, "LAYERSxROWSxCOLUMNS, each side 3 or 4");
+      }
       if (const auto size = board_size(value)) {
         std::tie(shape.rows, shape.columns) = *size;
+        shape.layers = 1;
         return std::nullopt;
       }
       return bad_value(value, option_value, "N or ROWSxCOLUMNS, each side 3 to 8");
@@ -481,7 +507,17 @@ std::optional<std::string> take_variant(const Shape& shape, bool misere, Variant
   variant.rows = shape.rows;
   variant.columns = shape.columns;
   variant.misere = misere;
-  variant.line = shape.line.value_or(default_line(shape.rows, shape.columns));
+  variant.layers = shape.layers;
+  variant.line = shape.line.value_or(default_line(shape.rows, shape.columns, shape.layers));
+  if (variant.cube()) {
+    const int longest = std::max({shape.layers, shape.rows, shape.columns});
+    if (variant.line > longest) {
+      return "invalid value '" + std::to_string(variant.line) + "' for --line: expected at most " +
+             std::to_string(longest) + ", the longest side of a " + std::to_string(shape.layers) +
+             "x" + std::to_string(shape.rows) + "x" + std::to_string(shape.columns) + " board";
+    }
+    return std::nullopt;
+  }
   const int longest = std::max(shape.rows, shape.columns);
   if (variant.line > longest) {
     return "invalid value '" + std::to_string(variant.line) + "' for --line: expected at most " +

@@ -29,6 +29,25 @@ Plan flat_plan(const Variant& variant) {
   return plan;
 }
 
+// The plan of a cube: its layers side by side, a rule between the cells of a layer and a
+// gap between layers.
+Plan cube_plan(const Variant& variant) {
+  Plan plan;
+  plan.rows = variant.rows;
+  plan.columns = variant.layers * variant.columns;
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    const int layer = cell / (variant.rows * variant.columns);
+    plan.places.push_back(PlanPlace{cell / variant.columns % variant.rows,
+                                    layer * variant.columns + cell % variant.columns});
+  }
+  plan.row_separators.assign(static_cast<std::size_t>(variant.rows - 1), Separator::rule);
+  for (int column = 1; column < plan.columns; ++column) {
+    plan.column_separators.push_back(column % variant.columns == 0 ? Separator::gap
+                                                                   : Separator::rule);
+  }
+  return plan;
+}
+
 // The cells of `cells`, in order.
 std::vector<int> cells_in(Cells cells) {
   std::vector<int> list;
@@ -45,6 +64,34 @@ Position position_of(Played played) {
     (mark_to_move(index) == kMarkX ? position.x : position.o) |= Cells{1} << played[index];
   }
   return position;
+}
+
+// The empty cells of a board of `cells` cells after `played`, in order.
+std::vector<int> empty_cells(int cells, Played played) {
+  const Position position = position_of(played);
+  const Cells board = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
+  return cells_in(board & ~(position.x | position.o));
+}
+
+// How a game on `lines` of `variant` stands after `played`.
+Standing standing_of(const Variant& variant, const std::vector<Cells>& lines, Played played) {
+  Standing standing;
+  if (played.empty()) {
+    return standing;
+  }
+  // Only the side that just moved can have completed a line.
+  const Position position = position_of(played);
+  const bool x_moved = mark_to_move(played.size() - 1) == kMarkX;
+  const Cells marks = x_moved ? position.x : position.o;
+  const Cells filled = std::accumulate(
+      lines.begin(), lines.end(), Cells{0},
+      [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
+  if (filled != 0) {
+    standing.winner = x_moved != variant.misere ? kMarkX : kMarkO;
+  }
+  standing.line = cells_in(filled);
+  standing.over = filled != 0 || static_cast<int>(played.size()) == variant.cells();
+  return standing;
 }
 
 }  // namespace
@@ -100,33 +147,69 @@ int FlatGame::cell_of_sgf(std::string_view point) const {
 }
 
 std::vector<int> FlatGame::legal_moves(Played played) const {
-  const Position position = position_of(played);
-  const Cells board =
-      variant_.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant_.cells()) - 1;
-  return cells_in(board & ~(position.x | position.o));
+  return empty_cells(variant_.cells(), played);
 }
 
-Standing FlatGame::standing(Played played) const {
-  Standing standing;
-  if (played.empty()) {
-    return standing;
+Standing FlatGame::standing(Played played) const { return standing_of(variant_, lines_, played); }
+
+CubeGame::CubeGame(const Variant& variant)
+    : variant_(variant),
+      axes_{{"layer", variant.layers}, {"row", variant.rows}, {"column", variant.columns}},
+      plan_(cube_plan(variant)),
+      lines_(lines_of(variant)) {}
+
+int CubeGame::cell(std::span<const int> coordinates) const {
+  if (coordinates.size() != 3) {
+    return kNoCell;
   }
-  // Only the side that just moved can have completed a line.
-  const Position position = position_of(played);
-  const bool x_moved = mark_to_move(played.size() - 1) == kMarkX;
-  const Cells marks = x_moved ? position.x : position.o;
-  const Cells filled = std::accumulate(
-      lines_.begin(), lines_.end(), Cells{0},
-      [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
-  if (filled != 0) {
-    standing.winner = x_moved != variant_.misere ? kMarkX : kMarkO;
+  const int layer = coordinates[0];
+  const int row = coordinates[1];
+  const int column = coordinates[2];
+  if (layer < 0 || layer >= variant_.layers || row < 0 || row >= variant_.rows || column < 0 ||
+      column >= variant_.columns) {
+    return kNoCell;
   }
-  standing.line = cells_in(filled);
-  standing.over = filled != 0 || static_cast<int>(played.size()) == variant_.cells();
-  return standing;
+  return cube_cell(variant_, layer, row, column);
 }
+
+std::vector<int> CubeGame::coordinates(int cell) const {
+  const int layer_cells = variant_.rows * variant_.columns;
+  return {cell / layer_cells, cell % layer_cells / variant_.columns, cell % variant_.columns};
+}
+
+int CubeGame::move_code(int cell) const { return move_of(variant_, cell); }
+
+int CubeGame::cell_of_move(int code) const {
+  if (code < 0) {
+    return kNoCell;
+  }
+  const std::array<int, 3> typed{cube_move_layer(code), cube_move_row(code), move_column(code)};
+  return cell(typed);
+}
+
+std::string CubeGame::sgf_point(int cell) const {
+  const PlanPlace place = plan_.places[static_cast<std::size_t>(cell)];
+  return {static_cast<char>(kFirstLetter + place.column),
+          static_cast<char>(kFirstLetter + place.row)};
+}
+
+int CubeGame::cell_of_sgf(std::string_view point) const {
+  if (point.size() != 2) {
+    return kNoCell;
+  }
+  return cell_at(plan_, PlanPlace{point[1] - kFirstLetter, point[0] - kFirstLetter});
+}
+
+std::vector<int> CubeGame::legal_moves(Played played) const {
+  return empty_cells(variant_.cells(), played);
+}
+
+Standing CubeGame::standing(Played played) const { return standing_of(variant_, lines_, played); }
 
 std::unique_ptr<Game> make_game(const Variant& variant) {
+  if (variant.cube()) {
+    return std::make_unique<CubeGame>(variant);
+  }
   return std::make_unique<FlatGame>(variant);
 }
 

@@ -125,7 +125,38 @@ class FlatGame final : public Game {
   std::vector<Cells> lines_;
 };
 
-// The game of `variant`.
+// The cube of `variant`: cells layer by layer, each layer row by row; typed as a layer, a row
+// and a column, each from 1; move codes layer * 100 + row * 10 + column; laid out as its
+// layers side by side, left to right, a gap between each two. SGF points are those of that
+// layout, one board of rows x (layers * columns) points: the letter of layer * columns +
+// column, then the row's. Every empty cell is legal; a line of `line` equal marks in any of
+// the cube's 13 directions ends the game, as does a full cube.
+class CubeGame final : public Game {
+ public:
+  explicit CubeGame(const Variant& variant);
+
+  [[nodiscard]] const Variant& variant() const { return variant_; }
+
+  [[nodiscard]] int cells() const override { return variant_.cells(); }
+  [[nodiscard]] const std::vector<Axis>& axes() const override { return axes_; }
+  [[nodiscard]] int cell(std::span<const int> coordinates) const override;
+  [[nodiscard]] std::vector<int> coordinates(int cell) const override;
+  [[nodiscard]] int move_code(int cell) const override;
+  [[nodiscard]] int cell_of_move(int code) const override;
+  [[nodiscard]] std::string sgf_point(int cell) const override;
+  [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
+  [[nodiscard]] const Plan& plan() const override { return plan_; }
+  [[nodiscard]] std::vector<int> legal_moves(Played played) const override;
+  [[nodiscard]] Standing standing(Played played) const override;
+
+ private:
+  Variant variant_;
+  std::vector<Axis> axes_;
+  Plan plan_;
+  std::vector<Cells> lines_;
+};
+
+// The game of `variant`: a CubeGame for a cube, a FlatGame otherwise.
 std::unique_ptr<Game> make_game(const Variant& variant);
 
 }  // namespace ttt

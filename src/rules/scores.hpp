@@ -39,21 +39,37 @@ constexpr bool counts_distance(const Variant& variant) {
   return variant.cells() <= kMaxCountedCells;
 }
 
-// A move code names the cell row * kMoveBase + column, both from 0, on every board.
+// A move code names the cell row * kMoveBase + column, both from 0, on every flat board;
+// on a cube, layer * kMoveBase * kMoveBase + row * kMoveBase + column.
 constexpr int kMoveBase = 10;
 constexpr int kNoMove = kNoScore * kMoveBase + kNoScore;  // no empty cell to play
 
 constexpr int move_row(int code) { return code / kMoveBase; }
 constexpr int move_column(int code) { return code % kMoveBase; }
 constexpr int move_code(int row, int column) { return row * kMoveBase + column; }
+constexpr int cube_move_layer(int code) { return code / (kMoveBase * kMoveBase); }
+constexpr int cube_move_row(int code) { return code / kMoveBase % kMoveBase; }
+constexpr int cube_move_code(int layer, int row, int column) {
+  return (layer * kMoveBase + row) * kMoveBase + column;
+}
 
-// The move code of cell index `cell` (row * columns + column) on `variant`; kNoMove for a
-// cell below 0.
+// The move code of cell index `cell` on `variant`; kNoMove for a cell below 0.
 constexpr int move_of(const Variant& variant, int cell) {
-  return cell < 0 ? kNoMove : move_code(cell / variant.columns, cell % variant.columns);
+  if (cell < 0) {
+    return kNoMove;
+  }
+  if (variant.cube()) {
+    const int layer_cells = variant.rows * variant.columns;
+    return cube_move_code(cell / layer_cells, cell % layer_cells / variant.columns,
+                          cell % variant.columns);
+  }
+  return move_code(cell / variant.columns, cell % variant.columns);
 }
 // The cell index of `move`, a move code, on `variant`.
 constexpr int cell_index(const Variant& variant, int move) {
+  if (variant.cube()) {
+    return cube_cell(variant, cube_move_layer(move), cube_move_row(move), move_column(move));
+  }
   return move_row(move) * variant.columns + move_column(move);
 }
 

@@ -1,12 +1,70 @@
 #include "symmetry.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
 namespace ttt {
 
+namespace {
+
+// Each cell's image under every symmetry of the cube `variant`, identity first: the axes
+// permuted among those of equal length, each turned around or not, and on 4 x 4 x 4 with
+// four in a row each of the renumberings that keep its lines.
+std::vector<std::array<int, kMaxCells>> cube_frames(const Variant& variant) {
+  using Renumbering = std::array<int, kMaxCubeSide>;
+  std::vector<Renumbering> renumberings{{0, 1, 2, 3}};
+  if (variant.layers == 4 && variant.rows == 4 && variant.columns == 4 && variant.line == 4) {
+    renumberings = {{0, 1, 2, 3}, {0, 2, 1, 3}, {1, 0, 3, 2}, {1, 3, 0, 2}};
+  }
+  const std::array<int, 3> sizes{variant.layers, variant.rows, variant.columns};
+  std::array<int, 3> order{0, 1, 2};  // the axis whose coordinate each axis takes
+  std::vector<std::array<int, kMaxCells>> frames;
+  do {
+    if (sizes[order[0]] != sizes[0] || sizes[order[1]] != sizes[1] || sizes[order[2]] != sizes[2]) {
+      continue;
+    }
+    for (int turns = 0; turns < 8; ++turns) {
+      for (const Renumbering& renumbering : renumberings) {
+        std::array<int, kMaxCells> to{};
+        for (int cell = 0; cell < variant.cells(); ++cell) {
+          const std::array<int, 3> from{cell / (variant.rows * variant.columns),
+                                        cell / variant.columns % variant.rows,
+                                        cell % variant.columns};
+          std::array<int, 3> image{};
+          for (int axis = 0; axis < 3; ++axis) {
+            int value = renumbering[from[order[axis]]];
+            if ((turns >> axis & 1) != 0) {
+              value = sizes[axis] - 1 - value;
+            }
+            image[axis] = value;
+          }
+          to[cell] = cube_cell(variant, image[0], image[1], image[2]);
+        }
+        frames.push_back(to);
+      }
+    }
+  } while (std::ranges::next_permutation(order).found);
+  return frames;
+}
+
+}  // namespace
+
 Symmetries::Symmetries(const Variant& variant)
-    : count_(variant.rows == variant.columns ? kMaxFrames : kMaxFrames / 2) {
+    : count_(variant.rows == variant.columns ? kMaxFlatFrames : kMaxFlatFrames / 2) {
+  if (variant.cube()) {
+    to_ = cube_frames(variant);
+    count_ = static_cast<int>(to_.size());
+    from_.resize(to_.size());
+    for (int frame = 0; frame < count_; ++frame) {
+      for (int cell = 0; cell < variant.cells(); ++cell) {
+        from_[frame][to_[frame][cell]] = cell;
+      }
+    }
+    return;
+  }
+  to_.resize(count_);
+  from_.resize(count_);
   for (int frame = 0; frame < count_; ++frame) {
     for (int cell = 0; cell < variant.cells(); ++cell) {
       int row = cell / variant.columns;

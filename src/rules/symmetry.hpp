@@ -2,15 +2,22 @@
 // turns the rows upside down, bit 2 mirrors the columns, and bit 4 (square boards only)
 // then swaps rows and columns; frame 0 is the identity. The search keys its table by the
 // least image of a position, and the opening book stores that image.
+//
+// A cube's symmetries turn each axis around or not and exchange axes of equal length: 48 on
+// 3 x 3 x 3 and 4 x 4 x 4, 16 on 3 x 3 x 4 and its like, 8 where every side differs. With
+// four in a row on 4 x 4 x 4 every line also stays a line when the layers of all three axes
+// are renumbered alike as 0 2 1 3 or as 1 0 3 2: 192 in all. Frame 0 is still the identity.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "variant.hpp"
 
 namespace ttt {
 
-constexpr int kMaxFrames = 8;
+constexpr int kMaxFlatFrames = 8;
+constexpr int kMaxFrames = 192;
 
 class Symmetries {
  public:
@@ -27,9 +34,9 @@ class Symmetries {
   [[nodiscard]] Position canonical(Position position, int& frame) const;
 
  private:
-  int count_;
-  std::array<std::array<int, kMaxCells>, kMaxFrames> to_{};
-  std::array<std::array<int, kMaxCells>, kMaxFrames> from_{};
+  int count_ = 0;
+  std::vector<std::array<int, kMaxCells>> to_;
+  std::vector<std::array<int, kMaxCells>> from_;
 };
 
 }  // namespace ttt
