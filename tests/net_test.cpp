@@ -64,12 +64,12 @@ struct LineCase {
   const char* name;
   std::string line;
   std::optional<Message> message;  // nothing: the line is refused
+  int move_axes = kFlatMoveAxes;   // the numbers of a move in the match
 };
 
-Message move(int row, int column) {
+Message move(std::vector<int> coordinates) {
   Message message{Verb::move};
-  message.row = row;
-  message.column = column;
+  message.coordinates = std::move(coordinates);
   return message;
 }
 
@@ -93,7 +93,7 @@ class ProtocolLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ProtocolLines, AreReadOrRefused) {
   const LineCase& c = GetParam();
-  const std::optional<Message> read = parse_message(c.line);
+  const std::optional<Message> read = parse_message(c.line, c.move_axes);
   ASSERT_EQ(read.has_value(), c.message.has_value());
   if (read) {
     EXPECT_EQ(read->verb, c.message->verb);
@@ -101,16 +101,15 @@ TEST_P(ProtocolLines, AreReadOrRefused) {
     EXPECT_EQ(read->offer, c.message->offer);
     EXPECT_EQ(read->board, c.message->board);
     EXPECT_EQ(read->games, c.message->games);
-    EXPECT_EQ(read->row, c.message->row);
-    EXPECT_EQ(read->column, c.message->column);
+    EXPECT_EQ(read->coordinates, c.message->coordinates);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Protocol, ProtocolLines,
     testing::Values(
-        LineCase{"Move", "MOVE 1 3", move(1, 3)},
-        LineCase{"MoveOutsideIsStillAMove", "MOVE 0 9999", move(0, 9999)},
+        LineCase{"Move", "MOVE 1 3", move({1, 3})},
+        LineCase{"MoveOutsideIsStillAMove", "MOVE 0 9999", move({0, 9999})},
         LineCase{"MoveNumberTooLong", "MOVE 1 10000", std::nullopt},
         LineCase{"MoveSigned", "MOVE +1 2", std::nullopt},
         LineCase{"MoveMissingColumn", "MOVE 1", std::nullopt},
@@ -152,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt},
         LineCase{"GreetingTwoJunkAfter", "HELLO TICTACTOE 2 BOARD 4x4 LINE 3 GAMES 1 EVIL",
                  std::nullopt},
+        // Version 3 offers a cube, its layers first; its moves carry a layer too.
+        LineCase{"GuestGreetingThree", "HELLO TICTACTOE 3", hello(3)},
+        LineCase{"HostGreetingThree", "HELLO TICTACTOE 3 BOARD 4x4x4 LINE 4 GAMES 2",
+                 hello(3, offer(Variant{4, 4, 4, false, 4}, 2))},
+        LineCase{"HostGreetingThreeMisere", "HELLO TICTACTOE 3 BOARD 4x3x3 LINE 3 GAMES 1 MISERE",
+                 hello(3, offer(Variant{3, 3, 3, true, 4}, 1))},
+        LineCase{"HostGreetingThreeOfNoCube", "HELLO TICTACTOE 3 BOARD 0x9999x0 LINE 0 GAMES 0",
+                 hello(3, offer(Variant{9999, 0, 0, false, 0}, 0))},
+        LineCase{"GreetingThreeOfAFlatBoard", "HELLO TICTACTOE 3 BOARD 4x4 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingThreeOfFourSides", "HELLO TICTACTOE 3 BOARD 3x3x3x3 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingThreeHalfACube", "HELLO TICTACTOE 3 BOARD 3x3x LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingThreeWithoutLine", "HELLO TICTACTOE 3 BOARD 3x3x3 GAMES 1", std::nullopt},
+        LineCase{"CubeMove", "MOVE 1 2 3", move({1, 2, 3}), 3},
+        LineCase{"CubeMoveWithLeadingZeros", "MOVE 0004 04 4", move({4, 4, 4}), 3},
+        LineCase{"CubeMoveOutsideIsStillAMove", "MOVE 0 9999 5", move({0, 9999, 5}), 3},
+        LineCase{"CubeMoveOfTwoNumbers", "MOVE 1 2", std::nullopt, 3},
+        LineCase{"CubeMoveOfFourNumbers", "MOVE 1 2 3 4", std::nullopt, 3},
+        LineCase{"CubeMoveSigned", "MOVE 1 -2 3", std::nullopt, 3},
         LineCase{"GreetingOneWithAFlag", "HELLO TICTACTOE 1 BOARD 3 GAMES 1 MISERE", std::nullopt},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
@@ -172,7 +192,13 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
             "HELLO TICTACTOE 2 BOARD 3x3 LINE 3 GAMES 1 MISERE\n");
   EXPECT_EQ(guest_greeting(1), "HELLO TICTACTOE 1\n");
   EXPECT_EQ(guest_greeting(2), "HELLO TICTACTOE 2\n");
-  for (const Variant& board : {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true}}) {
+  EXPECT_EQ(host_greeting(Variant{3, 3, 3, false, 3}, 2),
+            "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 2\n");
+  EXPECT_EQ(host_greeting(Variant{3, 4, 4, true, 3}, 1),
+            "HELLO TICTACTOE 3 BOARD 3x3x4 LINE 4 GAMES 1 MISERE\n");
+  EXPECT_EQ(guest_greeting(3), "HELLO TICTACTOE 3\n");
+  for (const Variant& board : {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true},
+                               Variant{3, 3, 3, false, 3}, Variant{4, 3, 4, true, 4}}) {
     const std::string line = host_greeting(board, 7);
     const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
     ASSERT_TRUE(read.has_value()) << line;
@@ -185,11 +211,11 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
   const std::string line = move_line(2, 1);
   const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->row, 3);
-  EXPECT_EQ(read->column, 2);
+  EXPECT_EQ(read->coordinates, (std::vector{3, 2}));
   for (const std::string& sent :
        {host_greeting(Variant{}, kMaxGames), host_greeting(Variant{8, 8, 8, true}, kMaxGames),
-        guest_greeting(kProtocolVersion), move_line(7, 7)}) {
+        host_greeting(Variant{4, 4, 4, true, 4}, kMaxGames), guest_greeting(kProtocolVersion),
+        move_line(7, 7)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
   }
 }
@@ -210,11 +236,74 @@ TEST(ProtocolMoves, CarryEveryCellOfEveryBoard) {
       }
       for (const auto& [row, column] :
            {std::pair{0, 1}, std::pair{1, 0}, std::pair{rows + 1, 1}, std::pair{1, columns + 1}}) {
-        EXPECT_EQ(move_cell(game, move(row, column)), kNoCell) << row << " " << column;
+        EXPECT_EQ(move_cell(game, move({row, column})), kNoCell) << row << " " << column;
       }
     }
   }
 }
+
+// Every cell of every cube goes on the wire as its layer, row and column from 1, and reads
+// back as that cell; a move with any number off the cube names no cell, nor does one with
+// a flat board's two numbers.
+TEST(ProtocolMoves, CarryEveryCellOfEveryCube) {
+  for (int layers = kMinCubeSide; layers <= kMaxCubeSide; ++layers) {
+    for (int rows = kMinCubeSide; rows <= kMaxCubeSide; ++rows) {
+      for (int columns = kMinCubeSide; columns <= kMaxCubeSide; ++columns) {
+        const Variant variant{rows, columns, kMinLine, false, layers};
+        const CubeGame game(variant);
+        for (int cell = 0; cell < game.cells(); ++cell) {
+          const std::string line = move_line(game, cell);
+          const int layer = cell / (rows * columns);
+          EXPECT_EQ(line, "MOVE " + std::to_string(layer + 1) + " " +
+                              std::to_string(cell / columns % rows + 1) + " " +
+                              std::to_string(cell % columns + 1) + "\n");
+          const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1), 3);
+          ASSERT_TRUE(read.has_value()) << line;
+          EXPECT_EQ(move_cell(game, *read), cell) << line;
+        }
+        for (const std::vector<int>& off :
+             {std::vector{0, 1, 1}, std::vector{1, 0, 1}, std::vector{1, 1, 0},
+              std::vector{layers + 1, 1, 1}, std::vector{1, rows + 1, 1},
+              std::vector{1, 1, columns + 1}, std::vector{1, 1}}) {
+          EXPECT_EQ(move_cell(game, move(off)), kNoCell) << off.size() << " numbers";
+        }
+      }
+    }
+  }
+}
+
+struct OfferCase {
+  const char* name;
+  std::string greeting;
+  bool playable;
+};
+
+class Offers : public testing::TestWithParam<OfferCase> {};
+
+// A cube is played with sides of 3 or 4 and a line of 3 to its longest side.
+TEST_P(Offers, ArePlayableWithinTheirVersionsBounds) {
+  const std::optional<Message> offer = parse_message(GetParam().greeting);
+  ASSERT_TRUE(offer.has_value());
+  EXPECT_EQ(playable(*offer), GetParam().playable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, Offers,
+    testing::Values(
+        OfferCase{"Cube", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 1", true},
+        OfferCase{"Qubic", "HELLO TICTACTOE 3 BOARD 4x4x4 LINE 4 GAMES 1000 MISERE", true},
+        OfferCase{"LineOfTheLongestSide", "HELLO TICTACTOE 3 BOARD 3x3x4 LINE 4 GAMES 1", true},
+        OfferCase{"LineOfTheLongestLayers", "HELLO TICTACTOE 3 BOARD 4x3x3 LINE 4 GAMES 1", true},
+        OfferCase{"LineLongerThanTheCube", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 4 GAMES 1", false},
+        OfferCase{"LineTooShort", "HELLO TICTACTOE 3 BOARD 4x4x4 LINE 2 GAMES 1", false},
+        OfferCase{"FiveLayers", "HELLO TICTACTOE 3 BOARD 5x4x4 LINE 4 GAMES 1", false},
+        OfferCase{"FiveRows", "HELLO TICTACTOE 3 BOARD 4x5x4 LINE 4 GAMES 1", false},
+        OfferCase{"FiveColumns", "HELLO TICTACTOE 3 BOARD 4x4x5 LINE 4 GAMES 1", false},
+        OfferCase{"TwoLayers", "HELLO TICTACTOE 3 BOARD 2x3x3 LINE 3 GAMES 1", false},
+        OfferCase{"NoGames", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 0", false},
+        OfferCase{"TooManyGames", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 1001", false},
+        OfferCase{"FlatBoardStillPlayable", "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1", true}),
+    test::CaseName{});
 
 // The opponent's move is checked against this side's own rules: one off the board, one
 // out of turn and one onto a taken cell are refused, whether named by a cell or by a row
@@ -746,8 +835,10 @@ Encounter meet(Side side, bool divided, const std::string& shell = "",
   return meeting;
 }
 
-// The peer of `meeting` takes `steps`.
-void take_steps(Encounter& meeting, const std::vector<Step>& steps) {
+// The peer of `meeting` takes `steps`; the game's prompt for a move's first number is
+// `first_prompt`.
+void take_steps(Encounter& meeting, const std::vector<Step>& steps,
+                const std::string& first_prompt = "Enter row:   ") {
   Game& game = *meeting.game;
   int prompts = 0;
   for (const Step& step : steps) {
@@ -756,7 +847,7 @@ void take_steps(Encounter& meeting, const std::vector<Step>& steps) {
         meeting.peer.send_text(step.text);
         break;
       case Step::prompt:
-        ASSERT_TRUE(game.wait_for("Enter row:   ", ++prompts)) << game.out();
+        ASSERT_TRUE(game.wait_for(first_prompt, ++prompts)) << game.out();
         break;
       case Step::type:
         game.type(step.text);
@@ -901,6 +992,121 @@ INSTANTIATE_TEST_SUITE_P(
                               "MOVE 9 8\n"}),
     test::CaseName{});
 
+// ---------------------------------------------------------------------------------------
+// A cube, offered in version 3: each move carries a layer, a row and a column, and each
+// side checks all three against its own copy of the cube.
+
+const Offer kCubeOffer{
+    {"--size=3x3x3"}, "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 1", "HELLO TICTACTOE 3"};
+const Step kLayerPrompt{Step::prompt, ""};  // the prompt for a layer, a cube move's first number
+
+class HostileCubePeer : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileCubePeer, EndsTheGameWithOneLine) {
+  const HostileCase& c = GetParam();
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, c.divided, "", kCubeOffer);
+    take_steps(meeting, side == Side::host ? c.against_host : c.against_guest, "Enter layer:   ");
+    const test::Run run = meeting.game->finish();
+    expect_network_failure(run, c.error);
+    if (side == Side::guest) {
+      EXPECT_NE(run.out.find("\nJoined the host's match: 3x3x3 board, 3 in a row wins.\n"),
+                std::string::npos)
+          << run.out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, HostileCubePeer,
+    testing::Values(
+        HostileCase{"LayerOutsideTheCube",
+                    {kLayerPrompt, type("1\n1\n1\n"), receive("MOVE 1 1 1"), send("MOVE 4 1 1\n")},
+                    {send("MOVE 0 2 2\n")},
+                    "the opponent moved outside the board"},
+        HostileCase{"ColumnOutsideTheCube",
+                    {kLayerPrompt, type("3\n3\n3\n"), receive("MOVE 3 3 3"), send("MOVE 2 2 4\n")},
+                    {send("MOVE 2 2 2\n"), kLayerPrompt, type("1\n1\n1\n"), receive("MOVE 1 1 1"),
+                     send("MOVE 1 4 1\n")},
+                    "the opponent moved outside the board"},
+        HostileCase{"OntoATakenCellOfAnotherLayer",
+                    {kLayerPrompt, type("2\n1\n3\n"), receive("MOVE 2 1 3"), send("MOVE 2 1 3\n")},
+                    {send("MOVE 3 2 1\n"), kLayerPrompt, type("1\n2\n1\n"), receive("MOVE 1 2 1"),
+                     send("MOVE 3 2 1\n")},
+                    "the opponent moved onto a taken cell"},
+        // A flat board's move, or one of four numbers, is no line of a cube's match.
+        HostileCase{"FlatMoveOnACube",
+                    {kLayerPrompt, type("1\n1\n1\n"), receive("MOVE 1 1 1"), send("MOVE 2 2\n")},
+                    {send("MOVE 2 2\n")},
+                    "the opponent sent a line that is not part of the protocol"},
+        HostileCase{"FourNumbers",
+                    {kLayerPrompt, send("MOVE 1 1 1 1\n")},
+                    {send("MOVE 1 1 1 1\n")},
+                    "the opponent sent a line that is not part of the protocol"},
+        HostileCase{"OutOfTurn",
+                    {kLayerPrompt, send("MOVE 2 2 2\n")},
+                    {send("MOVE 1 1 1\n"), kLayerPrompt, send("MOVE 2 2 2\n")},
+                    "the opponent moved out of turn"}),
+    test::CaseName{});
+
+// A flat board's match takes no cube's move: three numbers are no line of its protocol,
+// as before cubes were offered.
+TEST(HostilePeer, SendsACubesMoveOnAFlatBoard) {
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, false);
+    take_steps(meeting, side == Side::host ? std::vector<Step>{kPrompt, send("MOVE 1 1 1\n")}
+                                           : std::vector<Step>{send("MOVE 1 1 1\n")});
+    expect_network_failure(meeting.game->finish(),
+                           "the opponent sent a line that is not part of the protocol");
+  }
+}
+
+// Enters a move on a cube at `game`, each number once its prompt is on screen: the game's
+// `turn`th move at this keyboard.
+void cube_move(Game& game, int turn, int layer, int row, int column) {
+  for (const auto& [prompt, number] :
+       {std::pair{"Enter layer:   ", layer}, std::pair{"Enter row:   ", row},
+        std::pair{"Enter column:   ", column}}) {
+    ASSERT_TRUE(game.wait_for(prompt, turn)) << game.out();
+    game.type(std::to_string(number) + "\n");
+  }
+}
+
+// Two games play a cube: the host wins down the space diagonal, through every layer, and
+// both sides draw the same cube move by move and see opposite results.
+TEST(RealOpponents, PlayACubeThroughItsLayers) {
+  Game host({"--host=127.0.0.1:0", "--size=3x3x3"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(guest.wait_for("Joined the host's match: 3x3x3 board, 3 in a row wins.\n"))
+      << guest.out();
+  cube_move(host, 1, 1, 1, 1);
+  cube_move(guest, 1, 1, 1, 2);
+  cube_move(host, 2, 2, 2, 2);
+  cube_move(guest, 2, 3, 1, 1);
+  cube_move(host, 3, 3, 3, 3);
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.out << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.out << joined.err;
+  EXPECT_EQ(hosted.err, "");
+  EXPECT_EQ(joined.err, "");
+  EXPECT_TRUE(hosted.out.ends_with("\nYou won.\n")) << hosted.out;
+  EXPECT_TRUE(joined.out.ends_with("\nOpponent won.\n")) << joined.out;
+  // The last cube as both sides draw it, its layers side by side.
+  const std::string last =
+      " X | O | ~   ~ | ~ | ~   O | ~ | ~ \n"
+      "---+---+--- ---+---+--- ---+---+---\n"
+      " ~ | ~ | ~   ~ | X | ~   ~ | ~ | ~ \n"
+      "---+---+--- ---+---+--- ---+---+---\n"
+      " ~ | ~ | ~   ~ | ~ | ~   ~ | ~ | X \n";
+  EXPECT_NE(hosted.out.find(last), std::string::npos) << hosted.out;
+  EXPECT_NE(joined.out.find(last), std::string::npos) << joined.out;
+}
+
 // While its player thinks, a game tells the other side that it is still there; when its
 // input ends, it says goodbye.
 TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
@@ -1007,10 +1213,25 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
                      "sent a line that is not a tictactoe greeting"},
         GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
-        GreetingCase{"OtherVersion", "HELLO TICTACTOE 3 BOARD 3 GAMES 1\n", false,
-                     "speaks protocol version 3; this game speaks versions 1 and 2"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 4 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 4; this game speaks versions 1 to 3"},
         GreetingCase{"VersionZero", "HELLO TICTACTOE 0\n", false,
-                     "speaks protocol version 0; this game speaks versions 1 and 2"},
+                     "speaks protocol version 0; this game speaks versions 1 to 3"},
+        // Version 3 offers cubes alone, in a form of its own.
+        GreetingCase{"VersionThreeOfAFlatBoard", "HELLO TICTACTOE 3 BOARD 4x4 LINE 3 GAMES 1\n",
+                     false, "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"VersionThreeGuestsGreeting", "HELLO TICTACTOE 3\n", false,
+                     "sent a guest's greeting"},
+        GreetingCase{"CubeSideTooLong", "HELLO TICTACTOE 3 BOARD 3x5x3 LINE 3 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 3x5x3, line 3, games 1)"},
+        GreetingCase{"CubeOfTwoLayers", "HELLO TICTACTOE 3 BOARD 2x4x4 LINE 3 GAMES 1\n", false,
+                     "offered a match this game cannot play (board 2x4x4, line 3, games 1)"},
+        GreetingCase{"LineLongerThanTheCube",
+                     "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 4 GAMES 1 MISERE\n", false,
+                     "offered a match this game cannot play (board 3x3x3, line 4, games 1)"},
+        GreetingCase{"CubeOfThousands", "HELLO TICTACTOE 3 BOARD 9999x3x3 LINE 3 GAMES 9999\n",
+                     false,
+                     "offered a match this game cannot play (board 9999x3x3, line 3, games 9999)"},
         // Version 2 has a form of its own; the first version's is not one of its lines.
         GreetingCase{"VersionTwoInTheFirstForm", "HELLO TICTACTOE 2 BOARD 3 GAMES 1\n", false,
                      "sent a line that is not a tictactoe greeting"},
@@ -1149,6 +1370,40 @@ TEST(WaitingHost, OffersAVariantInVersionTwoOnly) {
   EXPECT_EQ(drop_reasons(run.err),
             (std::vector<std::string>{"it declined the match",
                                       "it speaks protocol version 1; this game speaks version 2"}));
+}
+
+// The host of a cube offers it in version 3, and takes only a version 3 answer: a game of
+// an older version refuses the greeting with a goodbye, and one that answers in its own
+// version anyway is dropped too, saying which versions met.
+TEST(WaitingHost, OffersACubeInVersionThreeOnly) {
+  Game host({"--host=127.0.0.1:0", "--size=4x4x4", "--misere"});
+  const std::uint16_t port = host.announced_port();
+  const std::string greeting = "HELLO TICTACTOE 3 BOARD 4x4x4 LINE 4 GAMES 1 MISERE";
+  for (const std::string& answer : {std::string("BYE\n"), std::string("HELLO TICTACTOE 2\n"),
+                                    std::string("HELLO TICTACTOE 1\n")}) {
+    Socket caller = connect_to_loopback(port);
+    EXPECT_EQ(caller.read_line(), greeting);
+    caller.send_text(answer);
+    EXPECT_TRUE(dropped(caller)) << answer;
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(3)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), greeting);
+  guest.send_text("HELLO TICTACTOE 3\n");
+  ASSERT_TRUE(host.wait_for("Enter layer:   ")) << host.out();
+  host.type("4\n4\n1\n");
+  EXPECT_EQ(guest.read_message(), "MOVE 4 4 1");
+  guest.send_text("MOVE 1 1 4\n");
+  ASSERT_TRUE(host.wait_for("Enter layer:   ", 2)) << host.out();
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+  EXPECT_EQ(drop_reasons(run.err),
+            (std::vector<std::string>{"it declined the match",
+                                      "it speaks protocol version 2; this game speaks version 3",
+                                      "it speaks protocol version 1; this game speaks version 3"}));
 }
 
 // Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to
@@ -1474,11 +1729,12 @@ TEST_P(WatchedInputs, GoFirstAndTheMoveWaitsForTheNextWait) {
   PeerPair pair = connected_pair();
   ASSERT_TRUE(pair.host && pair.guest);
   const PipeInput input(GetParam());
-  pair.host->send_move(1, 2);
+  const FlatGame game(Variant{});
+  pair.host->send_move(game, 5);
   input.type();
-  EXPECT_EQ(pair.guest->receive_move_or_input(input), std::nullopt);
+  EXPECT_EQ(pair.guest->receive_move_or_input(game, input), std::nullopt);
   input.take();
-  EXPECT_EQ(pair.guest->receive_move_or_input(input), (std::pair{1, 2}));
+  EXPECT_EQ(pair.guest->receive_move_or_input(game, input), std::optional{5});
 }
 
 INSTANTIATE_TEST_SUITE_P(PolledOrStepped, WatchedInputs, testing::Bool());
@@ -1497,7 +1753,7 @@ TEST(PeerMoves, CarryCellsOfTheGame) {
     pair.guest->send_move(game, last - cell);
     EXPECT_EQ(pair.host->receive_move(game), last - cell);
   }
-  pair.host->send_move(4, 0);
+  pair.host->send_move(FlatGame(Variant{5, 5, 4, false}), 20);  // MOVE 5 1
   EXPECT_EQ(pair.guest->receive_move(game), kNoCell);
 }
 

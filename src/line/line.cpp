@@ -169,8 +169,7 @@ std::string abandoned_text() { return std::string(kInputEndedText) + ' ' + kGame
 // Sends the move just made at this keyboard to `peer`, when there is one.
 void send_last_move(const Match& match, Peer* peer) {
   if (peer != nullptr) {
-    const int move = match.history().back();
-    peer->send_move(move_row(move), move_column(move));
+    peer->send_move(match.rules(), match.rules().cell_of_move(match.history().back()));
   }
 }
 
@@ -198,8 +197,7 @@ void make_remote_move(Match& match, Peer& peer) {
   line_break();
   std::cout << kWaitingForMove;
   line_break();
-  const auto [row, column] = peer.receive_move();
-  place_remote_move(match, row, column);
+  place_remote_move(match, peer.receive_move(match.rules()));
 }
 
 // Plays the game under way to its end, the opponent's moves coming from `peer` over a

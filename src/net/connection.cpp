@@ -209,7 +209,7 @@ std::optional<Message> Connection::buffered_message() {
 
 std::optional<Message> Connection::received_message() {
   while (auto line = take_line()) {
-    const std::optional<Message> message = parse_message(*line);
+    std::optional<Message> message = parse_message(*line, move_axes_);
     if (!message) {
       throw Fault("sent a line that is not part of the protocol");
     }

@@ -113,6 +113,10 @@ class Connection {
   // waiting; nothing when none has. A goodbye is a fault.
   std::optional<Message> arrived_message();
 
+  // From now on a move has `axes` numbers, one on each axis of the match's game; before,
+  // kFlatMoveAxes. A move with another count is not a line of the protocol.
+  void expect_move_axes(int axes) { move_axes_ = axes; }
+
   // Says goodbye, stops sending, and when `linger`, waits a moment for the other side to
   // close too, so that no line in flight is lost to a reset. Never throws.
   void close(bool linger) noexcept;
@@ -125,6 +129,7 @@ class Connection {
   std::optional<Message> held_;  // a move that came while it was waited for no move
   Clock::time_point last_sent_;
   Clock::time_point last_heard_;
+  int move_axes_ = kFlatMoveAxes;
 
   // The next message other than a heartbeat: the one held, else among the whole lines
   // received.

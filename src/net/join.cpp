@@ -40,15 +40,17 @@ class SignalsHeld {
 #endif
 
 // The numbers of a host's offer, as a guest that cannot play it names them: "board 4,
-// games 1" (version 1), "board 9x3, line 3, games 1".
+// games 1" (version 1), "board 9x3, line 3, games 1", "board 5x4x4, line 4, games 1".
 std::string offer_text(const Message& offer) {
   const Variant& board = offer.board;
   const std::string games = "games " + std::to_string(offer.games);
   if (offer.version == kFirstProtocolVersion) {
     return "board " + std::to_string(board.rows) + ", " + games;
   }
-  return "board " + std::to_string(board.rows) + "x" + std::to_string(board.columns) + ", line " +
-         std::to_string(board.line) + ", " + games;
+  const std::string layers =
+      offer.version == kCubeProtocolVersion ? std::to_string(board.layers) + "x" : "";
+  return "board " + layers + std::to_string(board.rows) + "x" + std::to_string(board.columns) +
+         ", line " + std::to_string(board.line) + ", " + games;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const char* untimely(const Message& message) {
 // read first.
 std::optional<Message> next_move(Connection& connection, const InputWatch* input) {
   try {
-    const std::optional<Message> message = connection.next_message(input);
+    std::optional<Message> message = connection.next_message(input);
     if (!message) {
       return std::nullopt;
     }
@@ -39,13 +39,12 @@ std::optional<Message> next_move(Connection& connection, const InputWatch* input
   }
 }
 
-// The row and column of the move `move`, counted from 0.
-std::pair<int, int> row_and_column(const Message& move) { return {move.row - 1, move.column - 1}; }
-
 }  // namespace
 
 Peer::Peer(std::unique_ptr<Connection> connection, const Terms& terms)
-    : connection_(std::move(connection)), terms_(terms) {}
+    : connection_(std::move(connection)), terms_(terms) {
+  connection_->expect_move_axes(static_cast<int>(make_game(terms_.variant)->axes().size()));
+}
 Peer::Peer(Peer&&) noexcept = default;
 Peer& Peer::operator=(Peer&&) noexcept = default;
 
@@ -56,8 +55,6 @@ Peer::~Peer() {
 }
 
 void Peer::send_move(const Game& game, int cell) { send_move_line(move_line(game, cell)); }
-
-void Peer::send_move(int row, int column) { send_move_line(move_line(row, column)); }
 
 void Peer::send_move_line(const std::string& line) {
   try {
@@ -75,18 +72,9 @@ int Peer::receive_move(const Game& game) {
   return move_cell(game, *next_move(*connection_, nullptr));
 }
 
-std::pair<int, int> Peer::receive_move() {
-  return row_and_column(*next_move(*connection_, nullptr));
-}
-
 std::optional<int> Peer::receive_move_or_input(const Game& game, const InputWatch& input) {
   const std::optional<Message> move = next_move(*connection_, &input);
   return move ? std::optional{move_cell(game, *move)} : std::nullopt;
-}
-
-std::optional<std::pair<int, int>> Peer::receive_move_or_input(const InputWatch& input) {
-  const std::optional<Message> move = next_move(*connection_, &input);
-  return move ? std::optional{row_and_column(*move)} : std::nullopt;
 }
 
 void Peer::wait_for_input(const InputWatch* input,

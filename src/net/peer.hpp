@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "game.hpp"
 #include "input_watch.hpp"
@@ -34,21 +33,17 @@ class Peer {
   // their match from these.
   [[nodiscard]] const Terms& terms() const { return terms_; }
 
-  // Sends this side's move to `cell` of `game`.
+  // Sends this side's move to `cell` of `game`, the game of the terms: one number on each
+  // of its axes.
   void send_move(const Game& game, int cell);
-  // The same named by its row and column on the wire, counted from 0.
-  void send_move(int row, int column);
 
-  // Waits for the opponent's move and returns its cell of `game`, kNoCell when the move
-  // names none (not checked further: that is the rules' business).
+  // Waits for the opponent's move and returns its cell of `game`, the game of the terms;
+  // kNoCell when the move names none (not checked further: that is the rules' business).
   int receive_move(const Game& game);
-  // The same as its row and column on the wire, counted from 0, unchecked.
-  std::pair<int, int> receive_move();
 
   // Waits for the opponent's move as receive_move does, or until `input` can be read: the
   // move when it came first, nothing when the input did.
   std::optional<int> receive_move_or_input(const Game& game, const InputWatch& input);
-  std::optional<std::pair<int, int>> receive_move_or_input(const InputWatch& input);
 
   // Waits until `input` (or nothing, when null) can be read, or until `until` when given,
   // the opponent staying silent meanwhile: heartbeats go out and come in, and anything else

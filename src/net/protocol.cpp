@@ -1,7 +1,6 @@
 #include "protocol.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -30,7 +29,7 @@ constexpr const char* kBoard = "BOARD";
 constexpr const char* kLine = "LINE";
 constexpr const char* kGames = "GAMES";
 constexpr const char* kMisere = "MISERE";
-constexpr char kBy = 'x';  // between the rows and the columns: 4x5
+constexpr char kBy = 'x';  // between the rows and the columns: 4x5; a cube's layers first: 3x3x3
 constexpr const char* kMove = "MOVE";
 constexpr const char* kAlive = "ALIVE";
 constexpr const char* kBye = "BYE";
@@ -96,20 +95,66 @@ bool read_first_offer(const std::vector<std::string_view>& w, Message& hello) {
   return true;
 }
 
-// The rest of a version 2 host's greeting: BOARD RxC LINE K GAMES G, then MISERE or nothing.
+// A cube's layers, rows and columns as a version 3 greeting gives them, "LxRxC", into
+// `board`; false for anything else.
+bool cube_shape_of(std::string_view word, Variant& board) {
+  const std::size_t by = word.find(kBy);
+  if (by == std::string_view::npos) {
+    return false;
+  }
+  const auto layers = count_of(word.substr(0, by));
+  const auto shape = shape_of(word.substr(by + 1));
+  if (!layers || !shape) {
+    return false;
+  }
+  board.layers = *layers;
+  board.rows = shape->first;
+  board.columns = shape->second;
+  return true;
+}
+
+// The rest of a version 2 host's greeting: BOARD RxC LINE K GAMES G, then MISERE or nothing;
+// of a version 3 host's the same with BOARD LxRxC.
 bool read_offer(const std::vector<std::string_view>& w, Message& hello) {
   if (w.size() < 9 || w.size() > 10 || w[3] != kBoard || w[5] != kLine || w[7] != kGames ||
       (w.size() == 10 && w[9] != kMisere)) {
     return false;
   }
-  const auto shape = shape_of(w[4]);
   const auto line = count_of(w[6]);
   const auto games = count_of(w[8]);
-  if (!shape || !line || !games) {
+  if (!line || !games) {
     return false;
   }
-  hello.board = Variant{shape->first, shape->second, *line, w.size() == 10};
+  Variant board{0, 0, *line, w.size() == 10};
+  if (hello.version == kCubeProtocolVersion) {
+    if (!cube_shape_of(w[4], board)) {
+      return false;
+    }
+  } else {
+    const auto shape = shape_of(w[4]);
+    if (!shape) {
+      return false;
+    }
+    board.rows = shape->first;
+    board.columns = shape->second;
+  }
+  hello.board = board;
   hello.games = *games;
+  return true;
+}
+
+// The numbers of a move, after MOVE: `axes` of them; false for anything else.
+bool read_move(const std::vector<std::string_view>& w, int axes, Message& move) {
+  if (w.size() != static_cast<std::size_t>(axes) + 1) {
+    return false;
+  }
+  for (std::size_t index = 1; index < w.size(); ++index) {
+    const auto coordinate = count_of(w[index]);
+    if (!coordinate) {
+      return false;
+    }
+    move.coordinates.push_back(*coordinate);
+  }
   return true;
 }
 
@@ -131,7 +176,7 @@ Timeouts network_timeouts() {
           part(kFarewellTime)};
 }
 
-std::optional<Message> parse_message(std::string_view line) {
+std::optional<Message> parse_message(std::string_view line, int move_axes) {
   if (std::any_of(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; })) {
     return std::nullopt;
   }
@@ -143,16 +188,9 @@ std::optional<Message> parse_message(std::string_view line) {
   if (w.size() == 1 && (w[0] == kAlive || w[0] == kBye)) {
     return Message{w[0] == kAlive ? Verb::alive : Verb::bye};
   }
-  if (w.size() == 3 && w[0] == kMove) {
-    const auto row = count_of(w[1]);
-    const auto column = count_of(w[2]);
-    if (!row || !column) {
-      return std::nullopt;
-    }
+  if (w[0] == kMove) {
     Message move{Verb::move};
-    move.row = *row;
-    move.column = *column;
-    return move;
+    return read_move(w, move_axes, move) ? std::optional<Message>(std::move(move)) : std::nullopt;
   }
   if (w.size() < 3 || w[0] != kHello || w[1] != kGame) {
     return std::nullopt;
@@ -178,6 +216,12 @@ bool playable(const Message& offer) {
     return games && board.rows == kFirstVersionBoard.rows &&
            board.columns == kFirstVersionBoard.columns;
   }
+  if (offer.version == kCubeProtocolVersion) {
+    const auto side = [](int cells) { return cells >= kMinCubeSide && cells <= kMaxCubeSide; };
+    return games && side(board.layers) && side(board.rows) && side(board.columns) &&
+           board.line >= kMinLine &&
+           board.line <= std::max({board.layers, board.rows, board.columns});
+  }
   const auto side = [](int cells) { return cells >= kMinSide && cells <= kMaxSide; };
   return games && side(board.rows) && side(board.columns) && board.line >= kMinLine &&
          board.line <= std::min(kMaxLine, std::max(board.rows, board.columns));
@@ -186,12 +230,15 @@ bool playable(const Message& offer) {
 std::string version_fault(int version, int spoken) {
   const std::string ours = spoken != 0 ? "version " + std::to_string(spoken)
                                        : "versions " + std::to_string(kFirstProtocolVersion) +
-                                             " and " + std::to_string(kProtocolVersion);
+                                             " to " + std::to_string(kProtocolVersion);
   return "speaks protocol version " + std::to_string(version) + "; this game speaks " + ours;
 }
 
 int greeting_version(const Variant& variant) {
-  return variant.is_default() ? kFirstProtocolVersion : kProtocolVersion;
+  if (variant.cube()) {
+    return kCubeProtocolVersion;
+  }
+  return variant.is_default() ? kFirstProtocolVersion : kBoardProtocolVersion;
 }
 
 std::string host_greeting(const Variant& variant, int games) {
@@ -201,6 +248,9 @@ std::string host_greeting(const Variant& variant, int games) {
   if (version == kFirstProtocolVersion) {
     line += std::to_string(kFirstVersionBoard.rows);
   } else {
+    if (version == kCubeProtocolVersion) {
+      line += std::to_string(variant.layers) + kBy;
+    }
     line += std::to_string(variant.rows) + kBy + std::to_string(variant.columns) + ' ' + kLine +
             ' ' + std::to_string(variant.line);
   }
@@ -229,7 +279,10 @@ std::string move_line(const Game& game, int cell) {
 }
 
 int move_cell(const Game& game, const Message& move) {
-  return game.cell(std::array{move.row - 1, move.column - 1});
+  std::vector<int> coordinates(move.coordinates.size());
+  std::ranges::transform(move.coordinates, coordinates.begin(),
+                         [](int coordinate) { return coordinate - 1; });
+  return game.cell(coordinates);
 }
 
 std::string alive_line() { return std::string(kAlive) + '\n'; }
