@@ -4,29 +4,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "game.hpp"
 #include "record_read.hpp"
-#include "scores.hpp"
 
 namespace {
 
-// Every game read has its moves on empty cells of its board, none after the game's end.
+// Every game read has its moves on empty cells of its board (or cube), none after the
+// game's end.
 bool sound(const ttt::RecordReading& reading) {
   if (reading.fault) {
     return reading.games.empty() && !reading.fault->what.empty();
   }
   for (const ttt::GameRecord& game : reading.games) {
+    const std::unique_ptr<ttt::Game> rules = ttt::make_game(game.variant);
     ttt::GameRecord before = game;
     ttt::Cells taken = 0;
     for (std::size_t index = 0; index < game.moves.size(); ++index) {
-      const int move = game.moves[index];
-      const int row = ttt::move_row(move);
-      const int column = ttt::move_column(move);
-      if (row < 0 || row >= game.variant.rows || column < 0 || column >= game.variant.columns) {
+      const int at = rules->cell_of_move(game.moves[index]);
+      if (at == ttt::kNoCell) {
         return false;
       }
-      const ttt::Cells cell = ttt::cell_of(game.variant, row, column);
+      const ttt::Cells cell = ttt::Cells{1} << at;
       before.moves.resize(index);
       if ((taken & cell) != 0 || ttt::finished(before)) {
         return false;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "board.hpp"
+#include "record_games.hpp"
 #include "scores.hpp"
 #include "support.hpp"
 
@@ -68,6 +70,16 @@ constexpr Variant kUsual{};
 constexpr Variant kSeven{7, 7, 5, false};
 constexpr Variant kFourByThree{3, 4, 3, false};  // rows, columns: SZ[4:3]
 constexpr Variant kMisereFour{4, 4, 3, true};
+constexpr Variant kCube{3, 3, 3, false, 3};
+constexpr Variant kQubic{4, 4, 4, false, 4};
+constexpr Variant kTallMisereCube{3, 3, 3, true, 4};  // four layers of 3x3
+
+// A 3x3x3 game that X wins on the space diagonal, its layers side by side: (1,1,1), (2,2,2),
+// (3,3,3) are aa, eb, ic.
+constexpr const char* kCubeWon = "(;GM[4]SZ[9:3]LY[3];B[aa];W[ba];B[eb];W[ca];B[ic])";
+const std::vector<int> kCubeWonMoves{cube_move_code(0, 0, 0), cube_move_code(0, 0, 1),
+                                     cube_move_code(1, 1, 1), cube_move_code(0, 0, 2),
+                                     cube_move_code(2, 2, 2)};
 
 const std::vector<int> kWonMoves{move_code(0, 0), move_code(1, 1), move_code(1, 0), move_code(2, 2),
                                  move_code(2, 0)};
@@ -126,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
             "SoftLineBreakInAName", "(;GM[4]SZ[3]PB[Ann\\\nLee];B[cc])", kUsual, {move_code(2, 2)}},
         GoodCase{
             "ByteOrderMarkFirst", "\xef\xbb\xbf(;GM[4]SZ[3];B[bb])", kUsual, {move_code(1, 1)}},
+        GoodCase{"ACubeWithItsDefaultLine", kCubeWon, kCube, kCubeWonMoves},
+        GoodCase{"LayersAfterTheSize",
+                 "(;GM[4]LY[4]SZ[16:4]RU[4 in a row];B[pd];W[aa])",
+                 kQubic,
+                 {cube_move_code(3, 3, 3), cube_move_code(0, 0, 0)}},
+        GoodCase{"FourLayersOfThreeByThreeInMisere",
+                 "(;GM[4]SZ[12:3]RU[3 in a row loses]LaYers[4];B[lc];W[fa])",
+                 kTallMisereCube,
+                 {cube_move_code(3, 2, 2), cube_move_code(1, 0, 2)}},
         GoodCase{"SeveralGames",
                  std::string(kWon) + "\n(;GM[4]SZ[3]GN[Game 2 of 2];B[bb])\n",
                  kUsual,
@@ -348,6 +369,45 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"LongValueCut", "(;GM[4]SZ[3];B[" + std::string(40, 'a') + "])", 1,
                    "move 1: B[aaaaaaaaaaaaaaaaaaaaaaaa...] is not a cell: a column and a row "
                    "letter"},
+        BrokenCase{"TooManyLayers", "(;GM[4]SZ[15:3]LY[5])", 1, "LY[5]: a cube has 3 or 4 layers"},
+        BrokenCase{"TooFewLayers", "(;GM[4]SZ[6:3]LY[2])", 1, "LY[2]: a cube has 3 or 4 layers"},
+        BrokenCase{"LayersNotANumber", "(;GM[4]SZ[9:3]LY[three])", 1,
+                   "LY[three] is not a number of layers"},
+        BrokenCase{"LayersOnASquareSize", "(;GM[4]SZ[3]LY[3])", 1,
+                   "SZ[3] is not 3 layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, "
+                   "with columns and rows of 3 or 4"},
+        BrokenCase{"LayersThatDoNotDivideTheColumns", "(;GM[4]SZ[10:3]LY[3])", 1,
+                   "SZ[10:3] is not 3 layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, "
+                   "with columns and rows of 3 or 4"},
+        BrokenCase{"LayersOfFiveColumns", "(;GM[4]SZ[15:3]LY[3])", 1,
+                   "SZ[15:3] is not 3 layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, "
+                   "with columns and rows of 3 or 4"},
+        BrokenCase{"LayersOfFiveRows", "(;GM[4]LY[3]SZ[9:5])", 1,
+                   "SZ[9:5] is not 3 layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, "
+                   "with columns and rows of 3 or 4"},
+        BrokenCase{"LayersWithoutSize", "(;GM[4]LY[3];B[aa])", 1,
+                   "no SZ: the board's size is not given"},
+        BrokenCase{"LayersTwiceInANode", "(;GM[4]SZ[9:3]LY[3]LY[3])", 1,
+                   "LY given twice in one node"},
+        BrokenCase{"LayersInALaterNode", "(;GM[4]SZ[9:3]LY[3];B[aa]LY[3])", 1,
+                   "LY outside the first node"},
+        BrokenCase{"TwoLayerCounts", "(;GM[4]SZ[9:3]LY[3][4])", 1, "LY has 2 values, not one"},
+        BrokenCase{"FlatSizeOfACubeWithoutLayers", "(;GM[4]SZ[12:3])", 1,
+                   "SZ[12:3]: the board's sides are 3 to 8"},
+        BrokenCase{"OffTheCubesColumns", "(;GM[4]SZ[9:3]LY[3];B[ja])", 1,
+                   "move 1: B[ja] is off the 3x3x3 cube"},
+        BrokenCase{"OffTheCubesRows", "(;GM[4]SZ[16:4]LY[4];B[ae])", 1,
+                   "move 1: B[ae] is off the 4x4x4 cube"},
+        BrokenCase{"TakenCellOfACube", "(;GM[4]SZ[12:3]LY[4];B[lc];W[lc])", 1,
+                   "move 2: W[lc] is on a taken cell"},
+        BrokenCase{"LineLongerThanTheCube", "(;GM[4]SZ[9:3]LY[3]RU[4 in a row])", 1,
+                   "RU[4 in a row]: the line is 3 to 3 on this board"},
+        BrokenCase{"AfterTheCubesSpaceDiagonal",
+                   std::string(kCubeWon).substr(0, std::string(kCubeWon).size() - 1) + ";W[cb])", 1,
+                   "move 6: W[cb] comes after the game's end"},
+        BrokenCase{"WinForTheOtherSideOnACube",
+                   "(;GM[4]SZ[9:3]LY[3]RE[W+];B[aa];W[ba];B[eb];W[ca];B[ic])", 1,
+                   "RE[W+] says O won, but X made a line and won"},
         BrokenCase{"ControlByte", "(;GM[4]SZ[3]RE[\x1b[31m])", 0,
                    "not a text file: byte 16 is \\e"}),
     test::CaseName());
@@ -430,6 +490,32 @@ TEST(RecordRead, TellsWhetherTheGameIsOver) {
       finished(last_game("(;GM[4]SZ[4]RU[3 in a row loses];B[aa];W[dd];B[ab];W[dc];B[ac])")));
   EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3];B[aa];W[bb];B[ab])")));
   EXPECT_FALSE(finished(last_game("(;GM[4]SZ[3])")));
+  // On a cube: a line down through the layers, and the same game a move short of it.
+  EXPECT_TRUE(finished(last_game(kCubeWon)));
+  EXPECT_TRUE(finished(last_game("(;GM[4]SZ[12:3]LY[4];B[aa];W[bb];B[da];W[cc];B[ga])")));
+  EXPECT_FALSE(finished(last_game("(;GM[4]SZ[12:3]LY[4];B[aa];W[bb];B[da];W[cc])")));
+  EXPECT_FALSE(finished(last_game("(;GM[4]SZ[16:4]LY[4];B[aa];W[ba];B[fb];W[ca];B[kc])")));
+}
+
+// A cube's game read back is named and replayed through its layers: each move names its
+// layer, and each position has the moves made so far on the cells they name.
+TEST(RecordGames, NameAndReplayACubesMoves) {
+  EXPECT_EQ(move_text(kUsual, 2, move_code(1, 2)), "Move 2: O, row 2, column 3");
+  EXPECT_EQ(move_text(kFourByThree, 1, move_code(2, 3)), "Move 1: X, row 3, column 4");
+  EXPECT_EQ(move_text(kCube, 5, cube_move_code(2, 1, 0)), "Move 5: X, layer 3, row 2, column 1");
+  EXPECT_EQ(move_text(kQubic, 64, cube_move_code(3, 3, 3)), "Move 64: O, layer 4, row 4, column 4");
+  const RecordReading reading = read_records(kCubeWon);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  const GameRecord& game = reading.games.front();
+  EXPECT_EQ(recorded_result(game), "No result recorded.");
+  const Match before_the_end = replayed(game, 4);
+  EXPECT_FALSE(before_the_end.game_over());
+  EXPECT_EQ(before_the_end.at_cell(cube_cell(kCube, 1, 1, 1)), kMarkX);
+  EXPECT_EQ(before_the_end.at_cell(cube_cell(kCube, 0, 0, 2)), kMarkO);
+  EXPECT_EQ(before_the_end.at_cell(cube_cell(kCube, 2, 2, 2)), kEmpty);
+  const Match at_the_end = replayed(game, game.moves.size());
+  EXPECT_TRUE(at_the_end.game_over());
+  EXPECT_EQ(at_the_end.winner(), kMarkX);
 }
 
 // One game played at random on `variant` to its end, with the result its board gives.
@@ -442,12 +528,10 @@ GameRecord random_game(const Variant& variant, std::mt19937_64& random) {
   std::iota(cells.begin(), cells.end(), 0);
   for (std::size_t made = 0; made < cells.size(); ++made) {
     std::swap(cells[made], cells[made + random() % (cells.size() - made)]);
-    const int row = cells[made] / variant.columns;
-    const int column = cells[made] % variant.columns;
     const bool x = made % 2 == 0;
     Cells& marks = x ? position.x : position.o;
-    marks |= cell_of(variant, row, column);
-    game.moves.push_back(move_code(row, column));
+    marks |= Cells{1} << cells[made];
+    game.moves.push_back(move_of(variant, cells[made]));
     if (lines_filled(variant, marks) != 0) {
       game.result = x != variant.misere ? GameResult::black : GameResult::white;
       break;
@@ -463,7 +547,8 @@ TEST(RecordRead, ReadsRandomGamesWithTheResultsOfTheirBoards) {
   std::mt19937_64 random(20261215);
   for (const Variant& variant :
        {Variant{}, Variant{4, 5, 4, false}, Variant{8, 8, 5, false}, Variant{5, 3, 3, true},
-        Variant{6, 7, 4, true}, Variant{3, 8, 3, false}, Variant{8, 4, 4, false}}) {
+        Variant{6, 7, 4, true}, Variant{3, 8, 3, false}, Variant{8, 4, 4, false}, kCube, kQubic,
+        Variant{4, 4, 3, true, 4}, Variant{3, 4, 4, false, 3}, kTallMisereCube}) {
     for (int round = 0; round < 300; ++round) {
       GameRecord game = random_game(variant, random);
       const std::string tree = sgf_game(game);

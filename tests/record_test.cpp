@@ -95,8 +95,9 @@ TEST_P(SgfGame, WritesTheWholeGameAsOneTree) {
   EXPECT_EQ(sgf_game(GetParam().game), GetParam().tree);
 }
 
-// Move codes for the cases: row * 10 + column.
+// Move codes for the cases: row * 10 + column; on a cube, layer * 100 + row * 10 + column.
 constexpr int at(int row, int column) { return move_code(row, column); }
+constexpr int at(int layer, int row, int column) { return cube_move_code(layer, row, column); }
 
 const std::vector<TreeCase> kTreeCases{
     {"OnTheUsualBoard",
@@ -132,6 +133,47 @@ const std::vector<TreeCase> kTreeCases{
     {"AbandonedBeforeAnyMove",
      {Variant{}, "Player", "Opponent", "2026-12-15", std::nullopt, GameResult::void_, {}},
      kHead + "SZ[3]RU[3 in a row]PB[Player]PW[Opponent]DT[2026-12-15]RE[Void])\n"},
+    // A cube's layers go side by side, left to right: the point of (layer, row, column) is
+    // the letter of layer * columns + column, then the row's.
+    {"ACubesLayersSideBySide",
+     {Variant{3, 3, 3, false, 3},
+      "Player",
+      "Computer (perfect)",
+      "2026-12-20",
+      std::nullopt,
+      GameResult::black,
+      {at(0, 0, 0), at(0, 0, 1), at(1, 1, 1), at(0, 0, 2), at(2, 2, 2)}},
+     kHead + "SZ[9:3]LY[3]RU[3 in a row]PB[Player]PW[Computer (perfect)]DT[2026-12-20]RE[B+]\n"
+             ";B[aa];W[ba];B[eb];W[ca];B[ic])\n"},
+    {"QubicInMisereAbandoned",
+     {Variant{4, 4, 4, true, 4},
+      "Player X",
+      "Player O",
+      "2026-12-20",
+      "Game 3 of 4",
+      GameResult::void_,
+      {at(3, 3, 3), at(0, 3, 0), at(2, 0, 3)}},
+     kHead + "SZ[16:4]LY[4]RU[4 in a row loses]GN[Game 3 of 4]PB[Player X]PW[Player O]"
+             "DT[2026-12-20]RE[Void]\n;B[pd];W[ad];B[la])\n"},
+    // Four layers of 3x3 and three of 3x4 are both 12 columns by 3 rows: LY tells them apart.
+    {"FourLayersOfThreeByThree",
+     {Variant{3, 3, 3, false, 4},
+      "Player",
+      "Opponent",
+      "",
+      std::nullopt,
+      GameResult::unknown,
+      {at(3, 2, 2), at(1, 0, 2)}},
+     kHead + "SZ[12:3]LY[4]RU[3 in a row]PB[Player]PW[Opponent]\n;B[lc];W[fa])\n"},
+    {"ThreeLayersOfThreeByFour",
+     {Variant{3, 4, 3, false, 3},
+      "Player",
+      "Opponent",
+      "",
+      std::nullopt,
+      GameResult::unknown,
+      {at(2, 2, 3), at(1, 0, 3)}},
+     kHead + "SZ[12:3]LY[3]RU[3 in a row]PB[Player]PW[Opponent]\n;B[lc];W[ha])\n"},
     {"EscapesAndLeavesOutWhatIsNotKnown",
      {Variant{}, "a]b\\c", "[O]", "", "x\\]", GameResult::unknown, {at(2, 1)}},
      kHead + "SZ[3]RU[3 in a row]GN[x\\\\\\]]PB[a\\]b\\\\c]PW[[O\\]]\n;B[bc])\n"},
@@ -287,7 +329,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "1 1\n3 1\n1 2\n3 2\n1 3\n",
                      kHead + "SZ[4:3]RU[3 in a row loses]PB[Player X]PW[Player O]" + kDated +
                          "RE[W+]\n;B[aa];W[ac];B[ba];W[bc];B[ca])\n",
-                     0}),
+                     0},
+        // A cube's moves are typed as a layer, a row and a column.
+        RecordedCase{"ACubesSpaceDiagonal",
+                     {"--two-players", "--size=3x3x3"},
+                     "1 1 1\n1 1 2\n2 2 2\n1 1 3\n3 3 3\n",
+                     kHead + "SZ[9:3]LY[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                         "RE[B+]\n;B[aa];W[ba];B[eb];W[ca];B[ic])\n",
+                     0},
+        RecordedCase{"QubicInMisereAbandoned",
+                     {"--two-players", "--size=4x4x4", "--misere", "--games=2"},
+                     "4 4 4\n1 4 1\n",
+                     kHead + "SZ[16:4]LY[4]RU[4 in a row loses]GN[Game 1 of 2]PB[Player X]" +
+                         "PW[Player O]" + kDated + "RE[Void]\n;B[pd];W[ad])\n",
+                     1}),
     test::CaseName());
 
 // An existing record keeps what it holds: the games go after it.
@@ -1046,6 +1101,38 @@ TEST(NetworkRecord, EachSideRecordsFromItsSeat) {
   EXPECT_TRUE(test::matches(joined, match("Opponent", "Player"))) << joined;
 }
 
+// A cube played over the network is recorded on both sides, its layers side by side.
+TEST(NetworkRecord, EachSideRecordsACube) {
+  const RecordFolder folder;
+  test::Game host({"--host=127.0.0.1:0", "--size=3x3x4", "--line=4", "--misere",
+                   "--record=" + folder.file("host.sgf")});
+  const std::uint16_t port = host.announced_port();
+  test::Game guest(
+      {"--connect=127.0.0.1:" + std::to_string(port), "--record=" + folder.file("guest.sgf")});
+  const auto move = [](test::Game& side, int turn, int layer, int row, int column) {
+    for (const auto& [prompt, number] :
+         {std::pair{"Enter layer:   ", layer}, std::pair{"Enter row:   ", row},
+          std::pair{"Enter column:   ", column}}) {
+      ASSERT_TRUE(side.wait_for(prompt, turn)) << side.out();
+      side.type(std::to_string(number) + "\n");
+    }
+  };
+  move(host, 1, 3, 3, 4);
+  move(guest, 1, 1, 1, 1);
+  ASSERT_TRUE(host.wait_for("Enter layer:", 2));
+  host.end_input();
+  EXPECT_EQ(host.finish().exit_code, 1);
+  EXPECT_EQ(guest.finish().exit_code, 4);
+  const auto game = [](const std::string& x, const std::string& o) {
+    return kHead + "SZ[12:3]LY[3]RU[4 in a row loses]PB[" + x + "]PW[" + o + "]" + kDated +
+           "RE[Void]\n;B[lc];W[aa])\n";
+  };
+  const std::string hosted = contents(folder.file("host.sgf"));
+  EXPECT_TRUE(test::matches(hosted, game("Player", "Opponent"))) << hosted;
+  const std::string joined = contents(folder.file("guest.sgf"));
+  EXPECT_TRUE(test::matches(joined, game("Opponent", "Player"))) << joined;
+}
+
 // What @sabaki/sgf, a parser other programs read SGF with, reads of `path`, written back as
 // tictactoe writes a record (tests/sgf_reprint.js); the node program must be there.
 std::string read_by_standard_parser(const std::string& path) {
@@ -1076,8 +1163,12 @@ TEST(StandardParser, ReadsTheGamesRecorded) {
                 .exit_code,
             1);
   ASSERT_EQ(test::run_game({"--record=" + path}, "1 1\n1 2\n3 3\n").exit_code, 0);
+  ASSERT_EQ(
+      test::run_game({"--two-players", "--size=4x3x4", "--record=" + path}, "4 3 4\n1 1 1\n3 2 2\n")
+          .exit_code,
+      1);
   const std::string written = contents(path);
-  ASSERT_EQ(trees_of(written).size(), 3U) << written;
+  ASSERT_EQ(trees_of(written).size(), 4U) << written;
   EXPECT_EQ(read_by_standard_parser(path), written);
 }
 

@@ -74,7 +74,7 @@ bool replay_game(const GameRecord& game, int number, int count) {
       const int move = game.moves[made - 1];
       match.place(move_row(move), move_column(move));
       line_break();
-      std::cout << move_text(static_cast<int>(made), move) << '.';
+      std::cout << move_text(game.variant, static_cast<int>(made), move) << '.';
       line_break();
     }
     write_board(match);

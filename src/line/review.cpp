@@ -51,7 +51,7 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
     const BoardScores scores = engine->cell_scores(
         position, Level::perfect, Budget{std::chrono::steady_clock::now() + think, nullptr});
     const int played = scores[cell_index(variant, move)];
-    const std::string named = move_text(static_cast<int>(index) + 1, move);
+    const std::string named = move_text(variant, static_cast<int>(index) + 1, move);
     const bool every_cell = every_cell_proven(variant, scores);
     const std::optional<Verdict> verdict = judge(variant, scores, move, Tie::first);
     if (verdict && loses_value(verdict->cost)) {

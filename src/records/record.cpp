@@ -4,6 +4,8 @@
 #error "the build sets TICTACTOE_VERSION"
 #endif
 
+#include <memory>
+
 #include "board.hpp"
 #include "game.hpp"
 #include "scores.hpp"
@@ -17,12 +19,14 @@ std::string property(std::string_view identifier, std::string_view value) {
   return std::string(identifier) + '[' + sgf_text(value) + ']';
 }
 
-// SZ's value: "N" for a square board, "C:R" (columns, then rows) for any other.
+// SZ's value: "N" for a square board, "C:R" (columns, then rows) for any other; a cube's
+// layers side by side are one board of layers * columns columns.
 std::string size_value(const Variant& variant) {
-  if (variant.rows == variant.columns) {
+  const int columns = variant.layers * variant.columns;
+  if (variant.rows == columns) {
     return std::to_string(variant.rows);
   }
-  return std::to_string(variant.columns) + ':' + std::to_string(variant.rows);
+  return std::to_string(columns) + ':' + std::to_string(variant.rows);
 }
 
 // RU's value: "K in a row", or "K in a row loses" in misère.
@@ -67,6 +71,9 @@ std::string_view sgf_result(GameResult result) {
 std::string sgf_game(const GameRecord& game) {
   std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
   tree += property("SZ", size_value(game.variant));
+  if (game.variant.cube()) {
+    tree += property(kLayersProperty, std::to_string(game.variant.layers));
+  }
   tree += property("RU", rule_value(game.variant));
   if (game.name) {
     tree += property("GN", *game.name);
@@ -82,10 +89,10 @@ std::string sgf_game(const GameRecord& game) {
   if (!game.moves.empty()) {
     tree += '\n';
   }
-  const FlatGame rules(game.variant);
+  const std::unique_ptr<Game> rules = make_game(game.variant);
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     tree += mark_to_move(index) == kMarkX ? ";B[" : ";W[";
-    tree += rules.sgf_point(rules.cell_of_move(game.moves[index])) + ']';
+    tree += rules->sgf_point(rules->cell_of_move(game.moves[index])) + ']';
   }
   return tree + ")\n";
 }

@@ -1,5 +1,8 @@
 // Game records: what one game of a record holds, whichever way it was written or read.
-// Records are kept in SGF (FF[4], GM[4]: m,n,k games), one game tree a game.
+// Records are kept in SGF (FF[4], GM[4]: m,n,k games), one game tree a game. A cube's
+// game is one board of its layers side by side, left to right (SZ[(LAYERS*COLUMNS):ROWS],
+// its points those of Game::sgf_point), and LY, a property of this game's own, gives the
+// number of layers.
 #pragma once
 
 #include <optional>
@@ -15,13 +18,17 @@ namespace ttt {
 // game abandoned (void), or none recorded.
 enum class GameResult { unknown, black, white, draw, void_ };
 
+// The property that gives a cube's layers, 3 or 4: "LY[3]". No standard property has this
+// name; a flat board's record leaves it out.
+constexpr std::string_view kLayersProperty = "LY";
+
 // RE's value for `result`: "B+", "W+", "0" or "Void"; empty when unknown, which leaves
 // RE out.
 std::string_view sgf_result(GameResult result);
 
 // One game as a record keeps it.
 struct GameRecord {
-  Variant variant;                          // SZ and RU: the board, the line length, misère
+  Variant variant;                          // SZ, LY and RU: the board, the line length, misère
   std::string black;                        // PB: who plays X, the side that moves first
   std::string white;                        // PW: who plays O
   std::string date;                         // DT, as YYYY-MM-DD; empty when the record has none
@@ -38,9 +45,9 @@ std::string sgf_text(std::string_view text);
 std::string sgf_point(int move);
 
 // `game` as one SGF game tree, on two lines: the root node, whose properties come in the
-// order FF GM CA AP SZ RU GN PB PW DT RE (those without a value left out), then the moves
-// as ";B[cr];W[cr]...". An empty date or result leaves its property out; no moves, the
-// second line.
+// order FF GM CA AP SZ LY RU GN PB PW DT RE (those without a value left out, LY on a flat
+// board), then the moves as ";B[cr];W[cr]...". An empty date or result leaves its property
+// out; no moves, the second line.
 std::string sgf_game(const GameRecord& game);
 
 }  // namespace ttt

@@ -20,8 +20,9 @@ std::optional<std::vector<GameRecord>> load_games(const std::string& path);
 // O Computer (perfect)." The names are escaped: a record may hold anything.
 std::string game_title(const GameRecord& game, int number, int count);
 
-// A move as the replay names it, counted from 1: "Move 5: X, row 2, column 3".
-std::string move_text(int number, int move);
+// Move `move` of a game on `variant` as the replay names it, counted from 1: "Move 5: X,
+// row 2, column 3", and on a cube "Move 5: X, layer 1, row 2, column 3".
+std::string move_text(const Variant& variant, int number, int move);
 
 // The recorded result: "X won.", "O won.", "Draw.", "Abandoned." or "No result recorded.".
 std::string recorded_result(const GameRecord& game);

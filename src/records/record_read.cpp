@@ -75,7 +75,8 @@ bool is_lower(char each) { return each >= 'a' && each <= 'z'; }
 
 // The properties that only the first node may hold, and the game's information that the
 // main line may give once.
-constexpr std::array<std::string_view, 7> kRootProperties{"FF", "GM", "SZ", "CA", "AP", "ST", "RU"};
+constexpr std::array<std::string_view, 8> kRootProperties{"FF", "GM", "SZ", "CA",
+                                                          "AP", "ST", "RU", kLayersProperty};
 constexpr std::array<std::string_view, 5> kGameInformation{"PB", "PW", "DT", "GN", "RE"};
 constexpr std::array<std::string_view, 3> kSetup{"AB", "AW", "AE"};
 
@@ -116,6 +117,15 @@ bool line_through(const Variant& variant, Cells marks, int row, int column) {
     }
     return run >= variant.line;
   });
+}
+
+// The board as a fault names it: "the 3x4 board", "the 3x3x3 cube".
+std::string board_name(const Variant& variant) {
+  const std::string shape = std::to_string(variant.rows) + "x" + std::to_string(variant.columns);
+  if (variant.cube()) {
+    return std::to_string(variant.layers) + "x" + shape + " cube";
+  }
+  return shape + " board";
 }
 
 // The one value of `property`.
@@ -191,6 +201,9 @@ class GameBuilder {
   // Takes the next node of the main line.
   void take_node(const Node& node) {
     const bool root = nodes_ == 0;
+    if (root) {
+      take_layers(node);
+    }
     for (const Property& property : node) {
       take(property, root);
     }
@@ -205,6 +218,9 @@ class GameBuilder {
   // and nothing that needs the whole node.
   void take_cut_node(const Node& node) {
     const bool root = nodes_ == 0;
+    if (root) {
+      take_layers(node);
+    }
     for (const Property& property : node) {
       take(property, root);
     }
@@ -244,6 +260,23 @@ class GameBuilder {
     }
   }
 
+  // A cube's layers, from the first node, before its other properties: SZ is read by them.
+  void take_layers(const Node& root) {
+    const auto layers = std::ranges::find(root, kLayersProperty, &Property::name);
+    if (layers == root.end()) {
+      return;
+    }
+    const std::string& value = single(*layers);
+    const auto count = small_number(value, 1, 99);
+    if (!count) {
+      throw Wrong{property_text(layers->name, value) + " is not a number of layers"};
+    }
+    if (*count < kMinCubeSide || *count > kMaxCubeSide) {
+      throw Wrong{property_text(layers->name, value) + ": a cube has 3 or 4 layers"};
+    }
+    game_.variant.layers = *count;
+  }
+
   void take_root(const Property& property) {
     const std::string& value = single(property);
     if (property.name == "FF" && !small_number(value, 1, 4)) {
@@ -269,11 +302,30 @@ class GameBuilder {
     if (!columns || !rows) {
       throw Wrong{property_text("SZ", value) + " is not a size: N or COLUMNS:ROWS"};
     }
+    if (game_.variant.cube()) {
+      take_cube_size(value, *columns, *rows);
+      return;
+    }
     if (*columns < kMinSide || *columns > kMaxSide || *rows < kMinSide || *rows > kMaxSide) {
       throw Wrong{property_text("SZ", value) + ": the board's sides are 3 to 8"};
     }
     game_.variant.columns = *columns;
     game_.variant.rows = *rows;
+    sized_ = true;
+  }
+
+  // SZ's `columns` and `rows` on a cube: its layers side by side, each of 3 or 4 columns,
+  // and 3 or 4 rows.
+  void take_cube_size(const std::string& value, int columns, int rows) {
+    Variant& variant = game_.variant;
+    const auto side = [](int cells) { return cells >= kMinCubeSide && cells <= kMaxCubeSide; };
+    if (columns % variant.layers != 0 || !side(columns / variant.layers) || !side(rows)) {
+      throw Wrong{property_text("SZ", value) + " is not " + std::to_string(variant.layers) +
+                  " layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, with columns " +
+                  "and rows of 3 or 4"};
+    }
+    variant.columns = columns / variant.layers;
+    variant.rows = rows;
     sized_ = true;
   }
 
@@ -302,9 +354,13 @@ class GameBuilder {
       throw Wrong{"no SZ: the board's size is not given"};
     }
     Variant& variant = game_.variant;
-    variant.line = default_line(variant.rows, variant.columns);
+    variant.line = default_line(variant.rows, variant.columns, variant.layers);
     if (rule_) {
       take_rule(*rule_);
+    }
+    rules_ = make_game(variant);
+    if (variant.cube()) {
+      cube_lines_ = lines_of(variant);
     }
   }
 
@@ -317,7 +373,7 @@ class GameBuilder {
     if (!line || (rest != " in a row" && rest != " in a row loses")) {
       throw Wrong{property_text("RU", rule) + " is not a rule: 'K in a row' or 'K in a row loses'"};
     }
-    const int longest = std::max(variant.rows, variant.columns);
+    const int longest = std::max({variant.rows, variant.columns, variant.layers});
     if (*line < kMinLine || *line > longest) {
       throw Wrong{property_text("RU", rule) + ": the line is 3 to " + std::to_string(longest) +
                   " on this board"};
@@ -364,25 +420,32 @@ class GameBuilder {
     if (value.size() != 2 || !is_lower(value[0]) || !is_lower(value[1])) {
       throw wrong_move(property, " is not a cell: a column and a row letter");
     }
-    const FlatGame rules(variant);
-    const int at = rules.cell_of_sgf(value);
+    const int at = rules_->cell_of_sgf(value);
     if (at == kNoCell) {
-      throw wrong_move(property, " is off the " + std::to_string(variant.rows) + "x" +
-                                     std::to_string(variant.columns) + " board");
+      throw wrong_move(property, " is off the " + board_name(variant));
     }
-    const std::vector<int> typed = rules.coordinates(at);
-    const int row = typed[0];
-    const int column = typed[1];
-    const Cells cell = cell_of(variant, row, column);
+    const Cells cell = Cells{1} << at;
     if (((position_.x | position_.o) & cell) != 0) {
       throw wrong_move(property, " is on a taken cell");
     }
     Cells& marks = black ? position_.x : position_.o;
     marks |= cell;
-    game_.moves.push_back(rules.move_code(at));
-    if (line_through(variant, marks, row, column)) {
+    game_.moves.push_back(rules_->move_code(at));
+    if (makes_line(marks, at)) {
       line_ = black ? Mark::x : Mark::o;
     }
+  }
+
+  // Whether `marks` hold a line through `cell`, just marked.
+  [[nodiscard]] bool makes_line(Cells marks, int cell) const {
+    const Variant& variant = game_.variant;
+    if (!variant.cube()) {
+      const std::vector<int> typed = rules_->coordinates(cell);
+      return line_through(variant, marks, typed[0], typed[1]);
+    }
+    return std::ranges::any_of(cube_lines_, [&](Cells line) {
+      return (line >> cell & 1U) != 0 && (marks & line) == line;
+    });
   }
 
   [[nodiscard]] bool over() const {
@@ -421,6 +484,8 @@ class GameBuilder {
   }
 
   GameRecord game_;
+  std::unique_ptr<Game> rules_;     // once the first node is read
+  std::vector<Cells> cube_lines_;   // a cube's lines, to tell the one a move makes
   std::vector<std::string> given_;  // the game's information given so far
   std::optional<std::string> rule_;
   std::string result_text_;  // RE as the text gives it
@@ -794,8 +859,8 @@ bool finished(const GameRecord& game) {
   Position position;
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int move = game.moves[index];
-    (mark_to_move(index) == kMarkX ? position.x : position.o) |=
-        cell_of(variant, move_row(move), move_column(move));
+    (mark_to_move(index) == kMarkX ? position.x : position.o) |= Cells{1}
+                                                                 << cell_index(variant, move);
   }
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||
          static_cast<int>(game.moves.size()) == variant.cells();

@@ -45,7 +45,8 @@ struct RecordReading {
 // spaces between tokens are read as SGF allows them, and so are the small letters that
 // older records put in property names (AddBlack is AB); of the variations the main line,
 // the first child each time, is the game, and the others are checked for their form. Each
-// game is checked: GM[4], a board of 3 to 8 a side, moves on empty cells of the board, X
+// game is checked: GM[4], a board of 3 to 8 a side (or with LY a cube's layers, 3 or 4,
+// side by side, of 3 or 4 rows and columns), moves on empty cells of the board, X
 // (B) first and then each side in turn, none after the game's end, no property twice, and a
 // result that its board does not contradict (an unknown result is never a contradiction).
 RecordReading read_records(std::string_view text);

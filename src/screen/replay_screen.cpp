@@ -89,7 +89,7 @@ class Place {
       const int move = moves[made_ - 1];
       view.row = move_row(move);
       view.column = move_column(move);
-      text += "  " + move_text(static_cast<int>(made_), move) + " (of " +
+      text += "  " + move_text(game().variant, static_cast<int>(made_), move) + " (of " +
               std::to_string(moves.size()) + ").";
     }
     if (made_ == moves.size()) {
