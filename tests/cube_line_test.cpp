@@ -327,6 +327,7 @@ GameRecord small_cube_record() {
 }
 
 TEST(CubeReplay, NamesEachMoveByItsLayerAndDrawsTheLayers) {
+  const std::string kLastSmallCubeRow = "3  ~ | ~ | ~   ~ | ~ | ~   ~ | O | O \n";
   std::ostringstream out;
   EXPECT_TRUE(replay_game(out, small_cube_record(), 1, 1, false));
   EXPECT_TRUE(in_order(
@@ -338,8 +339,7 @@ TEST(CubeReplay, NamesEachMoveByItsLayerAndDrawsTheLayers) {
        "    Layer 1     Layer 2     Layer 3\n"
        "   1   2   3   1   2   3   1   2   3\n"
        "1  X | X | X   ~ | ~ | ~   ~ | ~ | ~ \n",
-       "3  ~ | ~ | ~   ~ | ~ | ~   ~ | O | O \n"
-       "\nResult: X won.\n"}));
+       kLastSmallCubeRow + "\nResult: X won.\n"}));
   EXPECT_EQ(out.str().find("Move 6"), std::string::npos);
 }
 

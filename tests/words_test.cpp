@@ -90,19 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  cube_move_code(0, 2, 1), "layer 1, row 3, column 2"}),
     test::CaseName());
 
-TEST(CellNames, OnAFlatBoardAreTheWordsWithoutAGame) {
-  // The coach's words through the game say of every cell of the largest board what they
-  // say without one, for every cost.
-  const Variant largest{kMaxSide, kMaxSide, kMaxLine};
-  const std::unique_ptr<Game> game = make_game(largest);
-  for (int cell = 0; cell < game->cells(); ++cell) {
-    for (const Cost cost : {Cost::win, Cost::quicker_win, Cost::draw, Cost::slower_loss}) {
-      const Verdict verdict{game->move_code(cell), cost};
-      EXPECT_EQ(coach_line(*game, verdict, "Player O's move"),
-                coach_line(verdict, "Player O's move"));
-      EXPECT_EQ(better_cell_text(*game, verdict), better_cell_text(verdict));
-      EXPECT_EQ(short_coach_line(*game, verdict), short_coach_line(verdict));
+// Passes when the coach's words through `game` say of `cell` what they say without one,
+// for every cost.
+testing::AssertionResult named_alike(const Game& game, int cell) {
+  for (const Cost cost : {Cost::win, Cost::quicker_win, Cost::draw, Cost::slower_loss}) {
+    const Verdict verdict{game.move_code(cell), cost};
+    const std::string mover = "Player O's move";
+    if (coach_line(game, verdict, mover) != coach_line(verdict, mover) ||
+        better_cell_text(game, verdict) != better_cell_text(verdict) ||
+        short_coach_line(game, verdict) != short_coach_line(verdict)) {
+      return testing::AssertionFailure()
+             << coach_line(game, verdict, mover) << " against " << coach_line(verdict, mover);
     }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(CellNames, OnAFlatBoardAreTheWordsWithoutAGame) {
+  // Every cell of the largest board, whose numbers go furthest.
+  const std::unique_ptr<Game> game = make_game(Variant{kMaxSide, kMaxSide, kMaxLine});
+  for (int cell = 0; cell < game->cells(); ++cell) {
+    EXPECT_TRUE(named_alike(*game, cell)) << cell;
   }
 }
 
