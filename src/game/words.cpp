@@ -144,9 +144,8 @@ std::vector<std::string> layer_lines(const Match& match, int number, Columns col
   }
   numbers.resize(width, ' ');
   std::vector<std::string> lines{centred(kLayerLabel + std::to_string(number), width), numbers};
-  for (const std::string& line : plan_lines(match, columns)) {
-    lines.push_back(line);
-  }
+  const std::vector<std::string> rows = plan_lines(match, columns);
+  lines.insert(lines.end(), rows.begin(), rows.end());
   return lines;
 }
 
@@ -167,8 +166,8 @@ std::vector<std::string> margined(const std::vector<std::vector<std::string>>& l
     for (const std::vector<std::string>& layer : layers) {
       line += (line.empty() ? "" : " ") + layer[index];
     }
-    const bool row_line = index >= kHeadLines && (index - kHeadLines) % 2 == 0;
-    if (row_line) {
+    const bool of_a_row = index >= kHeadLines && (index - kHeadLines) % 2 == 0;
+    if (of_a_row) {
       lines.push_back(std::to_string(++row) + ' ' + line);
     } else {
       lines.push_back(trimmed(kNumberMargin + line));
@@ -192,10 +191,10 @@ std::vector<std::string> board_lines(const Match& match) {
 }
 
 std::vector<std::string> layer_board_lines(const Match& match, bool stacked) {
+  const std::vector<Columns> boards = boards_apart(match);
   std::vector<std::vector<std::string>> layers;
-  int number = 0;
-  for (const Columns& columns : boards_apart(match)) {
-    layers.push_back(layer_lines(match, ++number, columns));
+  for (std::size_t layer = 0; layer < boards.size(); ++layer) {
+    layers.push_back(layer_lines(match, static_cast<int>(layer) + 1, boards[layer]));
   }
   if (!stacked) {
     return margined(layers);
@@ -205,9 +204,8 @@ std::vector<std::string> layer_board_lines(const Match& match, bool stacked) {
     if (!lines.empty()) {
       lines.emplace_back();
     }
-    for (const std::string& line : margined({layer})) {
-      lines.push_back(line);
-    }
+    const std::vector<std::string> drawn = margined({layer});
+    lines.insert(lines.end(), drawn.begin(), drawn.end());
   }
   return lines;
 }
