@@ -18,7 +18,6 @@
 #include "meet.hpp"
 #include "peer.hpp"
 #include "remote_seat.hpp"
-#include "scores.hpp"
 #include "search_thread.hpp"
 #include "variant.hpp"
 #include "watched_input.hpp"

@@ -13,7 +13,6 @@
 #include "line_board.hpp"
 #include "record_games.hpp"
 #include "record_read.hpp"
-#include "scores.hpp"
 #include "variant.hpp"
 #include "words.hpp"
 
