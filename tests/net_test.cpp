@@ -1098,11 +1098,13 @@ TEST(RealOpponents, PlayACubeThroughItsLayers) {
   EXPECT_TRUE(joined.out.ends_with("\nOpponent won.\n")) << joined.out;
   // The last cube as both sides draw it, its layers side by side.
   const std::string last =
-      " X | O | ~   ~ | ~ | ~   O | ~ | ~ \n"
-      "---+---+--- ---+---+--- ---+---+---\n"
-      " ~ | ~ | ~   ~ | X | ~   ~ | ~ | ~ \n"
-      "---+---+--- ---+---+--- ---+---+---\n"
-      " ~ | ~ | ~   ~ | ~ | ~   ~ | ~ | X \n";
+      "    Layer 1     Layer 2     Layer 3\n"
+      "   1   2   3   1   2   3   1   2   3\n"
+      "1  X | O | ~   ~ | ~ | ~   O | ~ | ~ \n"
+      "  ---+---+--- ---+---+--- ---+---+---\n"
+      "2  ~ | ~ | ~   ~ | X | ~   ~ | ~ | ~ \n"
+      "  ---+---+--- ---+---+--- ---+---+---\n"
+      "3  ~ | ~ | ~   ~ | ~ | ~   ~ | ~ | X \n";
   EXPECT_NE(hosted.out.find(last), std::string::npos) << hosted.out;
   EXPECT_NE(joined.out.find(last), std::string::npos) << joined.out;
 }

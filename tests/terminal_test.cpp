@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -257,6 +259,60 @@ TEST_F(TerminalMatch, EndOfInputAtThePauseEndsTheMatch) {
                                "Score after 1 of 2 games: Player 0, Computer 1, draws 0."});
   ASSERT_TRUE(shows(paused));
   EXPECT_EQ(exit_status(), 1);
+}
+
+class TerminalCube : public Terminal {
+ protected:
+  [[nodiscard]] std::string options() const override { return " --two-players --size=4x4x4"; }
+
+  // Makes the window `columns` wide and 60 lines high, and waits until the game's terminal
+  // says so: tmux hands a new size on to the terminal a moment after it takes it.
+  [[nodiscard]] testing::AssertionResult resize(int columns) {
+    tmux({"resize-window", "-t", "game", "-x", std::to_string(columns), "-y", "60"});
+    const std::string terminal = format("#{pane_tty}");
+    const std::string wanted = "60 " + std::to_string(columns) + "\n";
+    const auto give_up = std::chrono::steady_clock::now() + test::kPatience;
+    std::string said;
+    while (std::chrono::steady_clock::now() < give_up) {
+      said = test::run_program({"stty", "-F", terminal, "size"}, "").out;
+      if (said == wanted) {
+        return testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return testing::AssertionFailure() << terminal << " says its size is " << said;
+  }
+};
+
+const Lines kQubicTopLines{"This is TIC TAC TOE game.",
+                           "",
+                           "4x4x4 board, 4 in a row wins.",
+                           "",
+                           "      Layer 1         Layer 2         Layer 3         Layer 4",
+                           "   1   2   3   4   1   2   3   4   1   2   3   4   1   2   3   4",
+                           "1  ~ | ~ | ~ | ~   ~ | ~ | ~ | ~   ~ | ~ | ~ | ~   ~ | ~ | ~ | ~"};
+
+// The layers side by side fit 80 columns; where they do not, each layer comes under the
+// one before, read from the terminal's width at each drawing.
+TEST_F(TerminalCube, LaysTheLayersOneUnderAnotherWhereTheyDoNotFitSideBySide) {
+  ASSERT_TRUE(shows(kQubicTopLines));
+  ASSERT_TRUE(resize(50));
+  ASSERT_NO_FATAL_FAILURE(answer("Enter layer:", "2 1 4"));
+  Lines stacked;
+  for (int layer = 1; layer <= 4; ++layer) {
+    const std::string first_row = layer == 2 ? "1  ~ | ~ | ~ | X" : "1  ~ | ~ | ~ | ~";
+    stacked.insert(stacked.end(),
+                   {"", "      Layer " + std::to_string(layer), "   1   2   3   4", first_row,
+                    "  ---+---+---+---", "2  ~ | ~ | ~ | ~", "  ---+---+---+---",
+                    "3  ~ | ~ | ~ | ~", "  ---+---+---+---", "4  ~ | ~ | ~ | ~"});
+  }
+  stacked.insert(stacked.end(),
+                 {"", "Player O, please enter position of your move.", "Enter layer:"});
+  ASSERT_TRUE(shows(stacked));
+  // Wide again, side by side again.
+  ASSERT_TRUE(resize(80));
+  ASSERT_NO_FATAL_FAILURE(answer("Enter layer:", "1 1 1"));
+  ASSERT_TRUE(wait_for_text("1  O | ~ | ~ | ~   ~ | ~ | ~ | X   ~ | ~ | ~ | ~   ~ | ~ | ~ | ~"));
 }
 
 class DumbTerminal : public Terminal {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "game.hpp"
 #include "match.hpp"
 #include "opponent.hpp"
 #include "support.hpp"
@@ -54,6 +56,63 @@ INSTANTIATE_TEST_SUITE_P(
                        "Coach: Your move loses sooner: row 3, column 1 would have held out longer.",
                        "Coach: row 3, column 1 would have held out longer."}),
     test::CaseName());
+
+struct CellNameCase {
+  const char* name;
+  Variant variant;
+  int move;  // a move code
+  std::string cell;
+};
+
+class CellNames : public testing::TestWithParam<CellNameCase> {};
+
+TEST_P(CellNames, NameEveryAxisFromOne) {
+  const CellNameCase& c = GetParam();
+  const std::unique_ptr<Game> game = make_game(c.variant);
+  const int cell = game->cell_of_move(c.move);
+  EXPECT_EQ(cell_name(*game, cell), c.cell);
+  EXPECT_EQ(numbered_move_text(*game, 4, cell), "Move 4: O, " + c.cell);
+  const Verdict verdict{c.move, Cost::draw};
+  EXPECT_EQ(coach_line(*game, verdict, "Your move"),
+            "Coach: Your move lets the opponent win: " + c.cell + " would have drawn.");
+  EXPECT_EQ(short_coach_line(*game, verdict), "Coach: " + c.cell + " would have drawn.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, CellNames,
+    testing::Values(CellNameCase{"Usual", Variant{}, move_code(1, 2), "row 2, column 3"},
+                    CellNameCase{"Wide", Variant{3, 8, 3}, move_code(2, 7), "row 3, column 8"},
+                    CellNameCase{"SmallCube", Variant{3, 3, 3, false, 3}, cube_move_code(1, 0, 2),
+                                 "layer 2, row 1, column 3"},
+                    CellNameCase{"QubicCorner", Variant{4, 4, 4, false, 4}, cube_move_code(3, 3, 3),
+                                 "layer 4, row 4, column 4"},
+                    CellNameCase{"QubicFirstLayer", Variant{4, 4, 4, false, 4},
+                                 cube_move_code(0, 2, 1), "layer 1, row 3, column 2"}),
+    test::CaseName());
+
+// Passes when the coach's words through `game` say of `cell` what they say without one,
+// for every cost.
+testing::AssertionResult named_alike(const Game& game, int cell) {
+  for (const Cost cost : {Cost::win, Cost::quicker_win, Cost::draw, Cost::slower_loss}) {
+    const Verdict verdict{game.move_code(cell), cost};
+    const std::string mover = "Player O's move";
+    if (coach_line(game, verdict, mover) != coach_line(verdict, mover) ||
+        better_cell_text(game, verdict) != better_cell_text(verdict) ||
+        short_coach_line(game, verdict) != short_coach_line(verdict)) {
+      return testing::AssertionFailure()
+             << coach_line(game, verdict, mover) << " against " << coach_line(verdict, mover);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(CellNames, OnAFlatBoardAreTheWordsWithoutAGame) {
+  // Every cell of the largest board, whose numbers go furthest.
+  const std::unique_ptr<Game> game = make_game(Variant{kMaxSide, kMaxSide, kMaxLine});
+  for (int cell = 0; cell < game->cells(); ++cell) {
+    EXPECT_TRUE(named_alike(*game, cell)) << cell;
+  }
+}
 
 }  // namespace
 }  // namespace ttt

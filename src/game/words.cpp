@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board.hpp"
 #include "scores.hpp"
 
 namespace ttt {
@@ -14,6 +15,8 @@ constexpr const char* kCellRule = "---";  // below each cell, with a '+' between
 // Left of a rule, and of the column numbers: as wide as a row's number (one digit, the
 // sides being 8 at most) and the blank after it.
 constexpr const char* kNumberMargin = "  ";
+constexpr const char* kLayerLabel = "Layer ";  // then the layer's number, from 1
+constexpr int kCellWidth = 4;  // a mark between blanks, and what parts it from the next
 
 // The words for each cost: what the move did, and what the better cell would have done.
 struct CostWords {
@@ -48,31 +51,41 @@ char column_mark(Separator separator) {
   return '|';
 }
 
-// The row `row` of the board's plan: each cell's mark between blanks (a place with no cell
-// blank), what parts the columns between two places.
-std::string row_line(const Match& match, int row) {
+// A run of neighbouring columns of the board's plan, from `first` up to `end`.
+struct Columns {
+  int first = 0;
+  int end = 0;
+};
+
+// Every column of the plan of `match`.
+Columns all_columns(const Match& match) { return {0, match.rules().plan().columns}; }
+
+// The row `row` of the board's plan over `columns`: each cell's mark between blanks (a
+// place with no cell blank), what parts the columns between two places.
+std::string row_line(const Match& match, int row, Columns columns) {
   std::string line;
   const Plan& plan = match.rules().plan();
-  for (int column = 0; column < plan.columns; ++column) {
+  for (int column = columns.first; column < columns.end; ++column) {
     const int cell = cell_at(plan, PlanPlace{row, column});
     line += ' ';
     line += cell == kNoCell ? ' ' : match.at_cell(cell);
     line += ' ';
-    if (column < plan.columns - 1) {
+    if (column < columns.end - 1) {
       line += column_mark(plan.column_separators[static_cast<std::size_t>(column)]);
     }
   }
   return line;
 }
 
-// The rule between the rows `row` and `row + 1` of the plan: dashes below the cells, '+'
-// where it crosses a bar; a heavier rule is '=' and '#', and a gap leaves blanks.
-std::string rule_line(const Match& match, int row) {
+// The rule between the rows `row` and `row + 1` of the plan over `columns`: dashes below
+// the cells, '+' where it crosses a bar; a heavier rule is '=' and '#', and a gap leaves
+// blanks.
+std::string rule_line(const Match& match, int row, Columns columns) {
   std::string line;
   const Plan& plan = match.rules().plan();
   const Separator across = plan.row_separators[static_cast<std::size_t>(row)];
-  for (int column = 0; column < plan.columns; ++column) {
-    if (column > 0) {
+  for (int column = columns.first; column < columns.end; ++column) {
+    if (column > columns.first) {
       const Separator down = plan.column_separators[static_cast<std::size_t>(column - 1)];
       if (across == Separator::gap || down == Separator::gap) {
         line += ' ';
@@ -83,6 +96,84 @@ std::string rule_line(const Match& match, int row) {
     line += across == Separator::rule ? kCellRule : across == Separator::heavy ? "===" : "   ";
   }
   return line;
+}
+
+// The plan's rows over `columns`, with the rules between them.
+std::vector<std::string> plan_lines(const Match& match, Columns columns) {
+  std::vector<std::string> lines;
+  const int rows = match.rules().plan().rows;
+  for (int row = 0; row < rows; ++row) {
+    lines.push_back(row_line(match, row, columns));
+    if (row < rows - 1) {
+      lines.push_back(rule_line(match, row, columns));
+    }
+  }
+  return lines;
+}
+
+// The boards that the plan of `match` draws apart, left to right: the runs of its columns
+// between two gaps.
+std::vector<Columns> boards_apart(const Match& match) {
+  const Plan& plan = match.rules().plan();
+  std::vector<Columns> boards{{0, plan.columns}};
+  for (int column = 0; column + 1 < plan.columns; ++column) {
+    if (plan.column_separators[static_cast<std::size_t>(column)] == Separator::gap) {
+      boards.back().end = column + 1;
+      boards.push_back({column + 1, plan.columns});
+    }
+  }
+  return boards;
+}
+
+// `text` set in the middle of `width` columns, blanks on both sides.
+std::string centred(const std::string& text, std::size_t width) {
+  const std::size_t left = text.size() < width ? (width - text.size()) / 2 : 0;
+  std::string line(left, ' ');
+  line += text;
+  line.resize(std::max(width, line.size()), ' ');
+  return line;
+}
+
+// Layer `number` (from 1) of a cube, over `columns`: its label, its column numbers, then
+// its rows and rules, each line as wide as the rows.
+std::vector<std::string> layer_lines(const Match& match, int number, Columns columns) {
+  const auto width = static_cast<std::size_t>((columns.end - columns.first) * kCellWidth - 1);
+  std::string numbers;
+  for (int column = columns.first; column < columns.end; ++column) {
+    numbers += (column == columns.first ? " " : "   ") + std::to_string(column - columns.first + 1);
+  }
+  numbers.resize(width, ' ');
+  std::vector<std::string> lines{centred(kLayerLabel + std::to_string(number), width), numbers};
+  const std::vector<std::string> rows = plan_lines(match, columns);
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  return lines;
+}
+
+// `line` without the blanks at its end.
+std::string trimmed(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// The lines of one or more layers drawn side by side, each line of `layers` joined by a
+// blank: the label and the numbers above the rows, each row's number left of it.
+std::vector<std::string> margined(const std::vector<std::vector<std::string>>& layers) {
+  std::vector<std::string> lines;
+  constexpr std::size_t kHeadLines = 2;  // the label and the column numbers
+  int row = 0;
+  for (std::size_t index = 0; index < layers.front().size(); ++index) {
+    std::string line;
+    for (const std::vector<std::string>& layer : layers) {
+      line += (line.empty() ? "" : " ") + layer[index];
+    }
+    const bool of_a_row = index >= kHeadLines && (index - kHeadLines) % 2 == 0;
+    if (of_a_row) {
+      lines.push_back(std::to_string(++row) + ' ' + line);
+    } else {
+      lines.push_back(trimmed(kNumberMargin + line));
+    }
+  }
+  return lines;
 }
 
 }  // namespace
@@ -96,13 +187,25 @@ bool over_network(const Match& match) {
 }
 
 std::vector<std::string> board_lines(const Match& match) {
+  return plan_lines(match, all_columns(match));
+}
+
+std::vector<std::string> layer_board_lines(const Match& match, bool stacked) {
+  const std::vector<Columns> boards = boards_apart(match);
+  std::vector<std::vector<std::string>> layers;
+  for (std::size_t layer = 0; layer < boards.size(); ++layer) {
+    layers.push_back(layer_lines(match, static_cast<int>(layer) + 1, boards[layer]));
+  }
+  if (!stacked) {
+    return margined(layers);
+  }
   std::vector<std::string> lines;
-  const int rows = match.rules().plan().rows;
-  for (int row = 0; row < rows; ++row) {
-    lines.push_back(row_line(match, row));
-    if (row < rows - 1) {
-      lines.push_back(rule_line(match, row));
+  for (const std::vector<std::string>& layer : layers) {
+    if (!lines.empty()) {
+      lines.emplace_back();
     }
+    const std::vector<std::string> drawn = margined({layer});
+    lines.insert(lines.end(), drawn.begin(), drawn.end());
   }
   return lines;
 }
@@ -186,19 +289,58 @@ std::string cell_name(int row, int column) {
   return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-std::string coach_line(const Verdict& verdict, const std::string& mover) {
+std::string cell_name(const Game& game, int cell) {
+  const std::vector<int> coordinates = game.coordinates(cell);
+  std::string name;
+  for (std::size_t axis = 0; axis < coordinates.size(); ++axis) {
+    name += (axis == 0 ? "" : ", ") + game.axes()[axis].name + ' ' +
+            std::to_string(coordinates[axis] + 1);
+  }
+  return name;
+}
+
+std::string numbered_move_text(const Game& game, int number, int cell) {
+  return "Move " + std::to_string(number) + ": " +
+         mark_to_move(static_cast<std::size_t>(number - 1)) + ", " + cell_name(game, cell);
+}
+
+namespace {
+
+// The coach's line, the better cell named `named`.
+std::string coach_words(const Verdict& verdict, const std::string& mover,
+                        const std::string& named) {
   const CostWords words = words_for(verdict.cost);
-  return std::string("Coach: ") + mover + ' ' + words.did + ": " +
-         cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' + words.instead + '.';
+  return std::string("Coach: ") + mover + ' ' + words.did + ": " + named + ' ' + words.instead +
+         '.';
+}
+
+// A flat board's cell of the move code `move`, named.
+std::string flat_cell_name(int move) { return cell_name(move_row(move), move_column(move)); }
+
+}  // namespace
+
+std::string coach_line(const Verdict& verdict, const std::string& mover) {
+  return coach_words(verdict, mover, flat_cell_name(verdict.best));
+}
+
+std::string coach_line(const Game& game, const Verdict& verdict, const std::string& mover) {
+  return coach_words(verdict, mover, cell_name(game, game.cell_of_move(verdict.best)));
 }
 
 std::string better_cell_text(const Verdict& verdict) {
-  return cell_name(move_row(verdict.best), move_column(verdict.best)) + ' ' +
-         words_for(verdict.cost).instead;
+  return flat_cell_name(verdict.best) + ' ' + words_for(verdict.cost).instead;
+}
+
+std::string better_cell_text(const Game& game, const Verdict& verdict) {
+  return cell_name(game, game.cell_of_move(verdict.best)) + ' ' + words_for(verdict.cost).instead;
 }
 
 std::string short_coach_line(const Verdict& verdict) {
   return "Coach: " + better_cell_text(verdict) + '.';
+}
+
+std::string short_coach_line(const Game& game, const Verdict& verdict) {
+  return "Coach: " + better_cell_text(game, verdict) + '.';
 }
 
 std::string hint_proof(const Pick& hint) {

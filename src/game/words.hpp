@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game.hpp"
 #include "match.hpp"
 
 namespace ttt {
@@ -32,6 +33,11 @@ std::vector<std::string> board_lines(const Match& match);
 // "1  X | O | ~ | ~ ", the rules between them set in to match.
 std::vector<std::string> numbered_board_lines(const Match& match);
 
+// The board of a cube, `match` being played on one: each of its layers numbered as a flat
+// board's numbers are, "Layer N" above it, the layers side by side or, when `stacked`, one
+// under another with an empty line between two.
+std::vector<std::string> layer_board_lines(const Match& match, bool stacked);
+
 // The computer's level as the options name it: "easy", "medium" or "perfect".
 const char* level_name(Level level);
 
@@ -51,6 +57,13 @@ std::string score_line(const Match& match);
 
 // A cell as the players name it, (row, column) counted from 0: "row R, column C".
 std::string cell_name(int row, int column);
+// The cell `cell` of `game` named by its coordinates, one an axis, counted from 1: "row R,
+// column C", on a cube "layer L, row R, column C".
+std::string cell_name(const Game& game, int cell);
+
+// A move made, as the replay and the review name it, counted from 1: "Move 5: X, row 2,
+// column 3", on a cube "Move 5: X, layer 1, row 2, column 3".
+std::string numbered_move_text(const Game& game, int number, int cell);
 
 // What a hint adds to its cell's name on the boards whose search is bounded by time:
 // ", a proved win", ", a proved draw", ", every move loses" or ", not proved"; nothing
@@ -58,14 +71,18 @@ std::string cell_name(int row, int column);
 std::string hint_proof(const Pick& hint);
 
 // The coach's words for `verdict`, said of `mover` ("Your move", "Player X's move"): one
-// line that starts "Coach: " and names the better cell as "row R, column C".
+// line that starts "Coach: " and names the better cell as "row R, column C". Without a
+// game, on a flat board; with one, the cell named as cell_name(game, cell) names it.
 std::string coach_line(const Verdict& verdict, const std::string& mover);
+std::string coach_line(const Game& game, const Verdict& verdict, const std::string& mover);
 
 // What the better cell of `verdict` would have done: "row R, column C would have drawn".
 std::string better_cell_text(const Verdict& verdict);
+std::string better_cell_text(const Game& game, const Verdict& verdict);
 
 // The same said shorter, the cell first and no mover: "Coach: row R, column C would have
 // drawn.", for where the whole line does not fit.
 std::string short_coach_line(const Verdict& verdict);
+std::string short_coach_line(const Game& game, const Verdict& verdict);
 
 }  // namespace ttt

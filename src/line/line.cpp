@@ -13,11 +13,11 @@
 #include "board.hpp"
 #include "console.hpp"
 #include "exit_status.hpp"
+#include "line_board.hpp"
 #include "match.hpp"
 #include "meet.hpp"
 #include "peer.hpp"
 #include "remote_seat.hpp"
-#include "scores.hpp"
 #include "search_thread.hpp"
 #include "variant.hpp"
 #include "watched_input.hpp"
@@ -139,27 +139,21 @@ void announce(const std::string& text) {
   line_break();
 }
 
-// True on the usual 3 x 3 board, drawn and worded as it always was; on any other the board
-// carries its numbers, and the rule is said.
-bool usual_board(const Match& match) {
-  return match.variant().rows == kSize && match.variant().columns == kSize;
-}
-
 // Draws the board of `match` on standard output, as it stands: an empty line, then its rows
 // with their separators (and on the other boards the numbers), then a line break.
 void write_board(const Match& match) {
-  for (const std::string& line :
-       usual_board(match) ? board_lines(match) : numbered_board_lines(match)) {
+  for (const std::string& line : line_board(match, output_width())) {
     line_break();
     std::cout << line;
   }
   line_break();
 }
 
-// Says the rule above the board, on any board but the usual one: "4 in a row wins.".
+// Says the rule above the board, on any board but the usual one: "4 in a row wins.", on a
+// cube "4x4x4 board, 4 in a row wins.".
 void announce_rule(const Match& match) {
   if (!usual_board(match)) {
-    announce(rule_text(match.variant()) + '.');
+    announce(board_rule(match) + '.');
   }
 }
 
@@ -242,7 +236,7 @@ bool play_game(Match& match, MatchRecorder& recording, Peer* peer,
       judge_last_move(match, peer);
       send_last_move(match, peer);
       if (match.advice()) {
-        advice = coach_line(*match.advice(), mover_name(match, mark));
+        advice = coach_line(match.rules(), *match.advice(), mover_name(match, mark));
       }
     }
     // The coach speaks below the last drawing before the next heading or the end, so

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "console.hpp"
 #include "escape.hpp"
 #include "exit_status.hpp"
+#include "line_board.hpp"
 #include "record_games.hpp"
 #include "record_read.hpp"
-#include "scores.hpp"
 #include "variant.hpp"
 #include "words.hpp"
 
@@ -23,28 +24,28 @@ constexpr const char* kNextMovePrompt = "Press Enter for the next move.";
 constexpr const char* kNextGamePrompt = "Press Enter for the next game.";
 
 // Every line break goes out at once, as in the game's own transcript.
-void line_break() {
-  std::cout << '\n';
-  flush_output();
+void line_break(std::ostream& out) {
+  out << '\n';
+  flush_output(out);
 }
 
-// The board of `match` as the line mode draws it: numbered on any board but the usual one.
-void write_board(const Match& match) {
-  const bool usual = match.variant().rows == kSize && match.variant().columns == kSize;
-  for (const std::string& line : usual ? board_lines(match) : numbered_board_lines(match)) {
-    line_break();
-    std::cout << line;
+// The board of `match` as the line mode draws it, at a terminal `width` columns wide when
+// the width is known.
+void write_board(std::ostream& out, const Match& match, std::optional<int> width) {
+  for (const std::string& line : line_board(match, width)) {
+    line_break(out);
+    out << line;
   }
-  line_break();
+  line_break(out);
 }
 
 // The lines that open game `number` of `count`: its title and its board's rule.
-void write_title(const GameRecord& game, int number, int count) {
-  line_break();
-  std::cout << game_title(game, number, count);
-  line_break();
-  std::cout << board_text(game.variant) << '.';
-  line_break();
+void write_title(std::ostream& out, const GameRecord& game, int number, int count) {
+  line_break(out);
+  out << game_title(game, number, count);
+  line_break(out);
+  out << board_text(game.variant) << '.';
+  line_break(out);
 }
 
 // Waits for the Enter key: false when the input ends first.
@@ -60,34 +61,36 @@ bool enter_pressed() {
   return false;
 }
 
-// Shows game `number` of `count` move by move; at a terminal each move on a screen of its
-// own, under the game's title, after Enter. False when the input ends first.
-bool replay_game(const GameRecord& game, int number, int count) {
-  const bool terminal = output_is_terminal();
+}  // namespace
+
+bool replay_game(std::ostream& out, const GameRecord& game, int number, int count, bool terminal) {
   Match match = replayed(game, 0);
+  const Game& rules = match.rules();
   for (std::size_t made = 0; made <= game.moves.size(); ++made) {
     if (terminal || made == 0) {
-      clear_screen();
-      write_title(game, number, count);
+      if (terminal) {
+        clear_screen();  // standard output's terminal, which `out` writes to
+      }
+      write_title(out, game, number, count);
     }
     if (made > 0) {
-      const int move = game.moves[made - 1];
-      match.place(move_row(move), move_column(move));
-      line_break();
-      std::cout << move_text(game.variant, static_cast<int>(made), move) << '.';
-      line_break();
+      const int cell = rules.cell_of_move(game.moves[made - 1]);
+      match.place_cell(cell);
+      line_break(out);
+      out << numbered_move_text(rules, static_cast<int>(made), cell) << '.';
+      line_break(out);
     }
-    write_board(match);
+    write_board(out, match, terminal ? output_width() : std::nullopt);
     const bool last_move = made == game.moves.size();
     if (last_move) {
-      line_break();
-      std::cout << "Result: " << recorded_result(game);
-      line_break();
+      line_break(out);
+      out << "Result: " << recorded_result(game);
+      line_break(out);
     }
     if (terminal && !(last_move && number == count)) {
-      line_break();
-      std::cout << (last_move ? kNextGamePrompt : kNextMovePrompt);
-      flush_output();
+      line_break(out);
+      out << (last_move ? kNextGamePrompt : kNextMovePrompt);
+      flush_output(out);
       if (!enter_pressed()) {
         return false;
       }
@@ -96,17 +99,17 @@ bool replay_game(const GameRecord& game, int number, int count) {
   return true;
 }
 
-}  // namespace
-
 int replay_games(const std::string& path) {
   const std::optional<std::vector<GameRecord>> games = load_games(path);
   if (!games) {
     return kWrongCommandLine;
   }
   const int count = static_cast<int>(games->size());
+  const bool terminal = output_is_terminal();
   for (int number = 1; number <= count; ++number) {
-    if (!replay_game((*games)[static_cast<std::size_t>(number - 1)], number, count)) {
-      line_break();
+    if (!replay_game(std::cout, (*games)[static_cast<std::size_t>(number - 1)], number, count,
+                     terminal)) {
+      line_break(std::cout);
       return kInputEnded;
     }
   }

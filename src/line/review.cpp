@@ -13,6 +13,7 @@
 #include "console.hpp"
 #include "engine.hpp"
 #include "exit_status.hpp"
+#include "game.hpp"
 #include "record_games.hpp"
 #include "scores.hpp"
 #include "variant.hpp"
@@ -40,6 +41,7 @@ const char* value_name(Value value) {
 std::vector<std::string> review_lines(const GameRecord& game, double think_seconds) {
   const Variant& variant = game.variant;
   const std::unique_ptr<Engine> engine = make_engine(variant);
+  const std::unique_ptr<Game> rules = make_game(variant);
   const auto think = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(think_seconds));
   std::vector<std::string> lines;
@@ -50,8 +52,9 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
     const int move = game.moves[index];
     const BoardScores scores = engine->cell_scores(
         position, Level::perfect, Budget{std::chrono::steady_clock::now() + think, nullptr});
-    const int played = scores[cell_index(variant, move)];
-    const std::string named = move_text(variant, static_cast<int>(index) + 1, move);
+    const int cell = rules->cell_of_move(move);
+    const int played = scores[static_cast<std::size_t>(cell)];
+    const std::string named = numbered_move_text(*rules, static_cast<int>(index) + 1, cell);
     const bool every_cell = every_cell_proven(variant, scores);
     const std::optional<Verdict> verdict = judge(variant, scores, move, Tie::first);
     if (verdict && loses_value(verdict->cost)) {
@@ -60,16 +63,15 @@ std::vector<std::string> review_lines(const GameRecord& game, double think_secon
       const Value before = verdict->cost == Cost::win ? Value::win : Value::draw;
       const bool exact = every_cell || before == Value::win;
       lines.push_back(named + " turned " + (exact ? "" : "at least ") + value_name(before) +
-                      " into " + value_name(value_of(played)) + "; " + better_cell_text(*verdict) +
-                      ".");
+                      " into " + value_name(value_of(played)) + "; " +
+                      better_cell_text(*rules, *verdict) + ".");
       mistake = true;
     } else if (!proven(played) || (!every_cell && value_of(played) != Value::win)) {
       lines.push_back(named + ": not proved within " + seconds_text(think_seconds) +
                       " seconds whether it changed the game's value.");
       unproved = true;
     }
-    (mark_to_move(index) == kMarkX ? position.x : position.o) |=
-        cell_of(variant, move_row(move), move_column(move));
+    (mark_to_move(index) == kMarkX ? position.x : position.o) |= Cells{1} << cell;
   }
   if (!mistake) {
     lines.emplace_back(unproved ? "No mistakes proved." : "No mistakes.");

@@ -43,17 +43,8 @@ std::string game_title(const GameRecord& game, int number, int count) {
 }
 
 std::string move_text(const Variant& variant, int number, int move) {
-  std::string text =
-      "Move " + std::to_string(number) + ": " + mark_to_move(static_cast<std::size_t>(number - 1));
-  if (!variant.cube()) {
-    return text + ", " + cell_name(move_row(move), move_column(move));
-  }
   const std::unique_ptr<Game> rules = make_game(variant);
-  const std::vector<int> coordinates = rules->coordinates(rules->cell_of_move(move));
-  for (std::size_t axis = 0; axis < coordinates.size(); ++axis) {
-    text += ", " + rules->axes()[axis].name + ' ' + std::to_string(coordinates[axis] + 1);
-  }
-  return text;
+  return numbered_move_text(*rules, number, rules->cell_of_move(move));
 }
 
 std::string recorded_result(const GameRecord& game) {

@@ -7,6 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -104,6 +105,15 @@ void blank_console(HANDLE console) {
 
 bool output_is_terminal() { return output_console() != nullptr; }
 
+std::optional<int> output_width() {
+  HANDLE console = output_console();
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (console == nullptr || GetConsoleScreenBufferInfo(console, &screen) == 0) {
+    return std::nullopt;
+  }
+  return screen.srWindow.Right - screen.srWindow.Left + 1;
+}
+
 void clear_screen() {
   HANDLE console = output_console();
   if (console == nullptr) {
@@ -129,6 +139,15 @@ void clear_screen() {
 }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+std::optional<int> output_width() {
+  winsize size{};
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): ioctl is how a terminal tells its size
+  if (!output_is_terminal() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return size.ws_col;
+}
 
 #endif
 

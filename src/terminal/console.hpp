@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,10 @@ void clear_screen();
 
 // True when standard output is a terminal.
 bool output_is_terminal();
+
+// The width in columns of the terminal that standard output writes to; nothing when it is
+// not a terminal or does not say.
+std::optional<int> output_width();
 
 // Standard output could not be written: it is closed, the disk is full, the device
 // failed. what() reads "write error: " and the system's reason.
