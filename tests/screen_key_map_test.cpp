@@ -81,12 +81,6 @@ std::vector<KeyCode> keys_of(const GameBinding& binding) {
   return codes;
 }
 
-// True when `binding` holds on boards of `variant`'s shape.
-bool holds_on(const GameBinding& binding, const Variant& variant) {
-  const Forms forms = digits_place(variant) ? binding.placing : binding.columns;
-  return (forms & kNotOnThisBoard) == 0;
-}
-
 // True for the keys that only curses gives as named keys: the console's keypad Enter types
 // '\r', as its main Enter does.
 bool curses_alone(KeyCode key) { return key == keys::kEnter; }

@@ -69,13 +69,37 @@ View fresh_view(const Match& match) {
   return view;
 }
 
-// Moves the cursor one step `down` or `across` the plan of `rules`, to its next cell that
-// way; it stays where no cell lies that way.
-void step_cursor(View& view, int down, int across, const Game& rules) {
-  const PlanPlace to =
-      screen::step_on_plan(rules.plan(), PlanPlace{view.row, view.column}, down, across);
-  view.row = to.row;
-  view.column = to.column;
+// Moves the cursor one step `down` or `across` the plan of `rules` as `layout` shows it
+// (its boards side by side or one under another), to its next cell that way; it stays
+// where no cell lies that way.
+void step_cursor(View& view, int down, int across, const Game& rules, const Layout& layout) {
+  const int from = cursor_cell(view, rules);
+  if (!layout.stacked || from == kNoCell) {
+    const PlanPlace to =
+        screen::step_on_plan(rules.plan(), PlanPlace{view.row, view.column}, down, across);
+    view.row = to.row;
+    view.column = to.column;
+    return;
+  }
+  const PlanPlace to = screen::step_on_plan(
+      layout.shown, layout.shown.places[static_cast<std::size_t>(from)], down, across);
+  cursor_to(view, rules, cell_at(layout.shown, to));
+}
+
+// Takes the cursor `by` steps along the first axis of `rules` (on a cube, to the same row
+// and column of another layer), where the game has more than two axes and there is such a
+// cell; it stays otherwise.
+void step_layer(View& view, int by, const Game& rules) {
+  const int from = cursor_cell(view, rules);
+  if (from == kNoCell || rules.axes().size() < 3) {
+    return;
+  }
+  std::vector<int> coordinates = rules.coordinates(from);
+  coordinates.front() += by;
+  const int cell = rules.cell(coordinates);
+  if (cell != kNoCell) {
+    cursor_to(view, rules, cell);
+  }
 }
 
 // Takes the cursor to the cell at `value` on the last axis of `rules` (on a flat board, the
@@ -144,23 +168,30 @@ constexpr const char* kStillThinking = "Still thinking.";
 // Draws the screen as it stands.
 void draw(const Play& play) { draw(play.match, play.view, play.colour); }
 
-// Moves the cursor as `key` asks; false when it asks for something else.
-bool move_cursor(View& view, const Key& key, const Game& rules) {
+// Moves the cursor as `key` asks, on the board of `rules` laid out as `layout`; false when
+// it asks for something else.
+bool move_cursor(View& view, const Key& key, const Game& rules, const Layout& layout) {
   switch (key.command) {
     case Command::up:
-      step_cursor(view, -1, 0, rules);
+      step_cursor(view, -1, 0, rules, layout);
       return true;
     case Command::down:
-      step_cursor(view, 1, 0, rules);
+      step_cursor(view, 1, 0, rules, layout);
       return true;
     case Command::left:
-      step_cursor(view, 0, -1, rules);
+      step_cursor(view, 0, -1, rules, layout);
       return true;
     case Command::right:
-      step_cursor(view, 0, 1, rules);
+      step_cursor(view, 0, 1, rules, layout);
       return true;
     case Command::to_column:
       to_column(view, key.column, rules);
+      return true;
+    case Command::previous_layer:
+      step_layer(view, -1, rules);
+      return true;
+    case Command::next_layer:
+      step_layer(view, 1, rules);
       return true;
     default:
       return false;
@@ -170,12 +201,12 @@ bool move_cursor(View& view, const Key& key, const Game& rules) {
 // Answers the key `event` while a search runs: the cursor moves, a new window size is
 // drawn, anything else that would change the game gets `busy`. False for `q`.
 bool key_while_searching(Play& play, const Event& event, const char* busy) {
-  const Layout layout = screen::window_layout(play.match.variant());
+  const Layout layout = screen::window_layout(play.match.rules().plan());
   const Key key = screen::key_command(event, layout, play.match);
   if (key.command == Command::quit) {
     return false;
   }
-  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules())) {
+  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules(), layout)) {
     play.view.message = key.known ? busy : "No such key.";
   }
   draw(play);
@@ -303,13 +334,14 @@ bool show_hint(Play& play) {
   return true;
 }
 
-// Carries out `key` while a game is under way. False when the game ended meanwhile.
-bool play_key(Play& play, const Key& key) {
+// Carries out `key`, read with the board laid out as `layout`, while a game is under way.
+// False when the game ended meanwhile.
+bool play_key(Play& play, const Key& key, const Layout& layout) {
   Match& match = play.match;
   View& view = play.view;
   view.message.clear();
   bool going = true;
-  if (!move_cursor(view, key, match.rules())) {
+  if (!move_cursor(view, key, match.rules(), layout)) {
     switch (key.command) {
       case Command::place_at:
         cursor_to(view, match.rules(), key.cell);
@@ -379,7 +411,7 @@ bool after_game_key(Play& play, const Key& key) {
 // or the end of the game while a search ran. On the opponent's turn a key gets only a word.
 bool key_event(Play& play, const Event& event) {
   const Match& match = play.match;
-  const Layout layout = screen::window_layout(match.variant());
+  const Layout layout = screen::window_layout(match.rules().plan());
   const Key key = screen::key_command(event, layout, match);
   if (key.ignored) {
     return true;
@@ -397,7 +429,7 @@ bool key_event(Play& play, const Event& event) {
     play.view.message = "Wait for the opponent's move.";
     return true;
   }
-  return play_key(play, key);
+  return play_key(play, key, layout);
 }
 
 // Reads keys and plays them until the player leaves, the match is over and a key is
