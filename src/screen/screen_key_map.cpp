@@ -240,7 +240,7 @@ std::span<const GameBinding> game_bindings() { return kGameBindings; }
 std::span<const ReplayBinding> replay_bindings() { return kReplayBindings; }
 
 Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
-  return game_key(press, layout, variant, FlatGame(variant).plan());
+  return game_key(press, layout, variant, make_game(variant)->plan());
 }
 
 bool holds_on(const GameBinding& binding, const Variant& variant) {

@@ -242,11 +242,13 @@ Plan stacked(const Plan& plan) {
 int smallest_lines(const Plan& plan) { return needed_lines(small_layout(plan)); }
 int smallest_columns(const Plan& plan) { return needed_columns(small_layout(plan)); }
 
-int smallest_lines(const Variant& variant) { return smallest_lines(FlatGame(variant).plan()); }
-int smallest_columns(const Variant& variant) { return smallest_columns(FlatGame(variant).plan()); }
+int smallest_lines(const Variant& variant) { return smallest_lines(make_game(variant)->plan()); }
+int smallest_columns(const Variant& variant) {
+  return smallest_columns(make_game(variant)->plan());
+}
 
 Layout layout_for(int lines, int columns, const Variant& variant) {
-  return layout_for(lines, columns, FlatGame(variant).plan());
+  return layout_for(lines, columns, make_game(variant)->plan());
 }
 
 Layout layout_for(int lines, int columns, const Plan& plan) {
@@ -321,7 +323,7 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Variant& variant) {
-  return larger_window_text(lines, columns, FlatGame(variant).plan());
+  return larger_window_text(lines, columns, make_game(variant)->plan());
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Plan& plan) {
