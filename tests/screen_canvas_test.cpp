@@ -2,10 +2,15 @@
 // two, marks on the character before them, and every cut made between characters.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game.hpp"
+#include "match.hpp"
 #include "screen_canvas.hpp"
+#include "screen_layout.hpp"
 #include "support.hpp"
 #include "utf8.hpp"
 
@@ -180,5 +185,141 @@ TEST(CanvasChar, RefusesWhatDoesNotFitWholeOrTakesNoColumn) {
   EXPECT_FALSE(canvas.at(1, 2).blank());
 }
 
+// The text of `canvas`, line by line, trailing blanks dropped.
+std::vector<std::string> text_of(const Canvas& canvas) {
+  std::vector<std::string> lines;
+  for (int y = 0; y < canvas.lines(); ++y) {
+    std::string line;
+    for (const std::string& cell : cells_of(canvas, y)) {
+      line += cell;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A match of two players on `variant` with `cells` played in turn, X first.
+Match two_players(const Variant& variant, const std::vector<int>& cells) {
+  MatchSetup setup;
+  setup.two_players = true;
+  setup.variant = variant;
+  Match match(setup, 1);
+  for (const int cell : cells) {
+    match.place_cell(cell);
+  }
+  return match;
+}
+
+// The screen of `match` painted in a window of `lines` by `columns`, the cursor on cell
+// `cursor`.
+Canvas painted(const Match& match, int lines, int columns, int cursor = 0, bool colour = true) {
+  Canvas canvas(lines, columns);
+  const PlanPlace place = match.rules().plan().places[static_cast<std::size_t>(cursor)];
+  paint(canvas, match, View{place.row, place.column, "", ""}, colour);
+  return canvas;
+}
+
+const Variant kSmallCube{3, 3, 3, false, 3};
+const Variant kQubic{4, 4, 4, false, 4};
+
+// In the smallest window for them side by side, the layers of 3x3x3 each have a frame,
+// their columns numbered from 1 and a name above; the rows are numbered once, left of them.
+TEST(CubeCanvas, DrawsTheLayersSideBySideWithAGap) {
+  const Match match = two_players(kSmallCube, {13, 0, 26});
+  EXPECT_EQ(text_of(painted(match, 13, 46, 13)),
+            (std::vector<std::string>{"   Layer 1        Layer 2        Layer 3",
+                                      "     1   2   3      1   2   3      1   2   3",
+                                      "   +---+---+---+  +---+---+---+  +---+---+---+",
+                                      " 1 | O |   |   |  |   |   |   |  |   |   |   |",
+                                      "   +---+---+---+  +---+---+---+  +---+---+---+",
+                                      " 2 |   |   |   |  |   | X |   |  |   |   |   |",
+                                      "   +---+---+---+  +---+---+---+  +---+---+---+",
+                                      " 3 |   |   |   |  |   |   |   |  |   |   | X |",
+                                      "   +---+---+---+  +---+---+---+  +---+---+---+",
+                                      "Player O's move  3 in a row wins", "", "",
+                                      "hjkl 1-3 [ ] Enter u ? q"}));
+}
+
+// In a narrow window the layers go one under another, each named and numbered.
+TEST(CubeCanvas, StacksTheLayersInANarrowWindow) {
+  const Match match = two_players(kSmallCube, {13, 0, 26});
+  EXPECT_EQ(text_of(painted(match, 31, 16, 13)),
+            (std::vector<std::string>{"   Layer 1",       "     1   2   3",   "   +---+---+---+",
+                                      " 1 | O |   |   |", "   +---+---+---+", " 2 |   |   |   |",
+                                      "   +---+---+---+", " 3 |   |   |   |", "   +---+---+---+",
+                                      "   Layer 2",       "     1   2   3",   "   +---+---+---+",
+                                      " 1 |   |   |   |", "   +---+---+---+", " 2 |   | X |   |",
+                                      "   +---+---+---+", " 3 |   |   |   |", "   +---+---+---+",
+                                      "   Layer 3",       "     1   2   3",   "   +---+---+---+",
+                                      " 1 |   |   |   |", "   +---+---+---+", " 2 |   |   |   |",
+                                      "   +---+---+---+", " 3 |   |   | X |", "   +---+---+---+",
+                                      "Player O's move",  "3 in a row wins",  "",
+                                      "hjkl Enter u ? q"}));
+}
+
+// The four layers of Qubic fit a standard window side by side, named 1 to 4, each with its
+// columns 1 to 4; too small for either arrangement, the window is asked to grow.
+TEST(CubeCanvas, NamesEachOfQubicsLayers) {
+  const Match match = two_players(kQubic, {});
+  const std::vector<std::string> lines = text_of(painted(match, 24, 80));
+  ASSERT_GE(lines.size(), 5U);
+  EXPECT_EQ(lines[2], "     Layer 1            Layer 2            Layer 3            Layer 4");
+  EXPECT_EQ(lines[3],
+            "       1   2   3   4      1   2   3   4      1   2   3   4      1   2   3   4");
+  EXPECT_EQ(lines[4],
+            "     +---+---+---+---+  +---+---+---+---+  +---+---+---+---+  +---+---+---+---+");
+  EXPECT_EQ(text_of(painted(match, 10, 80))[0],
+            "Please make the window larger: at least 77 by 15 or 20 by 48.");
+}
+
+// The cells that have a look of `holds` on `canvas` at the middle of each cell of `match`
+// as `paint` lays it out.
+std::vector<int> cells_looking(const Canvas& canvas, const Match& match,
+                               const std::function<bool(const Style&)>& holds) {
+  const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.rules().plan());
+  std::vector<int> cells;
+  for (int cell = 0; cell < match.rules().cells(); ++cell) {
+    const PlanPlace place = layout.shown.places[static_cast<std::size_t>(cell)];
+    const Style& style = canvas
+                             .at(cell_top(layout, place.row) + layout.cell_height / 2,
+                                 cell_left(layout, place.column) + layout.cell_width / 2)
+                             .style;
+    if (holds(style)) {
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// A line through the cube's three layers stands out in each of them, side by side and
+// stacked, with colours and without; the other side's last move is underlined in its layer.
+TEST(CubeCanvas, ShowsTheWinningLineAndTheLastMoveInEveryLayer) {
+  const Match won = two_players(kSmallCube, {0, 1, 13, 2, 26});  // a diagonal through the cube
+  ASSERT_TRUE(won.game_over());
+  for (const auto& [lines, columns] : {std::pair{24, 80}, std::pair{40, 30}}) {
+    const Canvas coloured = painted(won, lines, columns, 0, true);
+    EXPECT_EQ(cells_looking(coloured, won,
+                            [](const Style& style) { return style.colours == kWinningColours; }),
+              (std::vector<int>{0, 13, 26}));
+    const Canvas plain = painted(won, lines, columns, 0, false);
+    EXPECT_EQ(
+        cells_looking(plain, won, [](const Style& style) { return style.bold && style.underline; }),
+        (std::vector<int>{0, 13, 26}));
+  }
+  MatchSetup setup;
+  setup.variant = kSmallCube;
+  setup.level = Level::easy;
+  Match against(setup, 1);
+  against.place_cell(13);
+  against.computer_move();
+  const int reply = against.rules().cell_of_move(against.history().back());
+  ASSERT_NE(reply / 9, 1) << "a reply in another layer than the mark";
+  for (const auto& [lines, columns] : {std::pair{24, 80}, std::pair{40, 30}}) {
+    EXPECT_EQ(cells_looking(painted(against, lines, columns, 13), against,
+                            [](const Style& style) { return style.underline; }),
+              std::vector<int>{reply});
+  }
+}
 }  // namespace
 }  // namespace ttt::screen

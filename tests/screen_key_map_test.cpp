@@ -3,6 +3,7 @@
 // help name exactly the keys of the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "game.hpp"
 #include "screen_console_input.hpp"
+#include "screen_cursor.hpp"
 #include "screen_key_map.hpp"
 #include "screen_keys.hpp"
 #include "screen_layout.hpp"
@@ -24,6 +26,7 @@ namespace {
 
 const Variant kUsual{};
 const Variant kFive{5, 5, 4, false};
+const Variant kCube{3, 3, 3, false, 3};
 
 // A key pressed on the console, typing `character` (0 for none).
 ConsoleRecord console_down(std::uint16_t virtual_key, char16_t character) {
@@ -48,8 +51,9 @@ std::optional<Press> curses_press(KeyCode key) {
 }
 
 // The press that the console gives for `key`, found among every key it can send: a
-// character typed, a virtual key alone, Backspace, a click, a new window size.
-std::optional<Press> console_press_for(KeyCode key) {
+// character typed, a virtual key alone, Backspace, a click at (`click_y`, `click_x`), a new
+// window size.
+std::optional<Press> console_press_for(KeyCode key, int click_y = 4, int click_x = 6) {
   std::vector<ConsoleRecord> records;
   if (key < keys::kFirstName) {
     records.push_back(console_down(0, static_cast<char16_t>(key)));
@@ -59,8 +63,8 @@ std::optional<Press> console_press_for(KeyCode key) {
   }
   records.push_back(console_down(console::kBackspace, 8));
   records.push_back(ConsoleRecord{.type = ConsoleRecord::Type::mouse,
-                                  .mouse_y = 4,
-                                  .mouse_x = 6,
+                                  .mouse_y = click_y,
+                                  .mouse_x = click_x,
                                   .buttons = console::kLeftButton});
   records.push_back(ConsoleRecord{.type = ConsoleRecord::Type::window_size});
   for (const ConsoleRecord& record : records) {
@@ -81,12 +85,6 @@ std::vector<KeyCode> keys_of(const GameBinding& binding) {
   return codes;
 }
 
-// True when `binding` holds on boards of `variant`'s shape.
-bool holds_on(const GameBinding& binding, const Variant& variant) {
-  const Forms forms = digits_place(variant) ? binding.placing : binding.columns;
-  return (forms & kNotOnThisBoard) == 0;
-}
-
 // True for the keys that only curses gives as named keys: the console's keypad Enter types
 // '\r', as its main Enter does.
 bool curses_alone(KeyCode key) { return key == keys::kEnter; }
@@ -97,7 +95,7 @@ bool console_alone(KeyCode key) { return key == keys::kClick || key == keys::kPa
 // Every key of the game's map, read through either reader, asks for its row's command, on
 // the boards it holds on; the console's click is the record of a press on the first cell.
 TEST(KeyMap, EveryGameKeyAsksForItsCommandThroughBothReaders) {
-  for (const Variant& variant : {kUsual, kFive}) {
+  for (const Variant& variant : {kUsual, kFive, kCube}) {
     const Layout layout = layout_for(24, 80, variant);
     for (const GameBinding& binding : game_bindings()) {
       if (!holds_on(binding, variant)) {
@@ -107,7 +105,8 @@ TEST(KeyMap, EveryGameKeyAsksForItsCommandThroughBothReaders) {
         SCOPED_TRACE("key " + std::to_string(key) + " on " + std::to_string(variant.rows) + "x" +
                      std::to_string(variant.columns));
         std::vector<Press> presses;
-        if (const auto console = console_press_for(key)) {
+        if (const auto console =
+                console_press_for(key, cell_top(layout, 0), cell_left(layout, 0))) {
           presses.push_back(*console);
         } else if (!curses_alone(key)) {
           ADD_FAILURE() << "the console never gives this key";
@@ -156,7 +155,7 @@ TEST(KeyMap, TheReadersAgreeOnEveryCharacter) {
     SCOPED_TRACE("character " + std::to_string(character));
     const Press curses{curses_key(false, character)};
     const Press console = console_press(console_down(0x41, character));
-    for (const Variant& variant : {kUsual, kFive}) {
+    for (const Variant& variant : {kUsual, kFive, kCube}) {
       const Layout layout = layout_for(24, 80, variant);
       const Key one = game_key(curses, layout, variant);
       const Key other = game_key(console, layout, variant);
@@ -185,7 +184,7 @@ std::string legend_form(const Variant& variant, Forms form) {
 // Each form of the game's legend names, in the map's order, the keys the map names in it,
 // and no other: every part of the legend is a key of the map.
 TEST(KeyMap, TheLegendsNameTheKeysOfTheMap) {
-  for (const Variant& variant : {kUsual, kFive}) {
+  for (const Variant& variant : {kUsual, kFive, kCube}) {
     for (const Forms form : {kLongForm, kMiddleForm, kShortForm}) {
       const std::string legend = legend_form(variant, form);
       SCOPED_TRACE(legend);
@@ -307,6 +306,126 @@ TEST(GameKeys, PlaceOnTheCellOfThePlan) {
     const Key key = game_key(Press{static_cast<KeyCode>(U'1' + digit)}, layout_for(24, 80), kUsual);
     EXPECT_EQ(key.command, Command::place_at);
     EXPECT_EQ(key.cell, digit);
+  }
+}
+
+struct CursorCase {
+  const char* name;
+  Variant variant;
+  int lines;  // the window, which puts the layers side by side or one under another
+  int columns;
+  std::vector<int> from;  // layer, row, column, from 0
+  KeyCode key;
+  std::vector<int> to;
+};
+
+class CubeCursor : public testing::TestWithParam<CursorCase> {};
+
+// A key read on a cube takes the cursor where the window shows the next cell that way: the
+// arrows within a layer and across to the next at its edge, side by side or one under
+// another; [ ] and PgUp/PgDn to the same cell of the layer before or after; a digit to a
+// column of the same layer. At the cube's edge the cursor stays.
+TEST_P(CubeCursor, MovesWithinALayerAndAcrossToTheNext) {
+  const CursorCase& c = GetParam();
+  const CubeGame game(c.variant);
+  const Layout layout = layout_for(c.lines, c.columns, game.plan());
+  ASSERT_TRUE(layout.fits);
+  View view;
+  cursor_to(view, game, game.cell(c.from));
+  const Key key = game_key(Press{c.key}, layout, c.variant, game.plan());
+  ASSERT_TRUE(key.known);
+  ASSERT_TRUE(move_cursor(view, key, game, layout));
+  EXPECT_EQ(game.coordinates(cursor_cell(view, game)), c.to);
+}
+
+const Variant kQubic{4, 4, 4, false, 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CubeCursor,
+    testing::Values(
+        CursorCase{"RightIntoTheNextLayer", kCube, 24, 80, {0, 1, 2}, keys::kRight, {1, 1, 0}},
+        CursorCase{"LIntoTheNextLayer", kCube, 24, 80, {1, 2, 2}, U'l', {2, 2, 0}},
+        CursorCase{"LeftIntoThePreviousLayer", kCube, 24, 80, {1, 1, 0}, keys::kLeft, {0, 1, 2}},
+        CursorCase{"RightStaysAtTheLastLayer", kCube, 24, 80, {2, 1, 2}, keys::kRight, {2, 1, 2}},
+        CursorCase{"DownStaysBesideTheLayers", kCube, 24, 80, {0, 2, 1}, keys::kDown, {0, 2, 1}},
+        CursorCase{"UpWithinALayer", kCube, 24, 80, {2, 2, 0}, keys::kUp, {2, 1, 0}},
+        CursorCase{"BracketToTheNextLayer", kCube, 24, 80, {0, 1, 1}, U']', {1, 1, 1}},
+        CursorCase{"BracketToThePreviousLayer", kCube, 24, 80, {1, 0, 2}, U'[', {0, 0, 2}},
+        CursorCase{"BracketStaysAtTheLast", kCube, 24, 80, {2, 1, 1}, U']', {2, 1, 1}},
+        CursorCase{"PageDownToTheNextLayer", kCube, 24, 80, {0, 2, 2}, keys::kPageDown, {1, 2, 2}},
+        CursorCase{"PageUpStaysAtTheFirst", kCube, 24, 80, {0, 2, 2}, keys::kPageUp, {0, 2, 2}},
+        CursorCase{"DigitToAColumnOfTheLayer", kCube, 24, 80, {1, 0, 0}, U'3', {1, 0, 2}},
+        CursorCase{"DownIntoTheLayerBelow", kCube, 40, 30, {0, 2, 1}, keys::kDown, {1, 0, 1}},
+        CursorCase{"UpIntoTheLayerAbove", kCube, 40, 30, {2, 0, 0}, U'k', {1, 2, 0}},
+        CursorCase{"RightStaysInAStackedLayer", kCube, 40, 30, {0, 1, 2}, keys::kRight, {0, 1, 2}},
+        CursorCase{"DownStaysUnderTheLast", kCube, 40, 30, {2, 2, 1}, keys::kDown, {2, 2, 1}},
+        CursorCase{"BracketWhenStacked", kCube, 40, 30, {1, 1, 1}, U'[', {0, 1, 1}},
+        CursorCase{"QubicRightIntoTheNext", kQubic, 24, 80, {0, 3, 3}, keys::kRight, {1, 3, 0}},
+        CursorCase{"QubicToTheLastLayer", kQubic, 24, 80, {2, 0, 1}, U']', {3, 0, 1}},
+        CursorCase{"QubicDigit", kQubic, 24, 80, {2, 1, 0}, U'4', {2, 1, 3}},
+        CursorCase{"QubicDownStacked", kQubic, 50, 40, {1, 3, 3}, keys::kDown, {2, 0, 3}}),
+    [](const testing::TestParamInfo<CursorCase>& tested) { return tested.param.name; });
+
+// On a flat board the layers' keys are keys like any unknown one, and its legends name none
+// of them; on a cube the legend names them, and a digit does not place.
+TEST(CubeKeys, AreTheCubesAlone) {
+  for (const Variant& variant : {kUsual, kFive}) {
+    const Layout layout = layout_for(24, 80, variant);
+    for (const KeyCode key : {U'[', U']', keys::kPageUp, keys::kPageDown}) {
+      const Key asked = game_key(Press{key}, layout, variant);
+      EXPECT_FALSE(asked.known) << static_cast<unsigned>(key);
+      EXPECT_EQ(asked.command, Command::none);
+    }
+    for (const int room : {200, 40, 0}) {
+      EXPECT_EQ(game_legend(variant, true, room).find('['), std::string::npos);
+    }
+  }
+  EXPECT_EQ(game_legend(kQubic, true, 200),
+            "arrows/hjkl move  1-4 column  [/] layer  Enter/Space/click place  u undo  ? hint  q "
+            "quit");
+  EXPECT_EQ(game_legend(kCube, true, 78), "hjkl 1-3 [ ] Enter u ? q");
+  const CubeGame game(kCube);
+  const Key digit = game_key(Press{U'5'}, layout_for(24, 80, game.plan()), kCube, game.plan());
+  EXPECT_EQ(digit.command, Command::to_column);
+  EXPECT_EQ(digit.column, 4);
+  const std::vector<std::string> help = help_key_lines();
+  EXPECT_NE(std::ranges::find(help, "[ ] or PgUp PgDn       on a cube, move the cursor to"),
+            help.end());
+}
+
+// A click on any layer's cell, read at either terminal, places there, side by side or
+// stacked; a click in the gap between layers asks for nothing.
+TEST(CubeKeys, AClickPlacesOnTheCellOfItsLayer) {
+  for (const Variant& variant : {kCube, kQubic}) {
+    const CubeGame game(variant);
+    for (const auto& [lines, columns] : {std::pair{24, 80}, std::pair{50, 40}}) {
+      const Layout layout = layout_for(lines, columns, game.plan());
+      ASSERT_TRUE(layout.fits);
+      for (int cell = 0; cell < game.cells(); ++cell) {
+        const PlanPlace shown = layout.shown.places[static_cast<std::size_t>(cell)];
+        const int y = cell_top(layout, shown.row);
+        const int x = cell_left(layout, shown.column) + layout.cell_width - 1;
+        SCOPED_TRACE(std::to_string(cell) + (layout.stacked ? " stacked" : " side by side"));
+        for (const Key& key : {game_key(Press{keys::kClick, y, x}, layout, variant, game.plan()),
+                               console_key(ConsoleRecord{.type = ConsoleRecord::Type::mouse,
+                               .mouse_y = y,
+                               .mouse_x = x,
+                               .buttons = console::kLeftButton},
+                                           layout, variant, game.plan())}) {
+          EXPECT_EQ(key.command, Command::place_at);
+          EXPECT_EQ(key.cell, cell);
+          EXPECT_EQ((PlanPlace{key.row, key.column}),
+                    game.plan().places[static_cast<std::size_t>(cell)]);
+        }
+      }
+      // Right of the first layer's last column: its frame, then the gap.
+      const int gap_y = cell_top(layout, 0);
+      for (int x = 0; x <= kGapColumns && !layout.stacked; ++x) {
+        const int gap_x = cell_left(layout, variant.columns - 1) + layout.cell_width + x;
+        EXPECT_TRUE(
+            game_key(Press{keys::kClick, gap_y, gap_x}, layout, variant, game.plan()).ignored);
+      }
+    }
   }
 }
 

@@ -496,5 +496,160 @@ TEST(ScreenLayoutPlan, SmallestWindowFitsThePlanJust) {
   EXPECT_EQ(smallest_lines(staggered_blocks()), smallest_lines(Variant{4, 3, 3, false}));
 }
 
+const Variant kSmallCube{3, 3, 3, false, 3};
+const Variant kQubic{4, 4, 4, false, 4};
+
+struct CubeLayoutCase {
+  const char* name;
+  Variant variant;
+  int lines;
+  int columns;
+  bool fits;
+  bool stacked;  // the rest only when it fits
+  int cell_width;
+  int left;
+};
+
+class CubeLayout : public testing::TestWithParam<CubeLayoutCase> {};
+
+// The x of the inside of the cube's cell (layer, column) side by side, and the y of its row,
+// counted apart from the layout's own arithmetic: each layer a frame of its own, kGapColumns
+// blank columns between two frames; one under another, kGapLines between two frames.
+int inside_x(const Layout& layout, const Variant& variant, int layer, int column) {
+  const int layer_width = 1 + variant.columns * (layout.cell_width + 1);
+  const int layers_left = layout.stacked ? 0 : layer;
+  return layout.left + layers_left * (layer_width + kGapColumns) + 1 +
+         column * (layout.cell_width + 1);
+}
+int inside_y(const Layout& layout, const Variant& variant, int layer, int row) {
+  const int layer_height = 1 + variant.rows * (layout.cell_height + 1);
+  const int layers_above = layout.stacked ? layer : 0;
+  return layout.top + layers_above * (layer_height + kGapLines) + 1 +
+         row * (layout.cell_height + 1);
+}
+
+// A cube's layers go side by side in wide cells, then small ones, then one under another;
+// every cell lies where a frame of its layer's own puts it, a gap between layers, inside
+// the window and above the text; and a click anywhere finds exactly the cell drawn there.
+TEST_P(CubeLayout, LaysTheLayersApartAndFindsEachCell) {
+  const CubeLayoutCase& c = GetParam();
+  const CubeGame game(c.variant);
+  const Layout layout = layout_for(c.lines, c.columns, game.plan());
+  ASSERT_EQ(layout.fits, c.fits);
+  if (!c.fits) {
+    return;
+  }
+  EXPECT_EQ(layout.stacked, c.stacked);
+  EXPECT_EQ(layout.cell_width, c.cell_width);
+  EXPECT_EQ(layout.left, c.left);
+  EXPECT_LE(layout.left + board_width(layout), c.columns);
+  EXPECT_LE(layout.top + board_height(layout), layout.status_line);
+  EXPECT_GE(layout.top, 2) << "a line for the layers' names, one for the column numbers";
+  std::vector<std::vector<int>> under(
+      static_cast<std::size_t>(c.lines),
+      std::vector<int>(static_cast<std::size_t>(c.columns), kNoCell));
+  for (int cell = 0; cell < game.cells(); ++cell) {
+    const std::vector<int> at = game.coordinates(cell);
+    const int x = inside_x(layout, c.variant, at[0], at[2]);
+    const int y = inside_y(layout, c.variant, at[0], at[1]);
+    ASSERT_LE(x + layout.cell_width, c.columns);
+    ASSERT_LT(y + layout.cell_height, layout.status_line);
+    for (int line = y; line < y + layout.cell_height; ++line) {
+      for (int column = x; column < x + layout.cell_width; ++column) {
+        under[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)] = cell;
+      }
+    }
+  }
+  for (int y = 0; y < c.lines; ++y) {
+    for (int x = 0; x < c.columns; ++x) {
+      ASSERT_EQ(cell_under(layout, game.plan(), y, x),
+                under[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+          << "at " << y << ", " << x;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cubes, CubeLayout,
+    testing::Values(CubeLayoutCase{"SmallCubeWide", kSmallCube, 24, 80, true, false, 5, 5},
+                    CubeLayoutCase{"SmallCubeSmallCells", kSmallCube, 24, 50, true, false, 3, 5},
+                    CubeLayoutCase{"SmallCubeJustSideBySide", kSmallCube, 13, 46, true, false, 3,
+                                   3},
+                    CubeLayoutCase{"SmallCubeStackedWide", kSmallCube, 60, 30, true, true, 5, 3},
+                    CubeLayoutCase{"SmallCubeStackedSmall", kSmallCube, 40, 40, true, true, 3, 5},
+                    CubeLayoutCase{"SmallCubeJustStacked", kSmallCube, 31, 16, true, true, 3, 3},
+                    CubeLayoutCase{"SmallCubeTooSmall", kSmallCube, 30, 45, false, false, 0, 0},
+                    CubeLayoutCase{"QubicWide", kQubic, 30, 120, true, false, 5, 5},
+                    CubeLayoutCase{"QubicInAStandardWindow", kQubic, 24, 80, true, false, 3, 5},
+                    CubeLayoutCase{"QubicMarginGivenUp", kQubic, 24, 78, true, false, 3, 3},
+                    CubeLayoutCase{"QubicStacked", kQubic, 50, 40, true, true, 3, 5},
+                    CubeLayoutCase{"QubicTooSmall", kQubic, 47, 76, false, false, 0, 0}),
+    [](const testing::TestParamInfo<CubeLayoutCase>& tested) { return tested.param.name; });
+
+// The smallest windows of a cube, side by side and stacked, are named when the window is
+// too small for both, and each is just large enough for its arrangement.
+TEST(CubeLayout, NamesBothSmallestWindowsAndEachFitsJust) {
+  for (const Variant& variant : {kSmallCube, kQubic}) {
+    const CubeGame game(variant);
+    const Plan boards = stacked(game.plan());
+    SCOPED_TRACE(board_text(variant));
+    const int wide = smallest_columns(game.plan());
+    const int low = smallest_lines(game.plan());
+    const int narrow = smallest_columns(boards);
+    const int tall = smallest_lines(boards);
+    EXPECT_LT(narrow, wide);
+    EXPECT_GT(tall, low);
+    EXPECT_FALSE(layout_for(low, wide, game.plan()).stacked);
+    EXPECT_TRUE(layout_for(tall, narrow, game.plan()).stacked);
+    EXPECT_TRUE(layout_for(tall, narrow, game.plan()).fits);
+    for (const auto& [lines, columns] :
+         {std::pair{low - 1, wide}, std::pair{low, wide - 1}, std::pair{tall - 1, narrow},
+          std::pair{tall, narrow - 1}}) {
+      if (lines < tall || columns < narrow) {
+        EXPECT_FALSE(layout_for(lines, columns, game.plan()).fits) << lines << " x " << columns;
+      }
+    }
+    const std::vector<std::string> asking = larger_window_text(5, 80, game.plan());
+    ASSERT_EQ(asking.size(), 1U);
+    EXPECT_EQ(asking.front(), "Please make the window larger: at least " + std::to_string(wide) +
+                                  " by " + std::to_string(low) + " or " + std::to_string(narrow) +
+                                  " by " + std::to_string(tall) + ".");
+  }
+  EXPECT_EQ(
+      larger_window_text(5, 80, CubeGame(kSmallCube).plan()),
+      std::vector<std::string>{"Please make the window larger: at least 46 by 13 or 16 by 31."});
+  EXPECT_EQ(larger_window_text(10, 14, CubeGame(kSmallCube).plan()),
+            (std::vector<std::string>{"Too small:", "46 by 13 or", "16 by 31."}));
+}
+
+// Stacked, the layers keep their cells, one board's rows under the other's, a gap between
+// them and rules inside each.
+TEST(CubeLayout, StacksTheLayersOneUnderAnother) {
+  const CubeGame game(kQubic);
+  const Plan boards = stacked(game.plan());
+  EXPECT_EQ(boards.rows, 16);
+  EXPECT_EQ(boards.columns, 4);
+  for (int cell = 0; cell < game.cells(); ++cell) {
+    const std::vector<int> at = game.coordinates(cell);
+    EXPECT_EQ(boards.places[static_cast<std::size_t>(cell)], (PlanPlace{at[0] * 4 + at[1], at[2]}));
+  }
+  std::vector<Separator> rows;
+  for (int row = 1; row < 16; ++row) {
+    rows.push_back(row % 4 == 0 ? Separator::gap : Separator::rule);
+  }
+  EXPECT_EQ(boards.row_separators, rows);
+  EXPECT_EQ(boards.column_separators, std::vector<Separator>(3, Separator::rule));
+  const FlatGame flat(Variant{4, 4, 4, false});
+  EXPECT_EQ(stacked(flat.plan()).places, flat.plan().places) << "one board stays as it is";
+  EXPECT_FALSE(parted(flat.plan()));
+  EXPECT_TRUE(parted(game.plan()));
+}
+
+// A cube's cell keeps its three coordinates whole when a line is broken.
+TEST(CubeLayout, WrapKeepsTheCellOfALayerWhole) {
+  EXPECT_EQ(wrap("Hint: layer 2, row 1, column 3.", 26),
+            (std::vector<std::string>{"Hint:", "layer 2, row 1, column 3."}));
+}
+
 }  // namespace
 }  // namespace ttt::screen

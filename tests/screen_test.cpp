@@ -23,6 +23,7 @@
 #include "match.hpp"
 #include "match_settings.hpp"
 #include "options.hpp"
+#include "screen_layout.hpp"
 #include "support.hpp"
 #include "tmux_server.hpp"
 #include "usage.hpp"
@@ -56,9 +57,13 @@ struct Attributes {
   int background = -1;
 };
 
+// The most cells on a line of the screen: a cube's four layers of four side by side.
+constexpr int kMostColumns = 16;
+
 // The board's cells as drawn, read from the escape sequences of one captured line per
 // board row: the text between the frame's bars, with the attributes in force on it. Boards
-// of any shape up to 8 x 8.
+// of any shape up to 8 x 8, and a cube's layers side by side read as one board (the gaps
+// between their frames taken out first).
 class BoardLooks {
  public:
   void read_row(const std::string& line, int row) {
@@ -73,7 +78,7 @@ class BoardLooks {
       } else if (line[i] == '|') {
         ++column;
         columns_ = std::max(columns_, column);
-      } else if (column >= 0 && column < kMaxSide) {
+      } else if (column >= 0 && column < kMostColumns) {
         CellLook& look = looks_[row][column];
         look.reversed = look.reversed || now.reversed;
         if (line[i] != ' ') {
@@ -138,7 +143,7 @@ class BoardLooks {
     }
   }
 
-  std::array<std::array<CellLook, kMaxSide>, kMaxSide> looks_{};
+  std::array<std::array<CellLook, kMostColumns>, kMaxSide> looks_{};
   int rows_ = 0;  // the rows and columns read
   int columns_ = 0;
 };
@@ -222,6 +227,65 @@ class FullScreen : public test::TmuxTest {
       }
     }
     return looks;
+  }
+
+  // The cube on screen as "~ ~ ~ | ~ X ~ | ~ ~ ~ / ...": its rows from the top, each with
+  // the cells of its layers side by side, the layers apart where a gap parts their frames.
+  static std::string cube_of(const Lines& lines) {
+    std::string cube;
+    for (const std::string& line : lines) {
+      if (row_label(line) == 0 || line.back() != '|') {
+        continue;
+      }
+      std::string row;
+      std::size_t bar = line.find('|');
+      for (std::size_t next = line.find('|', bar + 1); next != std::string::npos;
+           bar = next, next = line.find('|', bar + 1)) {
+        std::string part = line.substr(bar + 1, next - bar - 1);
+        if (part.size() == static_cast<std::size_t>(screen::kGapColumns)) {
+          row += " |";
+          continue;
+        }
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        row += (row.empty() ? "" : " ") + (part.empty() ? std::string(1, kEmpty) : part);
+      }
+      cube += (cube.empty() ? "" : " / ") + row;
+    }
+    return cube;
+  }
+
+  // How each cell of a cube's layers side by side is drawn, row by row across the layers
+  // ("row,column" from 1, the columns of the layers counted on), from a screen captured
+  // with escapes.
+  static BoardLooks cube_looks_of(const Lines& lines) {
+    Lines joined;
+    for (std::string line : lines) {
+      for (std::size_t gap = line.find("|  |"); gap != std::string::npos;
+           gap = line.find("|  |", gap)) {
+        line.replace(gap, 4, "|");
+      }
+      joined.push_back(line);
+    }
+    return looks_of(joined);
+  }
+
+  // Waits until the cube on screen reads `cube` and the status line says `status`.
+  [[nodiscard]] testing::AssertionResult wait_for_cube(const std::string& cube,
+                                                       const std::string& status) {
+    return wait_until("the cube " + cube + " with " + testing::PrintToString(status),
+                      [&](const Lines& lines) {
+                        return cube_of(lines) == cube && find_line(lines, status) >= 0;
+                      });
+  }
+
+  // Waits until the cursor is on the cube's cell `cell` alone ("row,column" from 1, the
+  // columns of the layers side by side counted on).
+  [[nodiscard]] testing::AssertionResult wait_for_cube_cursor(const std::string& cell) {
+    return wait_until(
+        "the cursor on " + cell + " alone",
+        [&](const Lines& lines) { return cube_looks_of(lines).reversed() == Lines{cell}; },
+        test::Capture::visible_with_escapes);
   }
 
   // Waits until the cursor is on `cell` alone ("row,column" from 1).
@@ -1522,6 +1586,54 @@ INSTANTIATE_TEST_SUITE_P(
                          {"--full-screen", "--host=127.0.0.1:0"},
                          "--full-screen needs a terminal, and standard input is not one"}),
     test::CaseName());
+
+// A short game of two players on 3x3x3 at the full screen: the cursor starts on the
+// cube's centre, crosses to the layers before and after by [ and ], moves within a layer
+// by hjkl and the arrows, a click on the last layer plays there, and the line through
+// the three layers stands out in each, the cursor gone.
+TEST_F(FullScreen, PlaysAShortGameOnACube) {
+  start("--two-players --size=3x3x3");
+  const std::string empty = "~ ~ ~ | ~ ~ ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~";
+  ASSERT_TRUE(wait_for_cube(empty, "Player X's move"));
+  EXPECT_GE(find_line(seen(), "Layer 1"), 0);
+  ASSERT_TRUE(wait_for_cube_cursor("2,5"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_cube("~ ~ ~ | ~ ~ ~ | ~ ~ ~ / ~ ~ ~ | ~ X ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~",
+                            "Player O's move"));
+  press({"Up"});
+  ASSERT_TRUE(wait_for_cube_cursor("1,5"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_cube("~ ~ ~ | ~ O ~ | ~ ~ ~ / ~ ~ ~ | ~ X ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~",
+                            "Player X's move"));
+  press({"["});
+  ASSERT_TRUE(wait_for_cube_cursor("1,2"));
+  press({"h"});
+  ASSERT_TRUE(wait_for_cube_cursor("1,1"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_cube("X ~ ~ | ~ O ~ | ~ ~ ~ / ~ ~ ~ | ~ X ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~",
+                            "Player O's move"));
+  press({"Right"});
+  ASSERT_TRUE(wait_for_cube_cursor("1,2"));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_cube("X O ~ | ~ O ~ | ~ ~ ~ / ~ ~ ~ | ~ X ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ ~",
+                            "Player X's move"));
+  press({"]"});
+  ASSERT_TRUE(wait_for_cube_cursor("1,5"));
+  press({"]"});
+  ASSERT_TRUE(wait_for_cube_cursor("1,8"));
+  // Row 3, column 3 of layer 3: the bars before it are its nine columns' and the two gaps'.
+  click(2, 8 + 2);
+  ASSERT_TRUE(wait_for_text("Player X won."));
+  const Lines won = seen();
+  EXPECT_EQ(cube_of(won), "X O ~ | ~ O ~ | ~ ~ ~ / ~ ~ ~ | ~ X ~ | ~ ~ ~ / ~ ~ ~ | ~ ~ ~ | ~ ~ X");
+  const BoardLooks looks = cube_looks_of(screen(true));
+  EXPECT_EQ(looks.reversed(), std::vector<std::string>{}) << "no cursor";
+  EXPECT_EQ(
+      looks.cells_where([](const CellLook& look) { return look.bold && look.background != -1; }),
+      (std::vector<std::string>{"1,1", "2,5", "3,9"}));
+  press({"x"});
+  EXPECT_EQ(exit_status(), 0);
+}
 
 }  // namespace
 }  // namespace ttt

@@ -4,6 +4,7 @@
 // or on Windows the console's (screen_console).
 #include "replay_screen.hpp"
 
+#include <cstddef>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "console.hpp"
 #include "exit_status.hpp"
+#include "game.hpp"
 #include "record_games.hpp"
 #include "screen_draw.hpp"
 #include "screen_key_map.hpp"
@@ -87,8 +89,13 @@ class Place {
       text += "  Before the first move, of " + std::to_string(moves.size()) + ".";
     } else {
       const int move = moves[made_ - 1];
-      view.row = move_row(move);
-      view.column = move_column(move);
+      const Game& rules = match().rules();
+      const int cell = rules.cell_of_move(move);
+      if (cell != kNoCell) {
+        const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
+        view.row = place.row;
+        view.column = place.column;
+      }
       text += "  " + move_text(game().variant, static_cast<int>(made_), move) + " (of " +
               std::to_string(moves.size()) + ").";
     }
@@ -112,7 +119,8 @@ class Place {
     positions_.push_back(replayed(game(), 0));
     for (const int move : game().moves) {
       positions_.push_back(positions_.back());
-      positions_.back().place(move_row(move), move_column(move));
+      Match& position = positions_.back();
+      position.place_cell(position.rules().cell_of_move(move));
     }
   }
 

@@ -21,6 +21,7 @@
 #include "meet.hpp"
 #include "peer.hpp"
 #include "remote_seat.hpp"
+#include "screen_cursor.hpp"
 #include "screen_draw.hpp"
 #include "screen_keys.hpp"
 #include "screen_layout.hpp"
@@ -39,25 +40,16 @@ using screen::after_game_text;
 using screen::can_take_back;
 using screen::caught_signal;
 using screen::Command;
+using screen::cursor_cell;
+using screen::cursor_to;
 using screen::draw;
 using screen::Event;
 using screen::Key;
 using screen::Layout;
+using screen::move_cursor;
 using screen::Remote;
 using screen::SignalGuard;
 using screen::View;
-
-// Puts the cursor on the place of `cell` on the plan of `rules`.
-void cursor_to(View& view, const Game& rules, int cell) {
-  const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
-  view.row = place.row;
-  view.column = place.column;
-}
-
-// The cell under the cursor on the plan of `rules`.
-int cursor_cell(const View& view, const Game& rules) {
-  return cell_at(rules.plan(), PlanPlace{view.row, view.column});
-}
 
 // What the screen shows as a game of `match` starts: the cursor on the cell in the middle
 // of the plan (on the upper left of the middle four where the sides are even), nothing more.
@@ -67,32 +59,6 @@ View fresh_view(const Match& match) {
   view.row = start.row;
   view.column = start.column;
   return view;
-}
-
-// Moves the cursor one step `down` or `across` the plan of `rules`, to its next cell that
-// way; it stays where no cell lies that way.
-void step_cursor(View& view, int down, int across, const Game& rules) {
-  const PlanPlace to =
-      screen::step_on_plan(rules.plan(), PlanPlace{view.row, view.column}, down, across);
-  view.row = to.row;
-  view.column = to.column;
-}
-
-// Takes the cursor to the cell at `value` on the last axis of `rules` (on a flat board, the
-// column), the others kept, or says that the board has no such.
-void to_column(View& view, int value, const Game& rules) {
-  const int from = cursor_cell(view, rules);
-  if (from == kNoCell) {
-    return;
-  }
-  std::vector<int> coordinates = rules.coordinates(from);
-  coordinates.back() = value;
-  const int cell = rules.cell(coordinates);
-  if (cell != kNoCell) {
-    cursor_to(view, rules, cell);
-  } else {
-    view.message = "No " + rules.axes().back().name + " " + std::to_string(value + 1) + ".";
-  }
 }
 
 // `cell` of `rules` as the players name it, on each axis from 1: "row R, column C".
@@ -144,38 +110,15 @@ constexpr const char* kStillThinking = "Still thinking.";
 // Draws the screen as it stands.
 void draw(const Play& play) { draw(play.match, play.view, play.colour); }
 
-// Moves the cursor as `key` asks; false when it asks for something else.
-bool move_cursor(View& view, const Key& key, const Game& rules) {
-  switch (key.command) {
-    case Command::up:
-      step_cursor(view, -1, 0, rules);
-      return true;
-    case Command::down:
-      step_cursor(view, 1, 0, rules);
-      return true;
-    case Command::left:
-      step_cursor(view, 0, -1, rules);
-      return true;
-    case Command::right:
-      step_cursor(view, 0, 1, rules);
-      return true;
-    case Command::to_column:
-      to_column(view, key.column, rules);
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Answers the key `event` while a search runs: the cursor moves, a new window size is
 // drawn, anything else that would change the game gets `busy`. False for `q`.
 bool key_while_searching(Play& play, const Event& event, const char* busy) {
-  const Layout layout = screen::window_layout(play.match.variant());
+  const Layout layout = screen::window_layout(play.match.rules().plan());
   const Key key = screen::key_command(event, layout, play.match);
   if (key.command == Command::quit) {
     return false;
   }
-  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules())) {
+  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules(), layout)) {
     play.view.message = key.known ? busy : "No such key.";
   }
   draw(play);
@@ -303,13 +246,14 @@ bool show_hint(Play& play) {
   return true;
 }
 
-// Carries out `key` while a game is under way. False when the game ended meanwhile.
-bool play_key(Play& play, const Key& key) {
+// Carries out `key`, read with the board laid out as `layout`, while a game is under way.
+// False when the game ended meanwhile.
+bool play_key(Play& play, const Key& key, const Layout& layout) {
   Match& match = play.match;
   View& view = play.view;
   view.message.clear();
   bool going = true;
-  if (!move_cursor(view, key, match.rules())) {
+  if (!move_cursor(view, key, match.rules(), layout)) {
     switch (key.command) {
       case Command::place_at:
         cursor_to(view, match.rules(), key.cell);
@@ -379,7 +323,7 @@ bool after_game_key(Play& play, const Key& key) {
 // or the end of the game while a search ran. On the opponent's turn a key gets only a word.
 bool key_event(Play& play, const Event& event) {
   const Match& match = play.match;
-  const Layout layout = screen::window_layout(match.variant());
+  const Layout layout = screen::window_layout(match.rules().plan());
   const Key key = screen::key_command(event, layout, match);
   if (key.ignored) {
     return true;
@@ -397,7 +341,7 @@ bool key_event(Play& play, const Event& event) {
     play.view.message = "Wait for the opponent's move.";
     return true;
   }
-  return play_key(play, key);
+  return play_key(play, key, layout);
 }
 
 // Reads keys and plays them until the player leaves, the match is over and a key is

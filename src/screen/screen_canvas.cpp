@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "game.hpp"
 #include "screen_layout.hpp"
 #include "screen_text.hpp"
 #include "utf8.hpp"
@@ -26,6 +27,15 @@ constexpr char32_t kReplacement = 0xFFFD;
 // True for the C0 and C1 controls and DEL, which a terminal would act on, not show.
 bool control(char32_t character) {
   return character < 0x20U || (character >= 0x7FU && character <= 0x9FU);
+}
+
+// The name of the board `number` (from 1) of `rules`' plan: its first axis, "Layer 2".
+std::string board_name(const Game& rules, int number) {
+  std::string name = rules.axes().front().name + ' ' + std::to_string(number);
+  if (name[0] >= 'a' && name[0] <= 'z') {
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  }
+  return name;
 }
 
 // How a cell stands out: under the cursor (reverse video), on the winning line (bold on a
@@ -55,21 +65,31 @@ std::optional<int> others_last_move(const Match& match) {
   return match.rules().cell_of_move(history.back());
 }
 
-// What the frame's line `index` (0 the outer edge before the first row or column, then one
-// after each) is on `separators`: the outer edges and the rules between cells plain, the
-// others as the plan says.
-Separator frame_line(const std::vector<Separator>& separators, int index) {
-  const auto between = static_cast<std::size_t>(index - 1);
-  return index > 0 && between < separators.size() ? separators[between] : Separator::rule;
+// The runs of rows or columns that the gaps among `separators` part, as the first of each
+// and the one past its last, for a plan `count` places across.
+std::vector<std::pair<int, int>> runs(const std::vector<Separator>& separators, int count) {
+  std::vector<std::pair<int, int>> found{{0, count}};
+  for (std::size_t between = 0; between < separators.size(); ++between) {
+    if (separators[between] == Separator::gap) {
+      found.back().second = static_cast<int>(between) + 1;
+      found.emplace_back(static_cast<int>(between) + 1, count);
+    }
+  }
+  return found;
+}
+
+// What the frame's line `index` of a run of places from `first` to `end` (0 its outer edge
+// before the first, then one after each) is on `separators`: the outer edges and the rules
+// between cells plain, the others as the plan says.
+Separator frame_line(const std::vector<Separator>& separators, int first, int end, int index) {
+  const auto between = static_cast<std::size_t>(first + index - 1);
+  return index > 0 && first + index < end && between < separators.size() ? separators[between]
+                                                                         : Separator::rule;
 }
 
 // The frame's character where a line across (`across`, if any) meets one down (`down`, if
-// any): '+' where rules cross, '-' and '|' between; a heavier line is '=' or '#', and a
-// gap is blank.
+// any): '+' where rules cross, '-' and '|' between; a heavier line is '=' or '#'.
 char32_t frame_char(const std::optional<Separator>& across, const std::optional<Separator>& down) {
-  if (across == Separator::gap || down == Separator::gap) {
-    return U' ';
-  }
   const bool heavy = across == Separator::heavy || down == Separator::heavy;
   if (across && down) {
     return heavy ? U'#' : U'+';
@@ -80,22 +100,39 @@ char32_t frame_char(const std::optional<Separator>& across, const std::optional<
   return heavy ? U'#' : U'|';
 }
 
-// The frame: corners where lines cross, dashes and bars between, as the plan's separators
-// say.
-void paint_frame(Canvas& canvas, const Layout& layout, const Plan& plan) {
-  for (int y = layout.top; y < layout.top + board_height(layout); ++y) {
+// The frame of one board, the rows `rows` by the columns `columns` of the shown plan:
+// corners where lines cross, dashes and bars between, as the plan's separators say.
+void paint_board_frame(Canvas& canvas, const Layout& layout, std::pair<int, int> rows,
+                       std::pair<int, int> columns) {
+  const Plan& plan = layout.shown;
+  const int top = cell_top(layout, rows.first) - 1;
+  const int left = cell_left(layout, columns.first) - 1;
+  const int height = 1 + (rows.second - rows.first) * (layout.cell_height + 1);
+  const int width = 1 + (columns.second - columns.first) * (layout.cell_width + 1);
+  for (int y = top; y < top + height; ++y) {
     std::optional<Separator> across;
-    if ((y - layout.top) % (layout.cell_height + 1) == 0) {
-      across = frame_line(plan.row_separators, (y - layout.top) / (layout.cell_height + 1));
+    if ((y - top) % (layout.cell_height + 1) == 0) {
+      across = frame_line(plan.row_separators, rows.first, rows.second,
+                          (y - top) / (layout.cell_height + 1));
     }
-    for (int x = layout.left; x < layout.left + board_width(layout); ++x) {
+    for (int x = left; x < left + width; ++x) {
       std::optional<Separator> down;
-      if ((x - layout.left) % (layout.cell_width + 1) == 0) {
-        down = frame_line(plan.column_separators, (x - layout.left) / (layout.cell_width + 1));
+      if ((x - left) % (layout.cell_width + 1) == 0) {
+        down = frame_line(plan.column_separators, columns.first, columns.second,
+                          (x - left) / (layout.cell_width + 1));
       }
       if (across || down) {
         canvas.put_char(y, x, frame_char(across, down));
       }
+    }
+  }
+}
+
+// The frames: one around each board that the shown plan's gaps part, blank between.
+void paint_frame(Canvas& canvas, const Layout& layout) {
+  for (const auto& rows : runs(layout.shown.row_separators, layout.rows)) {
+    for (const auto& columns : runs(layout.shown.column_separators, layout.columns)) {
+      paint_board_frame(canvas, layout, rows, columns);
     }
   }
 }
@@ -124,7 +161,7 @@ CellStyles cell_styles(char mark, Look look, bool colour) {
 // look that it has.
 void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool colour, int cell,
                 Look look) {
-  const auto [row, column] = match.rules().plan().places[static_cast<std::size_t>(cell)];
+  const auto [row, column] = layout.shown.places[static_cast<std::size_t>(cell)];
   const char mark = match.at_cell(cell);
   const CellStyles styles = cell_styles(mark, look, colour);
   const int middle = layout.cell_height / 2;
@@ -140,15 +177,29 @@ void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool c
   }
 }
 
-// The numbers of the columns above the board and of the rows left of it.
-void paint_numbers(Canvas& canvas, const Layout& layout) {
-  for (int column = 0; column < layout.columns; ++column) {
-    canvas.put_text(layout.top - 1, cell_left(layout, column) + layout.cell_width / 2,
-                    std::to_string(column + 1));
-  }
-  for (int row = 0; row < layout.rows; ++row) {
-    canvas.put_text(cell_top(layout, row) + layout.cell_height / 2, layout.left - 2,
-                    std::to_string(row + 1));
+// The numbers of the columns above each board and of the rows left of it, each board's
+// counted from 1; where gaps part the plan into boards, above each its name: the game's
+// first axis and the board's number, counted row by row.
+void paint_numbers(Canvas& canvas, const Layout& layout, const Game& rules) {
+  const auto row_runs = runs(layout.shown.row_separators, layout.rows);
+  const auto column_runs = runs(layout.shown.column_separators, layout.columns);
+  const bool named = row_runs.size() * column_runs.size() > 1;
+  int board = 0;
+  for (const auto& [first_row, end_row] : row_runs) {
+    const int top = cell_top(layout, first_row) - 1;
+    for (const auto& [first_column, end_column] : column_runs) {
+      if (named) {
+        canvas.put_text(top - 2, cell_left(layout, first_column) - 1, board_name(rules, ++board));
+      }
+      for (int column = first_column; column < end_column; ++column) {
+        canvas.put_text(top - 1, cell_left(layout, column) + layout.cell_width / 2,
+                        std::to_string(column - first_column + 1));
+      }
+    }
+    for (int row = first_row; row < end_row; ++row) {
+      canvas.put_text(cell_top(layout, row) + layout.cell_height / 2, layout.left - 2,
+                      std::to_string(row - first_row + 1));
+    }
   }
 }
 
@@ -171,8 +222,8 @@ Look look_of(const Match& match, const View& view, const std::optional<int>& las
 // The cells, their numbers and the frame.
 void paint_board(Canvas& canvas, const Layout& layout, const Match& match, const View& view,
                  bool colour) {
-  paint_numbers(canvas, layout);
-  paint_frame(canvas, layout, match.rules().plan());
+  paint_numbers(canvas, layout, match.rules());
+  paint_frame(canvas, layout);
   const auto last = others_last_move(match);
   for (int cell = 0; cell < match.rules().cells(); ++cell) {
     paint_cell(canvas, layout, match, colour, cell, look_of(match, view, last, cell));

@@ -6,7 +6,7 @@
 namespace ttt::screen {
 
 bool digits_place(const Variant& variant) {
-  return variant.rows == kSize && variant.columns == kSize;
+  return !variant.cube() && variant.rows == kSize && variant.columns == kSize;
 }
 
 }  // namespace ttt::screen

@@ -16,6 +16,8 @@ enum class Command {
   left,
   right,
   to_column,
+  previous_layer,  // on a cube, the same row and column a layer before
+  next_layer,      // ... or after
   place_here,
   place_at,
   undo,
@@ -36,8 +38,8 @@ struct Key {
 // What a key asks for while the games of a record are shown.
 enum class Step { none, back, forward, first, last, previous_game, next_game, leave, ignored };
 
-// True on the 3 x 3 boards, where the digits 1-9 stand for the cells; on the others a digit
-// takes the cursor to its column.
+// True on the flat 3 x 3 boards, where the digits 1-9 stand for the cells; on the others,
+// cubes too, a digit takes the cursor to its column.
 bool digits_place(const Variant& variant);
 
 }  // namespace ttt::screen

@@ -92,7 +92,7 @@ Press console_press(const ConsoleRecord& record) {
 }
 
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant) {
-  return console_key(record, layout, variant, FlatGame(variant).plan());
+  return console_key(record, layout, variant, make_game(variant)->plan());
 }
 
 Key console_key(const ConsoleRecord& record, const Layout& layout, const Variant& variant,

@@ -20,6 +20,7 @@ constexpr const char* kPlaceByDigit =
     "place a mark on that cell,\ncounted row by row, on 3 by 3;\non other boards, move the\n"
     "cursor to that column";
 constexpr const char* kPlaceByClick = "place a mark on that cell";
+constexpr const char* kMoveLayer = "on a cube, move the cursor to\nthe layer before or after";
 
 constexpr Forms kLongAndMiddle = kLongForm | kMiddleForm;
 
@@ -39,6 +40,14 @@ constexpr std::array kGameBindings{
     GameBinding{U'l', U'l', Command::right, "hjkl", kEveryForm, kEveryForm, "h j k l", kMoveCursor},
     GameBinding{U'1', U'9', Command::to_column, "1-{N}", kNotOnThisBoard, kLongAndMiddle, nullptr,
                 nullptr},
+    GameBinding{U'[', U'[', Command::previous_layer, "[", kNotOnThisBoard,
+                kLongAndMiddle | kOnACube, "[ ]", kMoveLayer},
+    GameBinding{U']', U']', Command::next_layer, "]", kNotOnThisBoard, kLongAndMiddle | kOnACube,
+                "[ ]", kMoveLayer},
+    GameBinding{keys::kPageUp, keys::kPageUp, Command::previous_layer, nullptr, kNotOnThisBoard,
+                kOnACube, "PgUp PgDn", kMoveLayer},
+    GameBinding{keys::kPageDown, keys::kPageDown, Command::next_layer, nullptr, kNotOnThisBoard,
+                kOnACube, "PgUp PgDn", kMoveLayer},
     GameBinding{keys::kEnter, keys::kEnter, Command::place_here, "Enter", kLongAndMiddle,
                 kEveryForm, "Enter", kPlaceAtCursor},
     GameBinding{U'\r', U'\r', Command::place_here, "Enter", kLongAndMiddle, kEveryForm, "Enter",
@@ -98,6 +107,9 @@ const char* command_word(Command command) {
       return "move";
     case Command::to_column:
       return "column";
+    case Command::previous_layer:
+    case Command::next_layer:
+      return "layer";
     case Command::place_here:
     case Command::place_at:
       return "place";
@@ -171,19 +183,19 @@ std::string legend_of(const std::vector<Part>& parts, bool long_form) {
   return joined(said, long_form ? "  " : " ");
 }
 
-// The game's legend in the form `form` (one of the Forms' bits); `placing` where the digits
-// place, `undo` when undo works, `columns` the board's.
-std::string game_legend_form(Forms form, bool placing, bool undo, int columns) {
+// The game's legend in the form `form` (one of the Forms' bits) on a board of `variant`'s
+// shape; `undo` when undo works.
+std::string game_legend_form(Forms form, const Variant& variant, bool undo) {
   std::vector<Part> parts;
   for (const GameBinding& binding : kGameBindings) {
-    const Forms named = placing ? binding.placing : binding.columns;
-    if (binding.name == nullptr || (named & kNotOnThisBoard) != 0 || (named & form) == 0 ||
+    const Forms named = digits_place(variant) ? binding.placing : binding.columns;
+    if (binding.name == nullptr || !holds_on(binding, variant) || (named & form) == 0 ||
         (binding.command == Command::undo && !undo)) {
       continue;
     }
     std::string name = binding.name;
     if (const std::size_t at = name.find(kColumnsMark); at != std::string::npos) {
-      name.replace(at, kColumnsMark.size(), std::to_string(columns));
+      name.replace(at, kColumnsMark.size(), std::to_string(variant.columns));
     }
     add_name(parts, command_word(binding.command), name);
   }
@@ -228,14 +240,17 @@ std::span<const GameBinding> game_bindings() { return kGameBindings; }
 std::span<const ReplayBinding> replay_bindings() { return kReplayBindings; }
 
 Key game_key(const Press& press, const Layout& layout, const Variant& variant) {
-  return game_key(press, layout, variant, FlatGame(variant).plan());
+  return game_key(press, layout, variant, make_game(variant)->plan());
+}
+
+bool holds_on(const GameBinding& binding, const Variant& variant) {
+  const Forms named = digits_place(variant) ? binding.placing : binding.columns;
+  return (named & kNotOnThisBoard) == 0 && ((named & kOnACube) == 0 || variant.cube());
 }
 
 Key game_key(const Press& press, const Layout& layout, const Variant& variant, const Plan& plan) {
-  const bool placing = digits_place(variant);
   for (const GameBinding& binding : kGameBindings) {
-    const Forms named = placing ? binding.placing : binding.columns;
-    if (press.key < binding.first || press.key > binding.last || (named & kNotOnThisBoard) != 0) {
+    if (press.key < binding.first || press.key > binding.last || !holds_on(binding, variant)) {
       continue;
     }
     const auto index = static_cast<int>(press.key - binding.first);
@@ -263,7 +278,7 @@ Step replay_step(KeyCode key) {
 std::string game_legend(const Variant& variant, bool undo, int room) {
   std::string legend;
   for (const Forms form : {kLongForm, kMiddleForm, kShortForm}) {
-    legend = game_legend_form(form, digits_place(variant), undo, variant.columns);
+    legend = game_legend_form(form, variant, undo);
     if (static_cast<int>(legend.size()) <= room) {
       break;
     }

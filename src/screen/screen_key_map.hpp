@@ -52,6 +52,7 @@ constexpr Forms kMiddleForm = 2;
 constexpr Forms kShortForm = 4;
 constexpr Forms kEveryForm = kLongForm | kMiddleForm | kShortForm;
 constexpr Forms kNotOnThisBoard = 8;  // the key does not hold on this kind of board
+constexpr Forms kOnACube = 16;        // the key holds on a cube alone
 
 // One row of the game's keys: the keys from `first` to `last`, what they ask for, and how the
 // legend and the help name them (nullptr where they are not named). Keys named alike sit
@@ -86,6 +87,9 @@ Key game_key(const Press& press, const Layout& layout, const Variant& variant);
 
 // What `key` asks for while a record is shown.
 Step replay_step(KeyCode key);
+
+// True when `binding` holds on a board of `variant`'s shape.
+bool holds_on(const GameBinding& binding, const Variant& variant);
 
 // The game's legend, for the bottom line: the longest form that fits in `room` columns, or
 // the shortest; `undo` when undo works in this game.

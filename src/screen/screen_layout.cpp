@@ -51,14 +51,20 @@ bool number_word(const std::string& word, char end) {
                                    [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The words of `part`, with each cell's name "row R, column C" and each size "C by L" as
-// one word.
+// The words of `part`, with each cell's name "row R, column C" (on a cube "layer L, row R,
+// column C") and each size "C by L" as one word.
 std::vector<std::string> words_of(const std::string& part) {
   std::vector<std::string> words = split(part, " ");
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i + 3 < words.size() && words[i] == "row" && number_word(words[i + 1], ',') &&
-        words[i + 2] == "column" && number_word(words[i + 3], '.')) {
+    if (i + 5 < words.size() && words[i] == "layer" && number_word(words[i + 1], ',') &&
+        words[i + 2] == "row" && number_word(words[i + 3], ',') && words[i + 4] == "column" &&
+        number_word(words[i + 5], '.')) {
+      joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2] + ' ' + words[i + 3] +
+                       ' ' + words[i + 4] + ' ' + words[i + 5]);
+      i += 5;
+    } else if (i + 3 < words.size() && words[i] == "row" && number_word(words[i + 1], ',') &&
+               words[i + 2] == "column" && number_word(words[i + 3], '.')) {
       joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2] + ' ' + words[i + 3]);
       i += 3;
     } else if (i + 2 < words.size() && number_word(words[i], ' ') && words[i + 1] == "by" &&
@@ -113,58 +119,161 @@ std::vector<std::string> keep_lines(const std::vector<std::string>& lines, std::
   return out;
 }
 
-}  // namespace
-
-int board_width(const Layout& layout) { return 1 + layout.columns * (layout.cell_width + 1); }
-int board_height(const Layout& layout) { return 1 + layout.rows * (layout.cell_height + 1); }
-int cell_top(const Layout& layout, int row) {
-  return layout.top + 1 + row * (layout.cell_height + 1);
+// The first row or column of each run of places that the gaps among `separators` (one
+// between each two places) part, from 0.
+std::vector<int> run_starts(const std::vector<Separator>& separators) {
+  std::vector<int> starts{0};
+  for (std::size_t between = 0; between < separators.size(); ++between) {
+    if (separators[between] == Separator::gap) {
+      starts.push_back(static_cast<int>(between) + 1);
+    }
+  }
+  return starts;
 }
-int cell_left(const Layout& layout, int column) {
-  return layout.left + 1 + column * (layout.cell_width + 1);
+
+// The gaps among `separators` before the row or column `index`.
+int gaps_before(const std::vector<Separator>& separators, int index) {
+  const auto end = std::min(static_cast<std::size_t>(std::max(index, 0)), separators.size());
+  return static_cast<int>(std::count(
+      separators.begin(), separators.begin() + static_cast<std::ptrdiff_t>(end), Separator::gap));
 }
 
-int smallest_lines(const Plan& plan) {
+// The window that `layout`'s board needs, with its numbers, the names of its boards and its
+// text lines.
+int needed_lines(const Layout& layout) {
+  const int names = parted(layout.shown) ? 1 : 0;
+  return names + 1 + board_height(layout) + kTextLines;  // column numbers on top
+}
+
+int needed_columns(const Layout& layout) { return kRowLabelWidth + board_width(layout); }
+
+// `plan` in the small cells, as it is.
+Layout small_layout(const Plan& plan) {
   Layout small;
+  small.shown = plan;
   small.rows = plan.rows;
-  small.cell_height = kCellSizes.back().height;
-  return 1 + board_height(small) + kTextLines;  // column numbers on top
-}
-
-int smallest_columns(const Plan& plan) {
-  Layout small;
   small.columns = plan.columns;
   small.cell_width = kCellSizes.back().width;
-  return kRowLabelWidth + board_width(small);
+  small.cell_height = kCellSizes.back().height;
+  return small;
 }
 
-int smallest_lines(const Variant& variant) { return smallest_lines(FlatGame(variant).plan()); }
-int smallest_columns(const Variant& variant) { return smallest_columns(FlatGame(variant).plan()); }
+// Places `layout`, its shown plan and cells chosen, in a window of `lines` by `columns`;
+// false when it does not fit. Boards that gaps part keep the margin only where it fits.
+bool fit(Layout& layout, int lines, int columns) {
+  const int needed = needed_lines(layout);
+  if (lines < needed || columns < needed_columns(layout)) {
+    return false;
+  }
+  const bool names = parted(layout.shown);
+  layout.fits = true;
+  layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
+  layout.text_left = columns >= kWideWindow ? kMargin : 0;
+  if (names && layout.text_left + needed_columns(layout) > columns) {
+    layout.text_left = 0;
+  }
+  layout.left = layout.text_left + kRowLabelWidth;
+  layout.top = (layout.title ? 2 : 0) + 1 + (names ? 1 : 0);
+  layout.status_line = layout.top + board_height(layout) + (lines > needed ? 1 : 0);
+  layout.legend_line = lines - 1;
+  return true;
+}
+
+}  // namespace
+
+int board_width(const Layout& layout) {
+  const int gaps = gaps_before(layout.shown.column_separators, layout.columns);
+  return 1 + layout.columns * (layout.cell_width + 1) + gaps * (kGapColumns + 1);
+}
+int board_height(const Layout& layout) {
+  const int gaps = gaps_before(layout.shown.row_separators, layout.rows);
+  return 1 + layout.rows * (layout.cell_height + 1) + gaps * (kGapLines + 1);
+}
+int cell_top(const Layout& layout, int row) {
+  return layout.top + 1 + row * (layout.cell_height + 1) +
+         gaps_before(layout.shown.row_separators, row) * (kGapLines + 1);
+}
+int cell_left(const Layout& layout, int column) {
+  return layout.left + 1 + column * (layout.cell_width + 1) +
+         gaps_before(layout.shown.column_separators, column) * (kGapColumns + 1);
+}
+
+bool parted(const Plan& plan) {
+  return std::ranges::find(plan.row_separators, Separator::gap) != plan.row_separators.end() ||
+         std::ranges::find(plan.column_separators, Separator::gap) != plan.column_separators.end();
+}
+
+Plan stacked(const Plan& plan) {
+  const std::vector<int> starts = run_starts(plan.column_separators);
+  if (starts.size() == 1) {
+    return plan;
+  }
+  const auto board_of = [&starts](int column) {
+    return static_cast<int>(std::ranges::upper_bound(starts, column) - starts.begin()) - 1;
+  };
+  const auto boards = static_cast<int>(starts.size());
+  Plan out;
+  out.rows = boards * plan.rows;
+  out.columns = 0;
+  for (int board = 0; board < boards; ++board) {
+    const int end = board + 1 < boards ? starts[static_cast<std::size_t>(board) + 1] : plan.columns;
+    out.columns = std::max(out.columns, end - starts[static_cast<std::size_t>(board)]);
+  }
+  for (const PlanPlace& place : plan.places) {
+    const int board = board_of(place.column);
+    out.places.push_back(PlanPlace{board * plan.rows + place.row,
+                                   place.column - starts[static_cast<std::size_t>(board)]});
+  }
+  for (int board = 0; board < boards; ++board) {
+    out.row_separators.insert(out.row_separators.end(), plan.row_separators.begin(),
+                              plan.row_separators.end());
+    if (board + 1 < boards) {
+      out.row_separators.push_back(Separator::gap);
+    }
+  }
+  // The rules between the columns of the first board; past them plain ones.
+  const auto first = static_cast<std::ptrdiff_t>(starts[1] - 1);
+  out.column_separators.assign(plan.column_separators.begin(),
+                               plan.column_separators.begin() + first);
+  out.column_separators.resize(static_cast<std::size_t>(out.columns - 1), Separator::rule);
+  return out;
+}
+
+int smallest_lines(const Plan& plan) { return needed_lines(small_layout(plan)); }
+int smallest_columns(const Plan& plan) { return needed_columns(small_layout(plan)); }
+
+int smallest_lines(const Variant& variant) { return smallest_lines(make_game(variant)->plan()); }
+int smallest_columns(const Variant& variant) {
+  return smallest_columns(make_game(variant)->plan());
+}
 
 Layout layout_for(int lines, int columns, const Variant& variant) {
-  return layout_for(lines, columns, FlatGame(variant).plan());
+  return layout_for(lines, columns, make_game(variant)->plan());
 }
 
 Layout layout_for(int lines, int columns, const Plan& plan) {
+  std::vector<Plan> arrangements{plan};
+  if (run_starts(plan.column_separators).size() > 1) {
+    arrangements.push_back(stacked(plan));
+  }
   Layout layout;
+  for (std::size_t arrangement = 0; arrangement < arrangements.size(); ++arrangement) {
+    layout.shown = arrangements[arrangement];
+    layout.stacked = arrangement > 0;
+    layout.rows = layout.shown.rows;
+    layout.columns = layout.shown.columns;
+    for (const CellSize& size : kCellSizes) {
+      layout.cell_width = size.width;
+      layout.cell_height = size.height;
+      if (fit(layout, lines, columns)) {
+        return layout;
+      }
+    }
+  }
+  layout.shown = plan;
+  layout.stacked = false;
   layout.rows = plan.rows;
   layout.columns = plan.columns;
-  for (const CellSize& size : kCellSizes) {
-    layout.cell_width = size.width;
-    layout.cell_height = size.height;
-    const int needed = 1 + board_height(layout) + kTextLines;  // column numbers on top
-    if (lines < needed || columns < kRowLabelWidth + board_width(layout)) {
-      continue;
-    }
-    layout.fits = true;
-    layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
-    layout.text_left = columns >= kWideWindow ? kMargin : 0;
-    layout.left = layout.text_left + kRowLabelWidth;
-    layout.top = (layout.title ? 2 : 0) + 1;
-    layout.status_line = layout.top + board_height(layout) + (lines > needed ? 1 : 0);
-    layout.legend_line = lines - 1;
-    return layout;
-  }
   return layout;
 }
 
@@ -214,12 +323,17 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Variant& variant) {
-  return larger_window_text(lines, columns, FlatGame(variant).plan());
+  return larger_window_text(lines, columns, make_game(variant)->plan());
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Plan& plan) {
-  const std::string size =
+  std::string size =
       std::to_string(smallest_columns(plan)) + " by " + std::to_string(smallest_lines(plan));
+  if (run_starts(plan.column_separators).size() > 1) {  // or its boards one under another
+    const Plan boards = stacked(plan);
+    size += " or " + std::to_string(smallest_columns(boards)) + " by " +
+            std::to_string(smallest_lines(boards));
+  }
   const std::array<std::string, 3> wordings{"Please make the window larger: at least " + size + ".",
                                             "Please enlarge the window.  At least " + size + ".",
                                             "Too small: " + size + "."};
@@ -236,24 +350,29 @@ std::vector<std::string> larger_window_text(int lines, int columns, const Plan& 
 }
 
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x) {
-  const int down = y - layout.top - 1;  // from the first cell's top left corner
-  const int across = x - layout.left - 1;
-  if (down < 0 || across < 0) {
+  std::optional<int> row;
+  for (int down = 0; down < layout.rows && !row; ++down) {
+    if (y >= cell_top(layout, down) && y < cell_top(layout, down) + layout.cell_height) {
+      row = down;
+    }
+  }
+  std::optional<int> column;
+  for (int across = 0; across < layout.columns && !column; ++across) {
+    if (x >= cell_left(layout, across) && x < cell_left(layout, across) + layout.cell_width) {
+      column = across;
+    }
+  }
+  if (!row || !column) {
     return std::nullopt;
   }
-  const int row = down / (layout.cell_height + 1);
-  const int column = across / (layout.cell_width + 1);
-  const bool on_frame = down % (layout.cell_height + 1) == layout.cell_height ||
-                        across % (layout.cell_width + 1) == layout.cell_width;
-  if (row >= layout.rows || column >= layout.columns || on_frame) {
-    return std::nullopt;
-  }
-  return std::pair{row, column};
+  return std::pair{*row, *column};
 }
 
 int cell_under(const Layout& layout, const Plan& plan, int y, int x) {
   const auto place = cell_at(layout, y, x);
-  return place ? cell_at(plan, PlanPlace{place->first, place->second}) : kNoCell;
+  return place
+             ? cell_at(layout.stacked ? layout.shown : plan, PlanPlace{place->first, place->second})
+             : kNoCell;
 }
 
 PlanPlace starting_place(const Plan& plan) {

@@ -15,20 +15,34 @@ namespace ttt::screen {
 
 constexpr int kRowLabelWidth = 3;  // a row's number and the gap before the board
 constexpr int kTextLines = 4;      // status, message, coach, legend
+constexpr int kGapColumns = 2;     // blank columns between two boards side by side
+constexpr int kGapLines = 2;       // between two boards one under another: a name, numbers
 
 // The smallest window that `plan` fits in with its small cells (three columns wide, one
-// line high), its numbers and its text lines. The same for a board of `variant`'s shape.
+// line high), its numbers and its text lines, its boards side by side as the plan has
+// them. The same for a board of `variant`'s shape.
 int smallest_lines(const Plan& plan);
 int smallest_columns(const Plan& plan);
 int smallest_lines(const Variant& variant);
 int smallest_columns(const Variant& variant);
 
+// The boards of `plan` that gaps between its columns set apart, one under another: the
+// same cells, each board's rows below those of the board left of it, a gap between each
+// two; a plan with no such gap as it is.
+Plan stacked(const Plan& plan);
+
+// True when gaps part `plan` into several boards, each named above it.
+bool parted(const Plan& plan);
+
 // Where everything goes in a window of `lines` by `columns`: the cells are wide and tall
-// when there is room, one line high otherwise.
+// when there is room, one line high otherwise; the boards that gaps part the plan into
+// side by side when there is room, one under another otherwise.
 struct Layout {
   bool fits = false;
   bool title = false;
-  int rows = kSize;  // the plan's places down and across
+  bool stacked = false;  // the boards one under another
+  Plan shown;            // the plan as the window shows it: as it is, or stacked
+  int rows = kSize;      // the shown plan's places down and across
   int columns = kSize;
   int cell_width = 0;  // inside the frame
   int cell_height = 0;
@@ -39,26 +53,31 @@ struct Layout {
   int legend_line = 0;
 };
 
-// The board's size with its frame, and where a cell's inside begins.
+// The board's size with its frames and the gaps between them, and where the inside of the
+// cells of a row or a column of the shown plan begins.
 int board_width(const Layout& layout);
 int board_height(const Layout& layout);
 int cell_top(const Layout& layout, int row);
 int cell_left(const Layout& layout, int column);
 
 // The layout of a board of `variant`'s shape in a window of `lines` by `columns`; `fits` is
-// false when even its small cells do not fit. The same for any game's plan.
+// false when even its small cells do not fit. The same for any game's plan: its boards
+// side by side in wide cells, then in small cells, then one under another in wide cells,
+// then in small ones.
 Layout layout_for(int lines, int columns, const Variant& variant = Variant{});
 Layout layout_for(int lines, int columns, const Plan& plan);
 
-// The place (row, column) on the plan under the screen position (y, x), if any; on a flat
-// board, the cell's row and column.
+// The place (row, column) on the shown plan under the screen position (y, x), if any; on a
+// flat board, the cell's row and column.
 std::optional<std::pair<int, int>> cell_at(const Layout& layout, int y, int x);
-// The cell of `plan` under the screen position (y, x); kNoCell for none.
+// The cell of `plan` under the screen position (y, x), its boards stacked when the layout
+// stacks them; kNoCell for none.
 int cell_under(const Layout& layout, const Plan& plan, int y, int x);
 
 // `text` broken into lines of at most `width` columns. Parts set apart by two spaces stay
 // whole where they fit on a line; a longer part is broken between its words. The name of a
-// cell, "row R, column C", is never broken; a word wider than the line is cut.
+// cell, "row R, column C" (or "layer L, row R, column C"), is never broken; a word wider
+// than the line is cut.
 std::vector<std::string> wrap(const std::string& text, int width);
 
 // The lines of text below the board, `room` lines of `width` columns, from `blocks` (the
@@ -70,8 +89,9 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
                                                int room);
 
 // The lines that ask for a window large enough for `plan` (at least smallest_columns by
-// smallest_lines), fitted to a window of `lines` by `columns`: the longest wording that
-// fits; every one names the size. The same for a board of `variant`'s shape.
+// smallest_lines, or on a plan of several boards the smallest window for them stacked),
+// fitted to a window of `lines` by `columns`: the longest wording that fits; every one
+// names the size. The same for a board of `variant`'s shape.
 std::vector<std::string> larger_window_text(int lines, int columns, const Plan& plan);
 std::vector<std::string> larger_window_text(int lines, int columns,
                                             const Variant& variant = Variant{});

@@ -58,7 +58,7 @@ void draw_cell(int y, int x, const Canvas::Cell& cell) {
 
 }  // namespace
 
-Layout window_layout(const Variant& variant) { return layout_for(LINES, COLS, variant); }
+Layout window_layout(const Plan& plan) { return layout_for(LINES, COLS, plan); }
 
 void draw(const Match& match, const View& view, bool colour) {
   Canvas canvas(LINES, COLS);

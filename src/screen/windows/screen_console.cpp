@@ -394,9 +394,9 @@ std::optional<std::string> Session::refusal(const char* /*type*/) const {
 
 // The drawing.
 
-Layout window_layout(const Variant& variant) {
+Layout window_layout(const Plan& plan) {
   const SMALL_RECT window = console_window();
-  return layout_for(window.Bottom - window.Top + 1, window.Right - window.Left + 1, variant);
+  return layout_for(window.Bottom - window.Top + 1, window.Right - window.Left + 1, plan);
 }
 
 void draw(const Match& match, const View& view, bool colour) {

@@ -1,0 +1,105 @@
+// The cursor moved on the game's plan, as the window shows it.
+#include "screen_cursor.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ttt::screen {
+
+namespace {
+
+// Moves the cursor one step `down` or `across` the plan of `rules` as `layout` shows it
+// (its boards side by side or one under another), to its next cell that way; it stays
+// where no cell lies that way.
+void step_cursor(View& view, int down, int across, const Game& rules, const Layout& layout) {
+  const int from = cursor_cell(view, rules);
+  if (!layout.stacked || from == kNoCell) {
+    const PlanPlace to = step_on_plan(rules.plan(), PlanPlace{view.row, view.column}, down, across);
+    view.row = to.row;
+    view.column = to.column;
+    return;
+  }
+  const PlanPlace to =
+      step_on_plan(layout.shown, layout.shown.places[static_cast<std::size_t>(from)], down, across);
+  cursor_to(view, rules, cell_at(layout.shown, to));
+}
+
+// Takes the cursor `by` steps along the first axis of `rules` (on a cube, to the same row
+// and column of another layer), where the game has more than two axes and there is such a
+// cell; it stays otherwise.
+void step_layer(View& view, int by, const Game& rules) {
+  const int from = cursor_cell(view, rules);
+  if (from == kNoCell || rules.axes().size() < 3) {
+    return;
+  }
+  std::vector<int> coordinates = rules.coordinates(from);
+  coordinates.front() += by;
+  const int cell = rules.cell(coordinates);
+  if (cell != kNoCell) {
+    cursor_to(view, rules, cell);
+  }
+}
+
+// Takes the cursor to the cell at `value` on the last axis of `rules` (on a flat board, the
+// column), the others kept, or says that the board has no such.
+void to_column(View& view, int value, const Game& rules) {
+  const int from = cursor_cell(view, rules);
+  if (from == kNoCell) {
+    return;
+  }
+  std::vector<int> coordinates = rules.coordinates(from);
+  coordinates.back() = value;
+  const int cell = rules.cell(coordinates);
+  if (cell != kNoCell) {
+    cursor_to(view, rules, cell);
+  } else {
+    view.message = "No " + rules.axes().back().name + " " + std::to_string(value + 1) + ".";
+  }
+}
+
+}  // namespace
+
+// Puts the cursor on the place of `cell` on the plan of `rules`.
+void cursor_to(View& view, const Game& rules, int cell) {
+  const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
+  view.row = place.row;
+  view.column = place.column;
+}
+
+// The cell under the cursor on the plan of `rules`.
+int cursor_cell(const View& view, const Game& rules) {
+  return cell_at(rules.plan(), PlanPlace{view.row, view.column});
+}
+
+// Moves the cursor as `key` asks, on the board of `rules` laid out as `layout`; false when
+// it asks for something else.
+bool move_cursor(View& view, const Key& key, const Game& rules, const Layout& layout) {
+  switch (key.command) {
+    case Command::up:
+      step_cursor(view, -1, 0, rules, layout);
+      return true;
+    case Command::down:
+      step_cursor(view, 1, 0, rules, layout);
+      return true;
+    case Command::left:
+      step_cursor(view, 0, -1, rules, layout);
+      return true;
+    case Command::right:
+      step_cursor(view, 0, 1, rules, layout);
+      return true;
+    case Command::to_column:
+      to_column(view, key.column, rules);
+      return true;
+    case Command::previous_layer:
+      step_layer(view, -1, rules);
+      return true;
+    case Command::next_layer:
+      step_layer(view, 1, rules);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace ttt::screen

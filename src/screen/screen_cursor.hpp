@@ -1,0 +1,25 @@
+// The full screen's cursor on the game's plan: where a cell puts it, and where the keys that
+// move it take it, as the window shows the board (a cube's layers side by side or one under
+// another).
+#pragma once
+
+#include "game.hpp"
+#include "screen_canvas.hpp"
+#include "screen_command.hpp"
+#include "screen_layout.hpp"
+
+namespace ttt::screen {
+
+// Puts the cursor on the place of `cell` on the plan of `rules`.
+void cursor_to(View& view, const Game& rules, int cell);
+
+// The cell under the cursor on the plan of `rules`; kNoCell for none.
+int cursor_cell(const View& view, const Game& rules);
+
+// Moves the cursor as `key` asks on the board of `rules` laid out as `layout`: the arrows
+// one cell that way as the window shows it (across to the next layer at a layer's edge,
+// side by side or one under another), a digit to that column, [ ] to the same row and
+// column of the layer before or after; false when the key asks for something else.
+bool move_cursor(View& view, const Key& key, const Game& rules, const Layout& layout);
+
+}  // namespace ttt::screen
