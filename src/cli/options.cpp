@@ -252,6 +252,25 @@ struct Shape {
   std::optional<int> line;
 };
 
+// take_value for --size: a flat board or a cube.
+std::optional<std::string> take_size(std::string_view value, Shape& shape) {
+  if (std::ranges::count(value, 'x') == 2) {
+    if (const auto size = cube_size(value)) {
+      shape.layers = (*size)[0];
+      shape.rows = (*size)[1];
+      shape.columns = (*size)[2];
+      return std::nullopt;
+    }
+    return bad_value(value, kSize, "LAYERSxROWSxCOLUMNS, each side 3 or 4");
+  }
+  if (const auto size = board_size(value)) {
+    std::tie(shape.rows, shape.columns) = *size;
+    shape.layers = 1;
+    return std::nullopt;
+  }
+  return bad_value(value, kSize, "N or ROWSxCOLUMNS, each side 3 to 8");
+}
+
 // take_value for the options that keep --solve's proof and size its table.
 std::optional<std::string> take_proof_value(int option_value, std::string_view value,
                                             Settings& settings) {
@@ -296,21 +315,7 @@ std::optional<std::string> take_other_value(int option_value, std::string_view v
       }
       return bad_value(value, option_value, "HOST, HOST:PORT or [ADDRESS]:PORT, port 1 to 65535");
     case kSize:
-      if (std::ranges::count(value, 'x') == 2) {
-        if (const auto size = cube_size(value)) {
-          shape.layers = (*size)[0];
-          shape.rows = (*size)[1];
-          shape.columns = (*size)[2];
-          return std::nullopt;
-        }
-        return bad_value(value, option_value, "LAYERSxROWSxCOLUMNS, each side 3 or 4");
-      }
-      if (const auto size = board_size(value)) {
-        std::tie(shape.rows, shape.columns) = *size;
-        shape.layers = 1;
-        return std::nullopt;
-      }
-      return bad_value(value, option_value, "N or ROWSxCOLUMNS, each side 3 to 8");
+      return take_size(value, shape);
     case kLine:
       if (const auto line = whole_number<int>(value, kMinLine, kMaxLine)) {
         shape.line = *line;

@@ -8,17 +8,38 @@ namespace ttt {
 
 namespace {
 
+using Renumbering = std::array<int, kMaxCubeSide>;
+using Axes = std::array<int, 3>;
+
+// The map of the cube `variant` whose axis i takes the coordinate of axis order[i], renumbered
+// by `renumbering`, then turned around where bit i of `turns` is set.
+std::array<int, kMaxCells> cube_map(const Variant& variant, const Axes& order, int turns,
+                                    const Renumbering& renumbering) {
+  const Axes sizes{variant.layers, variant.rows, variant.columns};
+  std::array<int, kMaxCells> to{};
+  for (int cell = 0; cell < variant.cells(); ++cell) {
+    const Axes from{cell / (variant.rows * variant.columns), cell / variant.columns % variant.rows,
+                    cell % variant.columns};
+    Axes image{};
+    for (int axis = 0; axis < 3; ++axis) {
+      const int value = renumbering[from[order[axis]]];
+      image[axis] = (turns >> axis & 1) != 0 ? sizes[axis] - 1 - value : value;
+    }
+    to[cell] = cube_cell(variant, image[0], image[1], image[2]);
+  }
+  return to;
+}
+
 // Each cell's image under every symmetry of the cube `variant`, identity first: the axes
 // permuted among those of equal length, each turned around or not, and on 4 x 4 x 4 with
 // four in a row each of the renumberings that keep its lines.
 std::vector<std::array<int, kMaxCells>> cube_frames(const Variant& variant) {
-  using Renumbering = std::array<int, kMaxCubeSide>;
   std::vector<Renumbering> renumberings{{0, 1, 2, 3}};
   if (variant.layers == 4 && variant.rows == 4 && variant.columns == 4 && variant.line == 4) {
     renumberings = {{0, 1, 2, 3}, {0, 2, 1, 3}, {1, 0, 3, 2}, {1, 3, 0, 2}};
   }
-  const std::array<int, 3> sizes{variant.layers, variant.rows, variant.columns};
-  std::array<int, 3> order{0, 1, 2};  // the axis whose coordinate each axis takes
+  const Axes sizes{variant.layers, variant.rows, variant.columns};
+  Axes order{0, 1, 2};
   std::vector<std::array<int, kMaxCells>> frames;
   do {
     if (sizes[order[0]] != sizes[0] || sizes[order[1]] != sizes[1] || sizes[order[2]] != sizes[2]) {
@@ -26,22 +47,7 @@ std::vector<std::array<int, kMaxCells>> cube_frames(const Variant& variant) {
     }
     for (int turns = 0; turns < 8; ++turns) {
       for (const Renumbering& renumbering : renumberings) {
-        std::array<int, kMaxCells> to{};
-        for (int cell = 0; cell < variant.cells(); ++cell) {
-          const std::array<int, 3> from{cell / (variant.rows * variant.columns),
-                                        cell / variant.columns % variant.rows,
-                                        cell % variant.columns};
-          std::array<int, 3> image{};
-          for (int axis = 0; axis < 3; ++axis) {
-            int value = renumbering[from[order[axis]]];
-            if ((turns >> axis & 1) != 0) {
-              value = sizes[axis] - 1 - value;
-            }
-            image[axis] = value;
-          }
-          to[cell] = cube_cell(variant, image[0], image[1], image[2]);
-        }
-        frames.push_back(to);
+        frames.push_back(cube_map(variant, order, turns, renumbering));
       }
     }
   } while (std::ranges::next_permutation(order).found);
