@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
   struct Case {
     Variant variant;
-    int least_marks;  // the positions hold this many marks and up to 9 more
-    int threatened;   // at least this many positions threatened
+    int least_marks = 0;  // the positions hold this many marks and up to 9 more
+    int threatened = 0;   // at least this many positions threatened
   };
   for (const Case& c : {Case{{7, 7, 4, false}, 8, 10}, Case{{4, 4, 4, false, 4}, 12, 10},
                         Case{{3, 4, 3, false, 3}, 4, 3}}) {

@@ -259,13 +259,12 @@ Cells Search::wins_through(int cell, int side) const {
 }
 
 Cells Search::lines_through(int cell, int side, int marks) const {
-  Cells cells = 0;
-  for (const int line : lines_through_[cell]) {
-    if (count_[1 - side][line] == 0 && count_[side][line] >= marks) {
-      cells |= lines_[line];
-    }
-  }
-  return cells;
+  return std::accumulate(lines_through_[cell].begin(), lines_through_[cell].end(), Cells{0},
+                         [&](Cells cells, int line) {
+                           const bool open =
+                               count_[1 - side][line] == 0 && count_[side][line] >= marks;
+                           return open ? cells | lines_[line] : cells;
+                         });
 }
 
 int Search::win_score(Scoring scoring, int marks) {
