@@ -267,32 +267,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where the side not to move threatens a win by fours, a defender's move outside the
 // zone that makes no four of its own leaves the win standing: the proof search cuts those
-// moves, so every one of them is checked here, in random positions.
+// moves, so every one of them is checked here, in random positions, flat and on cubes.
 TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
-  const Variant variant{7, 7, 4, false};
-  std::mt19937 random(5);
-  int threatened = 0;
-  for (int game = 0; game < 300; ++game) {
-    const Position position = random_position(variant, 8 + static_cast<int>(random() % 10), random);
-    search::Search search(variant, true);
-    search.set(position);
-    search::Threats threats(search);
-    Cells zone = 0;
-    if (search.scan().own_wins != 0 || !threats.threatens(zone)) {
-      continue;
+  struct Case {
+    Variant variant;
+    int least_marks = 0;  // the positions hold this many marks and up to 9 more
+    int threatened = 0;   // at least this many positions threatened
+  };
+  for (const Case& c : {Case{{7, 7, 4, false}, 8, 10}, Case{{4, 4, 4, false, 4}, 12, 10},
+                        Case{{3, 4, 3, false, 3}, 4, 3}}) {
+    const Variant variant = c.variant;
+    std::mt19937 random(5);
+    int threatened = 0;
+    for (int game = 0; game < 300; ++game) {
+      const Position position =
+          random_position(variant, c.least_marks + static_cast<int>(random() % 10), random);
+      search::Search search(variant, true);
+      search.set(position);
+      search::Threats threats(search);
+      Cells zone = 0;
+      if (search.scan().own_wins != 0 || !threats.threatens(zone)) {
+        continue;
+      }
+      ++threatened;
+      const Cells defender_fours = search.open_cells(search.turn(), variant.line - 2);
+      for (Cells rest = search.empty() & ~zone & ~defender_fours; rest != 0; rest &= rest - 1) {
+        const int cell = std::countr_zero(rest);
+        search.play(cell);
+        Cells ignored = 0;
+        EXPECT_TRUE(threats.wins(ignored))
+            << "x " << position.x << " o " << position.o << " defender's move " << cell;
+        search.undo(cell);
+      }
     }
-    ++threatened;
-    const Cells defender_fours = search.open_cells(search.turn(), variant.line - 2);
-    for (Cells rest = search.empty() & ~zone & ~defender_fours; rest != 0; rest &= rest - 1) {
-      const int cell = std::countr_zero(rest);
-      search.play(cell);
-      Cells ignored = 0;
-      EXPECT_TRUE(threats.wins(ignored))
-          << "x " << position.x << " o " << position.o << " defender's move " << cell;
-      search.undo(cell);
-    }
+    EXPECT_GT(threatened, c.threatened)
+        << variant.layers << "x" << variant.rows << " " << variant.line;
   }
-  EXPECT_GT(threatened, 10);
 }
 
 // Positions of random games that the side to move cannot win, proved on `threads`: after

@@ -33,6 +33,12 @@ bool is_over(const Variant& variant, Position position) {
          (position.x | position.o) == board_cells(variant);
 }
 
+// The opening book's move for `position`: none on a cube, which the book's entries, by rows,
+// columns and line, would not tell from a flat board.
+std::optional<Choice> booked_move(const Variant& variant, Position position) {
+  return variant.cube() ? std::nullopt : book_move(variant, position);
+}
+
 Scoring scoring_of(const Variant& variant) {
   return counts_distance(variant) ? Scoring::distance : Scoring::value;
 }
@@ -482,7 +488,7 @@ Solver::~Solver() = default;
 
 BoardScores Solver::cell_scores(Position position, const Budget& budget) {
   const std::optional<Choice> booked =
-      is_over(variant_, position) ? std::nullopt : book_move(variant_, position);
+      is_over(variant_, position) ? std::nullopt : booked_move(variant_, position);
   BoardScores scores = searched_scores(position, budget, booked);
   if (booked) {
     scores[booked->cell] = booked->score;
@@ -550,7 +556,7 @@ BoardScores Solver::searched_scores(Position position, const Budget& budget,
 
 Choice Solver::best_move(Position position, const Budget& budget) {
   if (!is_over(variant_, position)) {
-    if (const std::optional<Choice> choice = book_move(variant_, position)) {
+    if (const std::optional<Choice> choice = booked_move(variant_, position)) {
       return *choice;
     }
   }

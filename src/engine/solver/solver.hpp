@@ -1,6 +1,14 @@
-// The search for every board: m x n cells, k in a row, normal or misère. Alpha-beta
-// negamax over bit boards with a table of positions shared by a board's symmetric images.
-// No input or output: it returns scores and moves.
+// The search for every board: m x n cells, k in a row, normal or misère, and the cubes of
+// 3 or 4 a side. Alpha-beta negamax over bit boards with a table of positions shared by a
+// board's symmetric images, and proof-number search with wins by fours beyond the boards
+// it searches to the end. No input or output: it returns scores and moves.
+//
+// The engine plays a cube through the same calls as a flat board, cells indexed as
+// cube_cell gives them: from any Qubic position, best_move (or equal_moves) returns a move
+// with `proven` set and its score (kProvenWin, 0, -kProvenWin: the position's value for
+// the side to move) when the proof search settles it within the budget, else the best
+// move of a search by depth, unproved; cell_scores gives each cell's value likewise. Each
+// returns within its budget, give or take a few thousand positions.
 #pragma once
 
 #include <array>
@@ -27,8 +35,9 @@ constexpr bool searched_to_the_end(const Variant& variant) {
   return variant.cells() <= (variant.misere ? kMaxSearchedMisereCells : kMaxSearchedCells);
 }
 
-// The move a search settles on: a cell (row * columns + column; -1 when none is empty or
-// a line is already made), its score when proven, and whether it was.
+// The move a search settles on: a cell (row * columns + column, on a cube cube_cell's
+// index; -1 when none is empty or a line is already made), its score when proven, and
+// whether it was.
 struct Choice {
   int cell = -1;
   int score = kUnproven;

@@ -2,15 +2,48 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <numeric>
 
 namespace ttt::search {
 
+namespace {
+
+// The frames worth trying as reflections: on a flat board flipping the rows, the columns or
+// both, and on a square the two transpositions; on a cube every symmetry but the identity.
+std::vector<int> candidate_frames(const Variant& variant, const Symmetries& symmetries) {
+  if (!variant.cube()) {
+    return {1, 2, 3, 4, 7};
+  }
+  std::vector<int> frames(static_cast<std::size_t>(symmetries.count() - 1));
+  std::iota(frames.begin(), frames.end(), 1);
+  return frames;
+}
+
+// Whether `frame` is its own inverse: following a move by its image needs that.
+bool is_involution(const Symmetries& symmetries, int frame, int cells) {
+  for (int cell = 0; cell < cells; ++cell) {
+    if (symmetries.cell_image(frame, symmetries.cell_image(frame, cell)) != cell) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether `frame` takes every line to a line: the other side's lines to its own.
+bool keeps_lines(const Symmetries& symmetries, int frame, const std::vector<Cells>& lines) {
+  return std::ranges::all_of(lines, [&](Cells line) {
+    return std::ranges::find(lines, symmetries.image(frame, line)) != lines.end();
+  });
+}
+
+}  // namespace
+
 Mirrors::Mirrors(const Variant& variant, const std::vector<Cells>& lines) : symmetries_(variant) {
   const int cells = variant.cells();
-  // Flipping the rows, the columns or both, and on a square the two transpositions: each
-  // is its own inverse.
-  for (const int frame : {1, 2, 3, 4, 7}) {
-    if (frame >= symmetries_.count()) {
+  for (const int frame : candidate_frames(variant, symmetries_)) {
+    if (frame >= symmetries_.count() || !is_involution(symmetries_, frame, cells) ||
+        !keeps_lines(symmetries_, frame, lines)) {
       continue;
     }
     std::vector<int> kept;

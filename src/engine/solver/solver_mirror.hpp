@@ -1,6 +1,8 @@
 // Mirrors in misère: where one side's marks are the other's reflected, by a reflection
 // that keeps no cell, or only a centre through which every line is its own image, that
-// side can answer every move with its reflection and never completes a line first.
+// side can answer every move with its reflection and never completes a line first. Only a
+// symmetry that is its own inverse and takes lines to lines can be followed so: on a cube
+// many of the symmetries are turns, which are not.
 #pragma once
 
 #include <vector>

@@ -28,6 +28,12 @@ std::uint64_t split_mix(std::uint64_t& state) {
 
 int lowest(Cells cells) { return std::countr_zero(cells); }
 
+// On a cube, positions of at most this many marks are keyed by their canonical image among
+// all the cube's symmetries (192 on 4 x 4 x 4 with four), the deeper ones by themselves:
+// symmetric images meet mostly near the root, and keeping every frame's hash deeper would
+// cost each position far more than the images it finds save.
+constexpr int kCubeKeyedMarks = 4;
+
 // Buckets of the table, as a power of two: 2 MB for boards of at most 16 cells, 64 MB
 // above (pages the search never writes cost nothing).
 int table_bits(int cells) { return cells <= kMaxCountedCells ? 16 : 21; }
@@ -39,6 +45,7 @@ Search::Search(const Variant& variant, bool use_table)
       lines_(lines_of(variant)),
       symmetries_(variant),
       frames_(symmetries_.count()),
+      keyed_marks_(variant.cube() ? kCubeKeyedMarks : kMaxCells),
       mirrors_(variant, lines_) {
   const int cells = variant.cells();
   full_ = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
@@ -48,6 +55,10 @@ Search::Search(const Variant& variant, bool use_table)
       reach_[lowest(rest)] |= lines_[index];
     }
   }
+  lines_apart_ = std::ranges::all_of(lines_, [&](Cells line) {
+    return std::ranges::all_of(
+        lines_, [&](Cells other) { return other == line || popcount(other & line) <= 1; });
+  });
   std::uint64_t seed = 0x7474742d736f6c76ULL;
   std::array<std::array<std::uint64_t, kMaxCells>, 2> base{};
   for (auto& side : base) {
@@ -58,8 +69,8 @@ Search::Search(const Variant& variant, bool use_table)
   for (int frame = 0; frame < frames_; ++frame) {
     for (int cell = 0; cell < cells; ++cell) {
       const int to = symmetries_.cell_image(frame, cell);
-      zobrist_[frame][0][cell] = base[0][to];
-      zobrist_[frame][1][cell] = base[1][to];
+      zobrist_[0][cell][frame] = base[0][to];
+      zobrist_[1][cell][frame] = base[1][to];
     }
   }
   if (use_table) {
@@ -86,7 +97,7 @@ void Search::set(Position position) {
         ++count_[side][line];
       }
       for (int frame = 0; frame < frames_; ++frame) {
-        hash_[frame] ^= zobrist_[frame][side][cell];
+        hash_[frame] ^= zobrist_[side][cell][frame];
       }
     }
   }
@@ -145,20 +156,22 @@ void Search::play(int cell) {
   for (const int line : lines_through_[cell]) {
     ++count_[side][line];
   }
-  for (int frame = 0; frame < frames_; ++frame) {
-    hash_[frame] ^= zobrist_[frame][side][cell];
+  const int frames = keyed_frames(marks_);
+  for (int frame = 0; frame < frames; ++frame) {
+    hash_[frame] ^= zobrist_[side][cell][frame];
   }
 }
 
 void Search::undo(int cell) {
+  const int frames = keyed_frames(marks_);
   --marks_;
   const int side = marks_ % 2;
   (side == 0 ? x_ : o_) &= ~(Cells{1} << cell);
   for (const int line : lines_through_[cell]) {
     --count_[side][line];
   }
-  for (int frame = 0; frame < frames_; ++frame) {
-    hash_[frame] ^= zobrist_[frame][side][cell];
+  for (int frame = 0; frame < frames; ++frame) {
+    hash_[frame] ^= zobrist_[side][cell][frame];
   }
 }
 
@@ -166,7 +179,8 @@ void Search::undo(int cell) {
 // every symmetric image of a position shares one entry of the table.
 std::uint64_t Search::key(Scoring scoring, int& frame) const {
   frame = 0;
-  for (int f = 1; f < frames_; ++f) {
+  const int frames = keyed_frames(marks_);
+  for (int f = 1; f < frames; ++f) {
     if (hash_[f] < hash_[frame]) {
       frame = f;
     }
@@ -188,8 +202,9 @@ std::uint64_t Search::canonical_key() const {
 std::uint64_t Search::child_key(int cell) const {
   const int side = marks_ % 2;
   std::uint64_t least = ~std::uint64_t{0};
-  for (int frame = 0; frame < frames_; ++frame) {
-    least = std::min(least, hash_[frame] ^ zobrist_[frame][side][cell]);
+  const int frames = keyed_frames(marks_ + 1);
+  for (int frame = 0; frame < frames; ++frame) {
+    least = std::min(least, hash_[frame] ^ zobrist_[side][cell][frame]);
   }
   return least;
 }
@@ -241,6 +256,15 @@ Cells Search::wins_through(int cell, int side) const {
                                         return win ? cells | lines_[line] : cells;
                                       });
   return found & empty();
+}
+
+Cells Search::lines_through(int cell, int side, int marks) const {
+  return std::accumulate(lines_through_[cell].begin(), lines_through_[cell].end(), Cells{0},
+                         [&](Cells cells, int line) {
+                           const bool open =
+                               count_[1 - side][line] == 0 && count_[side][line] >= marks;
+                           return open ? cells | lines_[line] : cells;
+                         });
 }
 
 int Search::win_score(Scoring scoring, int marks) {
@@ -352,11 +376,18 @@ bool Search::paired(bool attacker_moves, Cells* pairs) const {
   const int attacker_side = attacker_moves ? marks_ % 2 : 1 - marks_ % 2;
   std::array<Cells, kMaxLines> open{};
   int count = 0;
+  Cells cells = 0;
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
     if (count_[1 - attacker_side][index] == 0 &&
         variant_.line - count_[attacker_side][index] <= moves) {
       open[count++] = lines_[index] & ~attacker;
+      cells |= lines_[index] & ~attacker;
     }
+  }
+  // Where no two lines share two cells, a pair covers one line alone: too few cells for a
+  // pair each settle it at once.
+  if (lines_apart_ && 2 * count > popcount(cells)) {
+    return false;
   }
   return pairing_found(open, count, pairs);
 }
@@ -413,9 +444,10 @@ int Search::canonical_frame() const {
 int Search::child_frame(int cell) const {
   const int side = marks_ % 2;
   int least = 0;
-  for (int frame = 1; frame < frames_; ++frame) {
-    if ((hash_[frame] ^ zobrist_[frame][side][cell]) <
-        (hash_[least] ^ zobrist_[least][side][cell])) {
+  const int frames = keyed_frames(marks_ + 1);
+  for (int frame = 1; frame < frames; ++frame) {
+    if ((hash_[frame] ^ zobrist_[side][cell][frame]) <
+        (hash_[least] ^ zobrist_[side][cell][least])) {
       least = frame;
     }
   }

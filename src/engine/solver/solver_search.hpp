@@ -136,6 +136,9 @@ class Search {
   [[nodiscard]] Cells wins_through(int cell, int side) const;
   // Every cell of every line through `cell`.
   [[nodiscard]] Cells reach(int cell) const { return reach_[cell]; }
+  // Every cell of the lines through `cell` free of the other side's marks in which `side`
+  // has at least `marks` marks.
+  [[nodiscard]] Cells lines_through(int cell, int side, int marks) const;
   // Whether the attacker's lines can all be paired (see paired_lines); the pairs' cells
   // in `pairs` if given.
   [[nodiscard]] bool paired(bool attacker_moves, Cells* pairs = nullptr) const;
@@ -182,16 +185,24 @@ class Search {
   [[nodiscard]] int guess() const;
   [[nodiscard]] bool drawn_enough(const Scan& lines, int alpha, int beta, bool to_the_end) const;
   [[nodiscard]] std::uint64_t key(Scoring scoring, int& frame) const;
+  // The frames whose hashes key a position of `marks` marks: all, or frame 0 alone. Only
+  // those hashes are kept up to date from a position to the next.
+  [[nodiscard]] int keyed_frames(int marks) const { return marks <= keyed_marks_ ? frames_ : 1; }
 
   Variant variant_;
   std::vector<Cells> lines_;
   std::array<std::vector<int>, kMaxCells> lines_through_{};  // indices into lines_
   std::array<Cells, kMaxCells> reach_{};
+  bool lines_apart_ = false;  // no two lines share more than one cell
   Cells full_ = 0;
   Symmetries symmetries_;
   int frames_;  // how many symmetries the board has
+  // Positions of at most this many marks are keyed by their canonical image, the others
+  // by themselves (frame 0): every board but a cube keys them all so.
+  int keyed_marks_;
   Mirrors mirrors_;
-  std::array<std::array<std::array<std::uint64_t, kMaxCells>, 2>, kMaxFrames> zobrist_{};
+  // Each side's key of a mark on each cell, in every frame (side, cell, frame).
+  std::array<std::array<std::array<std::uint64_t, kMaxFrames>, kMaxCells>, 2> zobrist_{};
   std::array<std::uint64_t, kMaxFrames> hash_{};  // of the board in each frame
   std::vector<Table> table_;                      // none for the plain search
   std::array<std::array<int, kMaxCells>, 2> history_{};

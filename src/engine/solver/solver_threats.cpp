@@ -75,7 +75,9 @@ bool Threats::fours(Cells& zone) {
       won = fours(found);
       search_.undo(reply);
       if (won) {
-        found |= search_.reach(reply);
+        // The lines through the reply that a defender's mark more could turn into a four
+        // of its own with the reply, or later with the replies after it.
+        found |= search_.lines_through(reply, 1 - attacker, search_.variant().line - 3);
       }
     }
     if (won) {
