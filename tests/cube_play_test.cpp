@@ -1,5 +1,6 @@
 // The computer on the cubes: the perfect level as X wins 3 x 3 x 3 against every defence and
-// 4 x 4 x 4 against defenders that block, as O it blocks every threat, and the easier
+// 4 x 4 x 4 against defenders that block; as O it blocks every threat and puts a loss off
+// where it can; the hint, --vary and the coach speak of what is proved; and the easier
 // levels take a win at hand and block as they do on the flat boards.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "match.hpp"
+#include "solver.hpp"
 #include "symmetry.hpp"
 
 namespace ttt {
@@ -151,6 +153,73 @@ TEST(CubePlay, OBlocksEveryThreat) {
   }
 }
 
+// Whether the side holding `own`, to move, wins within `plies` (odd) whatever the other
+// side does: a line at once, or a move after which every reply leaves such a win.
+bool wins_within(const Variant& variant, Cells own, Cells other, Cells open, int plies) {
+  if ((winning_cells(variant, own, other) & open) != 0) {
+    return true;
+  }
+  if (plies < 3) {
+    return false;
+  }
+  for (Cells moves = open; moves != 0; moves &= moves - 1) {
+    const Cells move = moves & -moves;
+    const Cells after = open & ~move;
+    bool every_reply = (winning_cells(variant, other, own | move) & after) == 0 && after != 0;
+    for (Cells replies = after; every_reply && replies != 0; replies &= replies - 1) {
+      const Cells reply = replies & -replies;
+      every_reply = wins_within(variant, own | move, other | reply, after & ~reply, plies - 2);
+    }
+    if (every_reply) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The perfect level as O, lost against the perfect level as X and against random moves,
+// never loses within kPutOff plies where a move of its own would have put it off.
+constexpr int kPutOff = 5;
+
+TEST(CubePlay, OHoldsOutWhereItCan) {
+  for (const Variant& variant : {kCube3, kCube334}) {
+    std::mt19937_64 random(kSeed);
+    int delays = 0;
+    for (int game = 0; game < 12; ++game) {
+      const bool perfect_x = game % 2 == 0;
+      Match o_side(setup_for(variant, First::human), kSeed + game);
+      Match x_side(setup_for(variant, First::computer), kSeed + game);
+      while (!o_side.game_over()) {
+        const int move = perfect_x ? x_side.rules().cell_of_move(x_side.computer_move())
+                                   : drawn_cell(empty_cells(o_side), random);
+        ASSERT_EQ(o_side.place_cell(move), Placed::placed);
+        if (o_side.game_over()) {
+          break;
+        }
+        const Position before = o_side.position();
+        const Cells open = empty_cells(o_side);
+        // A line of its own at once ends the game: nothing to put off.
+        bool avoidable = false;
+        const bool wins_now = (winning_cells(variant, before.o, before.x) & open) != 0;
+        for (Cells rest = wins_now ? 0 : open; rest != 0 && !avoidable; rest &= rest - 1) {
+          avoidable = !wins_within(variant, before.x, before.o | (rest & -rest),
+                                   open & ~(rest & -rest), kPutOff);
+        }
+        const Cells reply = Cells{1} << checked_computer_move(o_side);
+        if (avoidable) {
+          ++delays;
+          EXPECT_FALSE(wins_within(variant, before.x, before.o | reply, open & ~reply, kPutOff))
+              << "game " << game << ": a quick loss it could have put off";
+        }
+        if (perfect_x && !o_side.game_over()) {
+          ASSERT_EQ(x_side.place_cell(std::countr_zero(reply)), Placed::placed);
+        }
+      }
+    }
+    EXPECT_GT(delays, 0);
+  }
+}
+
 // The easier levels on the cubes: a win at hand taken at both, a threat blocked at medium.
 struct LevelCase {
   const char* name;
@@ -234,6 +303,41 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"medium_blocks_4x4x4", kQubic, Level::medium, true},
                       LevelCase{"perfect_blocks_4x4x4", kQubic, Level::perfect, true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The hint, --vary and the coach on 3 x 3 x 3, where X wins by the centre alone: the hint
+// a proved win at the start; after the centre and a corner, where every cell wins, --vary
+// draws among several, each proved to win; a first move off the centre judged a lost win.
+TEST(CubePlay, HintVaryAndCoachSpeakOfProofs) {
+  const int centre = cube_cell(kCube3, 1, 1, 1);
+  Match start(setup_for(kCube3, First::human), kSeed);
+  const Pick hint = start.hint();
+  ASSERT_TRUE(hint.value.has_value());
+  EXPECT_GT(*hint.value, 0);
+  EXPECT_EQ(start.rules().cell_of_move(hint.move), centre);
+
+  MatchSetup varied = setup_for(kCube3, First::computer);
+  varied.vary = true;
+  const Position opening{Cells{1} << centre, Cells{1}};
+  varied.opening = {move_of(kCube3, centre), move_of(kCube3, 0)};
+  Solver judge(kCube3);
+  std::set<int> drawn;
+  for (std::uint64_t seed = 0; seed < 12; ++seed) {
+    Match match(varied, seed);
+    const int cell = checked_computer_move(match);
+    drawn.insert(cell);
+    const Position after{opening.x | (Cells{1} << cell), opening.o};
+    EXPECT_EQ(judge.solve(after, {}).outcome, Outcome::x_wins) << "cell " << cell;
+  }
+  EXPECT_GT(drawn.size(), 1U);
+
+  MatchSetup coached = setup_for(kCube3, First::human);
+  coached.coach = true;
+  Match match(coached, kSeed);
+  ASSERT_EQ(match.place_cell(0), Placed::placed);
+  ASSERT_TRUE(match.advice().has_value());
+  EXPECT_EQ(match.advice()->cost, Cost::win);
+  EXPECT_EQ(match.rules().cell_of_move(match.advice()->best), centre);
+}
 
 // Whole games of the easier levels against random moves: every move on an empty cell, and
 // each game ends with a line or a full cube.
