@@ -1,7 +1,8 @@
 // The computer as X on the cubes, over whole games at the game's own think time: on
 // 4 x 4 x 4 against a defender that takes a win at hand and blocks every three (else plays
 // at random), and against the perfect level as O; on 3 x 3 x 3 against random defences.
-// Each reports the games X won of those played and the longest reply of X in milliseconds:
+// Each reports the games played, those X won and those O won, and X's longest reply in
+// milliseconds:
 //   build/bench/bench/tictactoe_bench --benchmark_filter=^cube_play/
 // The runs of 100 games on 4 x 4 x 4 take minutes; the 10-game ones are the quick look.
 #include <benchmark/benchmark.h>
@@ -81,9 +82,9 @@ int defender_reply(const Match& match, Defence defence, std::mt19937_64& random)
   return drawn_cell(open, random);
 }
 
-// One game of X, the computer at the perfect level, against `defence`: whether X won, and
-// its longest reply in `longest` (seconds).
-bool x_wins(const Variant& variant, Defence defence, std::uint64_t seed, double& longest) {
+// One game of X, the computer at the perfect level, against `defence`: the winner's mark
+// (ttt::kNoMark for a draw), and X's longest reply in `longest` (seconds).
+char winner(const Variant& variant, Defence defence, std::uint64_t seed, double& longest) {
   Match x_side(setup_for(variant, ttt::First::computer), seed);
   // The perfect level as O, fed X's moves as a human's.
   Match o_side(setup_for(variant, ttt::First::human), seed);
@@ -104,21 +105,26 @@ bool x_wins(const Variant& variant, Defence defence, std::uint64_t seed, double&
       static_cast<void>(o_side.place_cell(reply));
     }
   }
-  return x_side.winner() == ttt::kMarkX;
+  return x_side.winner();
 }
 
 void play(benchmark::State& state, const Variant& variant, Defence defence) {
   const auto games = static_cast<int>(state.range(0));
-  int won = 0;
+  int x_won = 0;
+  int o_won = 0;
   double longest = 0;
   for (auto _ : state) {
-    won = 0;
+    x_won = 0;
+    o_won = 0;
     for (int game = 0; game < games; ++game) {
-      won += x_wins(variant, defence, kSeed + static_cast<std::uint64_t>(game), longest) ? 1 : 0;
+      const char mark = winner(variant, defence, kSeed + static_cast<std::uint64_t>(game), longest);
+      x_won += mark == ttt::kMarkX ? 1 : 0;
+      o_won += mark == ttt::kMarkO ? 1 : 0;
     }
   }
   state.counters["games"] = games;
-  state.counters["x_won"] = won;
+  state.counters["x_won"] = x_won;
+  state.counters["o_won"] = o_won;
   state.counters["longest_reply_ms"] = longest * 1000;
 }
 

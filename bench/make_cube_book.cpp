@@ -15,7 +15,8 @@
 // The walk is resumable: --entries=FILE holds the entries made so far, one a line as in the
 // book; the maker reads them first, keeps them and appends each entry it makes or proves
 // (a proved one after the planned one it replaces: the last line of a position counts).
-// Killing it loses nothing but the proof under way. With --wrap it reads such lines on
+// Killing it loses nothing but the proof under way. With --part=I/N several processes share
+// one walk, each taking every N-th reply to X's first move. With --wrap it reads such lines on
 // standard input and writes the book: the last line of each position, in the order made.
 #include <algorithm>
 #include <array>
@@ -49,6 +50,8 @@ struct Settings {
   double prove = 20.0;  // the search's time to prove an entry
   int depth = 3;        // X's moves from the empty cube that the walk plans at most
   int threads = 2;
+  int part = 0;         // of the replies to X's first move, the walk takes those whose
+  int parts = 1;        // index (among the replies told apart) is `part` modulo `parts`
   std::string entries;  // the file of entries made so far
   bool wrap = false;
 };
@@ -214,6 +217,10 @@ class Walk {
         continue;
       }
       seen.emplace_back(key.x, key.o);
+      if (depth == 1 && static_cast<int>(seen.size() - 1) % settings_.parts != settings_.part) {
+        all = false;  // another process's share
+        continue;
+      }
       if (has_line(reply.o) || (reply.x | reply.o) == board_) {
         return false;
       }
@@ -304,6 +311,14 @@ int main(int argc, char** argv) {
       settings.depth = std::atoi(std::string(value("--depth=")).c_str());  // NOLINT(cert-err34-c)
     } else if (arg.starts_with("--jobs=")) {
       settings.threads = std::atoi(std::string(value("--jobs=")).c_str());  // NOLINT(cert-err34-c)
+    } else if (arg.starts_with("--part=")) {
+      // NOLINTNEXTLINE(*-vararg)
+      if (std::sscanf(std::string(value("--part=")).c_str(), "%d/%d", &settings.part,
+                      &settings.parts) != 2 ||
+          settings.parts < 1 || settings.part < 0 || settings.part >= settings.parts) {
+        std::fprintf(stderr, "--part=I/N, 0 <= I < N\n");  // NOLINT
+        return 2;
+      }
     } else if (arg.starts_with("--entries=")) {
       settings.entries = value("--entries=");
     } else {
