@@ -173,8 +173,10 @@ class Walk {
       return true;
     }
     if (made.cell < 0 || depth >= settings_.depth) {
-      if (booked == book_.end() && made.cell >= 0) {
-        write_entry(key, made);  // planned: a later, deeper run goes on from it
+      // Planned at the walk's last depth, so that a deeper run goes on from it; further
+      // on (the replies of a proved entry) the game's own search does better unplanned.
+      if (booked == book_.end() && made.cell >= 0 && depth == settings_.depth) {
+        write_entry(key, made);
       }
       return false;
     }

@@ -328,10 +328,15 @@ TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
     EXPECT_EQ(proved(judge, position), Outcome::x_wins) << index;
     EXPECT_EQ(proved(judge, with_mark(position, entry.cell)), Outcome::x_wins) << index;
   }
+  std::unique_ptr<Engine> engine;
+  Variant engine_variant;
   for (const BookEntry& entry : planned) {
     const Variant variant = variant_of(entry);
     const Symmetries symmetries(variant);
-    const auto engine = make_engine(variant);
+    if (!engine || engine_variant != variant) {
+      engine = make_engine(variant);
+      engine_variant = variant;
+    }
     int frame = 0;
     const Position after = symmetries.canonical(with_mark({entry.x, entry.o}, entry.cell), frame);
     for (int turn = 0; turn < symmetries.count(); turn += 7) {
