@@ -15,6 +15,8 @@
 // The walk is resumable: --entries=FILE holds the entries made so far, one a line as in the
 // book; the maker reads them first, keeps them and appends each entry it makes or proves
 // (a proved one after the planned one it replaces: the last line of a position counts).
+// Each planned move it meets is searched again, so a run with a quicker search, or more
+// --prove time, proves what the last could not.
 // Killing it loses nothing but the proof under way. With --part=I/N several processes share
 // one walk, each taking every N-th reply to X's first move. With --wrap it reads such lines on
 // standard input and writes the book: the last line of each position, in the order made.
@@ -161,7 +163,11 @@ class Walk {
         return true;  // the game proves it by itself
       }
     }
-    Made made = booked == book_.end() ? prove(position) : booked->second;
+    // A planned move is searched again too: a later run, or a quicker search, may prove it.
+    Made made = prove(position);
+    if (made.score <= 0 && booked != book_.end()) {
+      made = booked->second;  // the plan stays, and the walk goes on from it
+    }
     if (made.score > 0) {
       write_entry(key, made);
       std::fprintf(stderr, "proved %d marks in %llu positions\n",  // NOLINT

@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -313,6 +314,7 @@ TEST(Book, HoldsTheDrawAgainstEveryFirstMoveOnFourByEight) {
 constexpr int kCubeProvedAgain = 3;
 
 TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
+  EXPECT_TRUE(test::matches(std::string(cube_book_version()), "#.#.#")) << cube_book_version();
   std::vector<BookEntry> sure;
   std::vector<BookEntry> planned;
   for (const BookEntry& entry : cube_book_entries()) {

@@ -60,7 +60,7 @@ std::optional<Choice> lookup(const Variant& variant, Position position) {
 std::string_view book_version() { return kBookVersion; }
 // cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> book_entries() { return kBook; }
-// cppcheck-suppress unusedFunction ; the tests and the cube book's maker read it
+// cppcheck-suppress unusedFunction ; the tests read it
 std::string_view cube_book_version() { return kCubeBookVersion; }
 // cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> cube_book_entries() { return kCubeBook; }
