@@ -237,21 +237,22 @@ std::vector<int> fixture(const Variant& variant, bool threat) {
   const Cells first = lines.front();
   const auto apart = std::ranges::find_if(lines, [&](Cells line) { return (line & first) == 0; });
   std::vector<int> attack;
+  Cells attacks = 0;  // the same as a set
   Cells other = 0;
   for (Cells rest = first; std::popcount(rest) > 1; rest &= rest - 1) {
     attack.push_back(std::countr_zero(rest));
+    attacks |= rest & -rest;
   }
   for (Cells rest = *apart; std::popcount(rest) > 2; rest &= rest - 1) {
     other |= rest & -rest;
   }
   // The side without the threat needs as many marks: spares off both lines that make no
   // win at hand for it.
-  const Cells all = (Cells{1} << variant.cells()) - 1;
+  const Cells all = variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
   for (int cell = 0; std::popcount(other) < static_cast<int>(attack.size()); ++cell) {
     const Cells with = other | (Cells{1} << cell);
-    const Cells against = first & ~(first & -first);  // the attack's marks
-    if (((first | *apart) & with & (Cells{1} << cell)) == 0 &&
-        (winning_cells(variant, with, against) & all & ~against) == 0) {
+    if (((first | *apart) & (Cells{1} << cell)) == 0 &&
+        (winning_cells(variant, with, attacks) & all & ~attacks) == 0) {
       other = with;
     }
   }
