@@ -7,10 +7,10 @@
 // proves none, the book needs an entry. The search then has --prove seconds to prove a
 // move; failing that, the walk plans a move there (the search's own, or one planned before)
 // and goes on after each of the other side's replies, up to --depth of X's moves from the
-// empty cube. A planned move is proved once the game wins after every reply: by the book
-// further on, or by the search within the thinking time. What is not proved yet stays
-// planned (its score kUnproven), so that the game plays the same move there and a later run
-// goes on from it.
+// empty cube, the reply that the game's own search plays as O first. A planned move is
+// proved once the game wins after every reply: by the book further on, or by the search
+// within the thinking time. What is not proved yet stays planned (its score kUnproven), so
+// that the game plays the same move there and a later run goes on from it.
 //
 // The walk is resumable: --entries=FILE holds the entries made so far, one a line as in the
 // book; the maker reads them first, keeps them and appends each entry it makes or proves
@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -214,28 +215,65 @@ class Walk {
     if (has_line(position.x)) {
       return true;
     }
-    std::vector<Key> seen;
+    std::vector<Position> replies = distinct_replies(position);
     bool all = true;
+    if (depth == 1) {
+      // This process's share: every parts-th reply, counted in the order of the cells.
+      std::vector<Position> share;
+      for (std::size_t index = 0; index < replies.size(); ++index) {
+        if (static_cast<int>(index) % settings_.parts == settings_.part) {
+          share.push_back(replies[index]);
+        }
+      }
+      all = share.size() == replies.size();
+      replies = share;
+    }
+    if (depth < settings_.depth) {
+      strongest_first(position, replies);
+    }
+    for (const Position& reply : replies) {
+      if (has_line(reply.o) || (reply.x | reply.o) == board_) {
+        return false;
+      }
+      // Every reply is walked, proved or not, so that each run plans as much as it can.
+      all = proved(reply, depth + 1) && all;
+    }
+    return all;
+  }
+
+  // O's replies at `position`, one of each set of symmetric positions, canonical, in the
+  // order of the cells.
+  [[nodiscard]] std::vector<Position> distinct_replies(Position position) const {
+    std::vector<Position> replies;
     for (Cells rest = board_ & ~(position.x | position.o); rest != 0; rest &= rest - 1) {
       Position reply = position;
       reply.o |= Cells{1} << std::countr_zero(rest);
       int frame = 0;
       const Position key = symmetries_.canonical(reply, frame);
-      if (std::ranges::find(seen, Key{key.x, key.o}) != seen.end()) {
-        continue;
+      if (std::ranges::none_of(replies,
+                               [&](Position seen) { return seen.x == key.x && seen.o == key.o; })) {
+        replies.push_back(key);
       }
-      seen.emplace_back(key.x, key.o);
-      if (depth == 1 && static_cast<int>(seen.size() - 1) % settings_.parts != settings_.part) {
-        all = false;  // another process's share
-        continue;
-      }
-      if (has_line(reply.o) || (reply.x | reply.o) == board_) {
-        return false;
-      }
-      // Every reply is walked, proved or not, so that each run plans as much as it can.
-      all = proved(key, depth + 1) && all;
     }
-    return all;
+    return replies;
+  }
+
+  // Puts first the reply that the game's own search plays as O at `position` within the
+  // thinking time: the lines a strong defender takes are booked before the others.
+  void strongest_first(Position position, std::vector<Position>& replies) const {
+    const Choice choice = ttt::Solver(settings_.variant, true, settings_.threads)
+                              .searched_move(position, budget_of(settings_.think));
+    if (choice.cell < 0) {
+      return;
+    }
+    int frame = 0;
+    const Position key =
+        symmetries_.canonical({position.x, position.o | (Cells{1} << choice.cell)}, frame);
+    const auto found = std::ranges::find_if(
+        replies, [&](Position reply) { return reply.x == key.x && reply.o == key.o; });
+    if (found != replies.end()) {
+      std::rotate(replies.begin(), found, std::next(found));
+    }
   }
 
   Settings settings_;
