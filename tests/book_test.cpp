@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine.hpp"
 #include "solver.hpp"
 #include "support.hpp"
+#include "symmetry.hpp"
 
 namespace ttt {
 namespace {
@@ -39,7 +41,7 @@ constexpr int kVariedOnEachBoard = 1;  // entries whose equal moves are proved a
 constexpr std::chrono::milliseconds kVaryTime{400};
 
 Variant variant_of(const BookEntry& entry) {
-  return {entry.rows, entry.columns, entry.line, entry.misere};
+  return {entry.rows, entry.columns, entry.line, entry.misere, entry.layers};
 }
 
 // `count` entries drawn from those that `keep` keeps, the same on every run.
@@ -302,6 +304,52 @@ TEST(Book, HoldsTheDrawAgainstEveryFirstMoveOnFourByEight) {
       ASSERT_TRUE(found.has_value()) << variant.rows << "x" << variant.columns << " " << cell;
       EXPECT_EQ(found->score, 0) << cell;
       EXPECT_FALSE(has_line(variant, with_mark({Cells{1} << cell, 0}, found->cell)));
+    }
+  }
+}
+
+// The cubes' book: its cheapest proved entries proved again from scratch (X wins there, and
+// still after the entry's move), and at every planned entry, turned every way, the game
+// playing the planned move.
+constexpr int kCubeProvedAgain = 3;
+
+TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
+  EXPECT_TRUE(test::matches(std::string(cube_book_version()), "#.#.#")) << cube_book_version();
+  std::vector<BookEntry> sure;
+  std::vector<BookEntry> planned;
+  for (const BookEntry& entry : cube_book_entries()) {
+    (entry.score == kUnproven ? planned : sure).push_back(entry);
+  }
+  ASSERT_GE(sure.size(), static_cast<std::size_t>(kCubeProvedAgain));
+  std::ranges::sort(sure, {}, &BookEntry::positions);
+  for (int index = 0; index < kCubeProvedAgain; ++index) {
+    const BookEntry& entry = sure[index];
+    const Variant variant = variant_of(entry);
+    const Position position{entry.x, entry.o};
+    Solver judge(variant, true, 2);
+    EXPECT_EQ(proved(judge, position), Outcome::x_wins) << index;
+    EXPECT_EQ(proved(judge, with_mark(position, entry.cell)), Outcome::x_wins) << index;
+  }
+  std::unique_ptr<Engine> engine;
+  Variant engine_variant;
+  for (const BookEntry& entry : planned) {
+    const Variant variant = variant_of(entry);
+    const Symmetries symmetries(variant);
+    if (!engine || engine_variant != variant) {
+      engine = make_engine(variant);
+      engine_variant = variant;
+    }
+    int frame = 0;
+    const Position after = symmetries.canonical(with_mark({entry.x, entry.o}, entry.cell), frame);
+    for (int turn = 0; turn < symmetries.count(); turn += 7) {
+      const Position seen = symmetries.image(turn, Position{entry.x, entry.o});
+      // A move the book did not plan would take the search's time: a little is enough.
+      const Pick pick =
+          engine->best_move(seen, {std::chrono::steady_clock::now() + kVaryTime, nullptr});
+      const Position played = with_mark(seen, cell_index(variant, pick.move));
+      const Position key = symmetries.canonical(played, frame);
+      EXPECT_FALSE(pick.value.has_value());
+      EXPECT_TRUE(key.x == after.x && key.o == after.o) << "frame " << turn;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "board.hpp"
+#include "book.hpp"
 #include "opponent.hpp"
 #include "solver.hpp"
 
@@ -79,10 +80,18 @@ class SolverEngine final : public Engine {
       : variant_(variant), solver_(variant, true, threads) {}
 
   Pick best_move(Position position, const Budget& budget) override {
+    if (const std::optional<Choice> planned = planned_move(variant_, position)) {
+      return pick_of(*planned);
+    }
     return pick_of(solver_.best_move(position, budget));
   }
 
+  // A move the cube's book plans has no proved equals: it alone keeps the game on the
+  // book's lines.
   EqualPicks equal_moves(Position position, const Budget& budget) override {
+    if (const std::optional<Choice> planned = planned_move(variant_, position)) {
+      return {pick_of(*planned), 0};
+    }
     const Equals equals = solver_.equal_moves(position, budget);
     return {pick_of(equals.best), equals.cells};
   }

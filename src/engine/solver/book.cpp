@@ -12,7 +12,16 @@ namespace {
 
 // NOLINTBEGIN(*-avoid-c-arrays)
 #include "book.inc"
+#include "cube_book.inc"
 // NOLINTEND(*-avoid-c-arrays)
+
+// The book that holds `variant`'s entries.
+std::span<const BookEntry> book_of(const Variant& variant) {
+  if (variant.cube()) {
+    return kCubeBook;
+  }
+  return kBook;
+}
 
 // A rows x columns position seen as the columns x rows board's: cell (r, c) goes to (c, r).
 Cells transposed(const Variant& variant, Cells cells) {
@@ -25,12 +34,13 @@ Cells transposed(const Variant& variant, Cells cells) {
 }
 
 const BookEntry* find(const Variant& variant, Position key) {
-  const auto* const found = std::ranges::find_if(kBook, [&](const BookEntry& entry) {
-    return entry.rows == variant.rows && entry.columns == variant.columns &&
-           entry.line == variant.line && entry.misere == variant.misere && entry.x == key.x &&
-           entry.o == key.o;
+  const std::span<const BookEntry> book = book_of(variant);
+  const auto found = std::ranges::find_if(book, [&](const BookEntry& entry) {
+    return entry.layers == variant.layers && entry.rows == variant.rows &&
+           entry.columns == variant.columns && entry.line == variant.line &&
+           entry.misere == variant.misere && entry.x == key.x && entry.o == key.o;
   });
-  return found == kBook.end() ? nullptr : found;
+  return found == book.end() ? nullptr : &*found;
 }
 
 std::optional<Choice> lookup(const Variant& variant, Position position) {
@@ -50,15 +60,31 @@ std::optional<Choice> lookup(const Variant& variant, Position position) {
 std::string_view book_version() { return kBookVersion; }
 // cppcheck-suppress unusedFunction ; the tests read it
 std::span<const BookEntry> book_entries() { return kBook; }
+// cppcheck-suppress unusedFunction ; the tests read it
+std::string_view cube_book_version() { return kCubeBookVersion; }
+// cppcheck-suppress unusedFunction ; the tests read it
+std::span<const BookEntry> cube_book_entries() { return kCubeBook; }
+
+std::optional<Choice> planned_move(const Variant& variant, Position position) {
+  if (!variant.cube()) {
+    return std::nullopt;
+  }
+  std::optional<Choice> found = lookup(variant, position);
+  if (!found || found->score != kUnproven) {
+    return std::nullopt;
+  }
+  found->proven = false;
+  return found;
+}
 
 std::optional<Choice> book_move(const Variant& variant, Position position) {
   if (counts_distance(variant)) {
     return std::nullopt;  // searched at once, to the exact distance
   }
   if (std::optional<Choice> found = lookup(variant, position)) {
-    return found;
+    return found->score == kUnproven ? std::nullopt : found;
   }
-  if (variant.rows == variant.columns) {
+  if (variant.rows == variant.columns || variant.cube()) {
     return std::nullopt;
   }
   const Variant turned{variant.columns, variant.rows, variant.line, variant.misere};
