@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <numeric>
+#include <utility>
 
 #include "board.hpp"
 #include "scores.hpp"
@@ -66,15 +67,26 @@ Position position_of(Played played) {
   return position;
 }
 
-// The empty cells of a board of `cells` cells after `played`, in order.
-std::vector<int> empty_cells(int cells, Played played) {
+}  // namespace
+
+int cell_at(const Plan& plan, PlanPlace place) {
+  const auto found = std::ranges::find(plan.places, place);
+  return found == plan.places.end() ? kNoCell : static_cast<int>(found - plan.places.begin());
+}
+
+LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
+    : variant_(variant),
+      axes_(std::move(axes)),
+      plan_(std::move(plan)),
+      lines_(lines_of(variant)) {}
+
+std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);
-  const Cells board = cells == kMaxCells ? ~Cells{0} : (Cells{1} << cells) - 1;
+  const Cells board = cells() == kMaxCells ? ~Cells{0} : (Cells{1} << cells()) - 1;
   return cells_in(board & ~(position.x | position.o));
 }
 
-// How a game on `lines` of `variant` stands after `played`.
-Standing standing_of(const Variant& variant, const std::vector<Cells>& lines, Played played) {
+Standing LineGame::standing(Played played) const {
   Standing standing;
   if (played.empty()) {
     return standing;
@@ -84,28 +96,18 @@ Standing standing_of(const Variant& variant, const std::vector<Cells>& lines, Pl
   const bool x_moved = mark_to_move(played.size() - 1) == kMarkX;
   const Cells marks = x_moved ? position.x : position.o;
   const Cells filled = std::accumulate(
-      lines.begin(), lines.end(), Cells{0},
+      lines_.begin(), lines_.end(), Cells{0},
       [marks](Cells cells, Cells line) { return (marks & line) == line ? cells | line : cells; });
   if (filled != 0) {
-    standing.winner = x_moved != variant.misere ? kMarkX : kMarkO;
+    standing.winner = x_moved != variant_.misere ? kMarkX : kMarkO;
   }
   standing.line = cells_in(filled);
-  standing.over = filled != 0 || static_cast<int>(played.size()) == variant.cells();
+  standing.over = filled != 0 || static_cast<int>(played.size()) == cells();
   return standing;
 }
 
-}  // namespace
-
-int cell_at(const Plan& plan, PlanPlace place) {
-  const auto found = std::ranges::find(plan.places, place);
-  return found == plan.places.end() ? kNoCell : static_cast<int>(found - plan.places.begin());
-}
-
 FlatGame::FlatGame(const Variant& variant)
-    : variant_(variant),
-      axes_{{"row", variant.rows}, {"column", variant.columns}},
-      plan_(flat_plan(variant)),
-      lines_(lines_of(variant)) {}
+    : LineGame(variant, {{"row", variant.rows}, {"column", variant.columns}}, flat_plan(variant)) {}
 
 int FlatGame::cell(std::span<const int> coordinates) const {
   if (coordinates.size() != 2) {
@@ -113,17 +115,17 @@ int FlatGame::cell(std::span<const int> coordinates) const {
   }
   const int row = coordinates[0];
   const int column = coordinates[1];
-  if (row < 0 || row >= variant_.rows || column < 0 || column >= variant_.columns) {
+  if (row < 0 || row >= variant().rows || column < 0 || column >= variant().columns) {
     return kNoCell;
   }
-  return row * variant_.columns + column;
+  return row * variant().columns + column;
 }
 
 std::vector<int> FlatGame::coordinates(int cell) const {
-  return {cell / variant_.columns, cell % variant_.columns};
+  return {cell / variant().columns, cell % variant().columns};
 }
 
-int FlatGame::move_code(int cell) const { return move_of(variant_, cell); }
+int FlatGame::move_code(int cell) const { return move_of(variant(), cell); }
 
 int FlatGame::cell_of_move(int code) const {
   if (code < 0) {
@@ -134,8 +136,8 @@ int FlatGame::cell_of_move(int code) const {
 }
 
 std::string FlatGame::sgf_point(int cell) const {
-  return {static_cast<char>(kFirstLetter + cell % variant_.columns),
-          static_cast<char>(kFirstLetter + cell / variant_.columns)};
+  return {static_cast<char>(kFirstLetter + cell % variant().columns),
+          static_cast<char>(kFirstLetter + cell / variant().columns)};
 }
 
 int FlatGame::cell_of_sgf(std::string_view point) const {
@@ -146,17 +148,10 @@ int FlatGame::cell_of_sgf(std::string_view point) const {
   return cell(typed);
 }
 
-std::vector<int> FlatGame::legal_moves(Played played) const {
-  return empty_cells(variant_.cells(), played);
-}
-
-Standing FlatGame::standing(Played played) const { return standing_of(variant_, lines_, played); }
-
 CubeGame::CubeGame(const Variant& variant)
-    : variant_(variant),
-      axes_{{"layer", variant.layers}, {"row", variant.rows}, {"column", variant.columns}},
-      plan_(cube_plan(variant)),
-      lines_(lines_of(variant)) {}
+    : LineGame(variant,
+               {{"layer", variant.layers}, {"row", variant.rows}, {"column", variant.columns}},
+               cube_plan(variant)) {}
 
 int CubeGame::cell(std::span<const int> coordinates) const {
   if (coordinates.size() != 3) {
@@ -165,19 +160,19 @@ int CubeGame::cell(std::span<const int> coordinates) const {
   const int layer = coordinates[0];
   const int row = coordinates[1];
   const int column = coordinates[2];
-  if (layer < 0 || layer >= variant_.layers || row < 0 || row >= variant_.rows || column < 0 ||
-      column >= variant_.columns) {
+  if (layer < 0 || layer >= variant().layers || row < 0 || row >= variant().rows || column < 0 ||
+      column >= variant().columns) {
     return kNoCell;
   }
-  return cube_cell(variant_, layer, row, column);
+  return cube_cell(variant(), layer, row, column);
 }
 
 std::vector<int> CubeGame::coordinates(int cell) const {
-  const int layer_cells = variant_.rows * variant_.columns;
-  return {cell / layer_cells, cell % layer_cells / variant_.columns, cell % variant_.columns};
+  const int layer_cells = variant().rows * variant().columns;
+  return {cell / layer_cells, cell % layer_cells / variant().columns, cell % variant().columns};
 }
 
-int CubeGame::move_code(int cell) const { return move_of(variant_, cell); }
+int CubeGame::move_code(int cell) const { return move_of(variant(), cell); }
 
 int CubeGame::cell_of_move(int code) const {
   if (code < 0) {
@@ -188,7 +183,7 @@ int CubeGame::cell_of_move(int code) const {
 }
 
 std::string CubeGame::sgf_point(int cell) const {
-  const PlanPlace place = plan_.places[static_cast<std::size_t>(cell)];
+  const PlanPlace place = plan().places[static_cast<std::size_t>(cell)];
   return {static_cast<char>(kFirstLetter + place.column),
           static_cast<char>(kFirstLetter + place.row)};
 }
@@ -197,14 +192,8 @@ int CubeGame::cell_of_sgf(std::string_view point) const {
   if (point.size() != 2) {
     return kNoCell;
   }
-  return cell_at(plan_, PlanPlace{point[1] - kFirstLetter, point[0] - kFirstLetter});
+  return cell_at(plan(), PlanPlace{point[1] - kFirstLetter, point[0] - kFirstLetter});
 }
-
-std::vector<int> CubeGame::legal_moves(Played played) const {
-  return empty_cells(variant_.cells(), played);
-}
-
-Standing CubeGame::standing(Played played) const { return standing_of(variant_, lines_, played); }
 
 std::unique_ptr<Game> make_game(const Variant& variant) {
   if (variant.cube()) {

@@ -96,27 +96,21 @@ class Game {
   [[nodiscard]] virtual Standing standing(Played played) const = 0;
 };
 
-// The m,n,k board of `variant`: cells row by row (row * columns + column), typed as a row and
-// a column, each from 1; move codes row * 10 + column; SGF points the column's letter then
-// the row's; laid out as the board itself. Every empty cell is legal; a line of `line` equal
-// marks across, down or diagonally ends the game, as does a full board.
-class FlatGame final : public Game {
+// A game of `variant` in which every empty cell is legal and a line of `line` equal marks
+// ends the game, as does a full board: what the flat boards and the cubes share. What names
+// a cell is theirs.
+class LineGame : public Game {
  public:
-  explicit FlatGame(const Variant& variant);
-
   [[nodiscard]] const Variant& variant() const { return variant_; }
 
-  [[nodiscard]] int cells() const override { return variant_.cells(); }
-  [[nodiscard]] const std::vector<Axis>& axes() const override { return axes_; }
-  [[nodiscard]] int cell(std::span<const int> coordinates) const override;
-  [[nodiscard]] std::vector<int> coordinates(int cell) const override;
-  [[nodiscard]] int move_code(int cell) const override;
-  [[nodiscard]] int cell_of_move(int code) const override;
-  [[nodiscard]] std::string sgf_point(int cell) const override;
-  [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
-  [[nodiscard]] const Plan& plan() const override { return plan_; }
-  [[nodiscard]] std::vector<int> legal_moves(Played played) const override;
-  [[nodiscard]] Standing standing(Played played) const override;
+  [[nodiscard]] int cells() const final { return variant_.cells(); }
+  [[nodiscard]] const std::vector<Axis>& axes() const final { return axes_; }
+  [[nodiscard]] const Plan& plan() const final { return plan_; }
+  [[nodiscard]] std::vector<int> legal_moves(Played played) const final;
+  [[nodiscard]] Standing standing(Played played) const final;
+
+ protected:
+  LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan);
 
  private:
   Variant variant_;
@@ -125,35 +119,36 @@ class FlatGame final : public Game {
   std::vector<Cells> lines_;
 };
 
-// The cube of `variant`: cells layer by layer, each layer row by row; typed as a layer, a row
-// and a column, each from 1; move codes layer * 100 + row * 10 + column; laid out as its
-// layers side by side, left to right, a gap between each two. SGF points are those of that
-// layout, one board of rows x (layers * columns) points: the letter of layer * columns +
-// column, then the row's. Every empty cell is legal; a line of `line` equal marks in any of
-// the cube's 13 directions ends the game, as does a full cube.
-class CubeGame final : public Game {
+// The m,n,k board of `variant`: cells row by row (row * columns + column), typed as a row and
+// a column, each from 1; move codes row * 10 + column; SGF points the column's letter then
+// the row's; laid out as the board itself. A line runs across, down or diagonally.
+class FlatGame final : public LineGame {
  public:
-  explicit CubeGame(const Variant& variant);
+  explicit FlatGame(const Variant& variant);
 
-  [[nodiscard]] const Variant& variant() const { return variant_; }
-
-  [[nodiscard]] int cells() const override { return variant_.cells(); }
-  [[nodiscard]] const std::vector<Axis>& axes() const override { return axes_; }
   [[nodiscard]] int cell(std::span<const int> coordinates) const override;
   [[nodiscard]] std::vector<int> coordinates(int cell) const override;
   [[nodiscard]] int move_code(int cell) const override;
   [[nodiscard]] int cell_of_move(int code) const override;
   [[nodiscard]] std::string sgf_point(int cell) const override;
   [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
-  [[nodiscard]] const Plan& plan() const override { return plan_; }
-  [[nodiscard]] std::vector<int> legal_moves(Played played) const override;
-  [[nodiscard]] Standing standing(Played played) const override;
+};
 
- private:
-  Variant variant_;
-  std::vector<Axis> axes_;
-  Plan plan_;
-  std::vector<Cells> lines_;
+// The cube of `variant`: cells layer by layer, each layer row by row; typed as a layer, a row
+// and a column, each from 1; move codes layer * 100 + row * 10 + column; laid out as its
+// layers side by side, left to right, a gap between each two. SGF points are those of that
+// layout, one board of rows x (layers * columns) points: the letter of layer * columns +
+// column, then the row's. A line runs in any of the cube's 13 directions.
+class CubeGame final : public LineGame {
+ public:
+  explicit CubeGame(const Variant& variant);
+
+  [[nodiscard]] int cell(std::span<const int> coordinates) const override;
+  [[nodiscard]] std::vector<int> coordinates(int cell) const override;
+  [[nodiscard]] int move_code(int cell) const override;
+  [[nodiscard]] int cell_of_move(int code) const override;
+  [[nodiscard]] std::string sgf_point(int cell) const override;
+  [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
 };
 
 // The game of `variant`: a CubeGame for a cube, a FlatGame otherwise.
