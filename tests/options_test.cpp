@@ -649,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--size=3x3x3x3"},
                   kError,
                   {},
-                  "invalid value '3x3x3x3' for --size" + kSizeExpected},
+                  "invalid value '3x3x3x3' for --size" + kCubeExpected},
         ParseCase{"CubeLineLongerThanEverySide",
                   {"--size=3x3x3", "--line=4"},
                   kError,

@@ -254,7 +254,7 @@ struct Shape {
 
 // take_value for --size: a flat board or a cube.
 std::optional<std::string> take_size(std::string_view value, Shape& shape) {
-  if (std::ranges::count(value, 'x') == 2) {
+  if (std::ranges::count(value, 'x') >= 2) {
     if (const auto size = cube_size(value)) {
       shape.layers = (*size)[0];
       shape.rows = (*size)[1];
