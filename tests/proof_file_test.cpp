@@ -412,6 +412,8 @@ TEST_F(RefusedFile, RefusesADamagedFile) {
        "is damaged: it holds values that no save writes"},
       {"AnswerWithoutItsQuestion", resealed(with_byte(saved_, 34, 1)),
        "is damaged: it holds values that no save writes"},
+      {"OneLayer", resealed(with_byte(saved_, 15, '\x10')),
+       "is damaged: it holds values that no save writes"},
       {"EntryPastTheTable", resealed(with_byte(saved_, 63, '\x7f')),
        "is damaged: it holds values that no save writes"},
       {"EntriesOutOfOrder",
@@ -433,6 +435,73 @@ TEST_F(RefusedFile, RefusesTheProofOfAnotherBoard) {
   EXPECT_EQ(refusal(saved_, expecting(kDraw), bits() - 1),
             "holds a table of another size, 8 megabytes (--table=8), not 4 megabytes "
             "(--table=4)");
+}
+
+// A flat board's header holds its rows, columns, line and misère rule as it always has:
+// the files saved before cubes were boards are read as they were.
+TEST_F(RefusedFile, KeepsAFlatBoardsHeaderAsItWas) {
+  EXPECT_EQ(saved_.substr(12, 4), std::string("\x04\x06\x04\x00", 4));
+  const std::string misere = resealed(with_byte(saved_, 15, 1));
+  EXPECT_EQ(refusal(misere, expecting({4, 6, 4, true}), bits()), "");
+}
+
+// A cube's proof is taken up by the same cube, its layers kept, and refused for the flat
+// board of its rows, columns and line and for any other cube: a cube's verdict never
+// stands for another board.
+TEST(ProofFile, TakesACubesProofUpForThatCubeAlone) {
+  constexpr const char* kOther = "is the proof of another board, line or position";
+  const struct {
+    const char* name;
+    Variant cube;
+    bool stopped;  // the largest is stopped at once: not proved in any time a test takes
+    std::vector<Variant> others;
+  } cases[] = {
+      {"3x3x3",
+       {3, 3, 3, false, 3},
+       false,
+       {{3, 3, 3, false}, {3, 3, 3, true}, {3, 3, 3, false, 4}, {3, 3, 3, true, 3}}},
+      {"3x3x4", {3, 4, 3, false, 3}, false, {{3, 4, 3, false}, {3, 3, 3, false, 4}}},
+      {"4x4x4", {4, 4, 4, false, 4}, true, {{4, 4, 4, false}, {4, 4, 4, false, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fresh_path(c.name);
+    const int status = c.stopped ? kSolveInterrupted : 0;
+    ASSERT_EQ(solve(c.cube, path, c.stopped).status, status);
+    const SolveRun again = solve(c.cube, path, c.stopped);
+    EXPECT_EQ(again.status, status) << again.out;
+    EXPECT_NE(again.out.find("Over all runs: "), std::string::npos) << again.out;
+    const std::string saved = contents(path);
+
+    search::ProofTable table(Solver(c.cube).proof_table().bits());
+    const std::optional<ProofState> state = load_proof(path, expecting(c.cube), table);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->variant, c.cube);
+    for (const Variant& other : c.others) {
+      const std::string board = std::to_string(other.layers) + "x" + std::to_string(other.rows) +
+                                "x" + std::to_string(other.columns);
+      try {
+        static_cast<void>(load_proof(path, expecting(other), table));
+        ADD_FAILURE() << "taken up for " << board;
+      } catch (const ProofFileError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with(kOther)) << board << ": " << error.what();
+      }
+    }
+    EXPECT_EQ(contents(path), saved);
+  }
+}
+
+// --solve of a flat board gives no verdict from a cube's proof file, whatever the table:
+// 3x3 is a draw, though the 3x3x3 cube is won.
+TEST(ProofFile, SolveOfAFlatBoardRefusesACubesFile) {
+  const std::string path = fresh_path("cube");
+  ASSERT_EQ(solve({3, 3, 3, false, 3}, path, false, std::nullopt, 64).status, 0);
+  std::ostringstream out;
+  std::ostringstream progress;
+  EXPECT_THROW(static_cast<void>(solve_empty_board({3, 3, 3, false}, out, progress, false, nullptr,
+                                                   std::nullopt, 1, ProofKeeping{path, {}}, 64)),
+               ProofFileError);
+  EXPECT_EQ(out.str(), "");
 }
 
 // --solve says nothing on its output for a refused file and leaves the file as it was.

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board.hpp"
+#include "game.hpp"
 #include "record_games.hpp"
 #include "scores.hpp"
 #include "support.hpp"
@@ -274,6 +276,13 @@ INSTANTIATE_TEST_SUITE_P(
                    2, "move 2: W[aa] is on a taken cell"},
         BrokenCase{"BoardTooLargeBeforeTheCut", std::string(kWon) + "(;GM[4]SZ[9]C[a", 2,
                    "SZ[9]: the board's sides are 3 to 8"},
+        BrokenCase{"NoCubesSizeBeforeTheCut", std::string(kWon) + "(;GM[4]SZ[10:3]C[a", 2,
+                   "SZ[10:3]: the board's sides are 3 to 8"},
+        BrokenCase{"CubesSizeWithoutLayersBeforeTheCut", std::string(kWon) + "(;GM[4]SZ[9:3];B[aa]",
+                   2, "SZ[9:3]: the board's sides are 3 to 8"},
+        BrokenCase{"LoneCubeCutBeforeItsLayers", "(;FF[4]GM[4]SZ[9:3]LY[", 0,
+                   "holds no whole game: game 1 is cut off before its end (a value opened at "
+                   "line 1, column 22 is never closed)"},
         BrokenCase{"NameOfSmallLettersOnly", "(;GM[4]SZ[3]pb[x])", 1,
                    "a property name of small letters only at line 1, column 13: 'pb'"},
         BrokenCase{"SetUpMarksInLongNames", "(;GaMe[4]SiZe[3]AddBlack[aa])", 1,
@@ -453,7 +462,13 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"TrailingNuls", kTwoGames + std::string(300, '\0'), 286},
         CutCase{"NulsAfterSpaces", kTwoGames + " \n\t" + std::string(5, '\0'), 289},
         CutCase{"NulsAfterACutTree", kTwoGames + "(;GM[4]SZ[3];B" + std::string(9, '\0'), 286},
-        CutCase{"AfterAByteOrderMark", "\xef\xbb\xbf" + kTwoGames + "(;GM[4]", 289}),
+        CutCase{"AfterAByteOrderMark", "\xef\xbb\xbf" + kTwoGames + "(;GM[4]", 289},
+        CutCase{"AfterACubesSize", kTwoGames + "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:1.5.0]SZ[9:3]",
+                286},
+        CutCase{"InsideACubesLayers", kTwoGames + "(;FF[4]GM[4]SZ[9:3]LY[", 286},
+        CutCase{"AfterTheSizeOfACubeOfThreeOrFour", kTwoGames + "(;GM[4]SZ[12:4]", 286},
+        CutCase{"AfterTheSizeOf4x4x4", kTwoGames + "(;GM[4]SZ[16:4]RU[4 in a row]", 286},
+        CutCase{"InsideACubesLaterNode", kTwoGames + "(;GM[4]SZ[9:3]LY[3];B[aa];W[b", 286}),
     test::CaseName());
 
 // A record whose only tree is cut holds no game; where the tree begins is still said.
@@ -631,12 +646,12 @@ void expect_sound(const RecordReading& reading) {
     ASSERT_LE(variant.rows, kMaxSide);
     ASSERT_GE(variant.columns, kMinSide);
     ASSERT_LE(variant.columns, kMaxSide);
+    const std::unique_ptr<Game> rules = make_game(variant);
     Cells taken = 0;
     for (std::size_t index = 0; index < game.moves.size(); ++index) {
-      const int move = game.moves[index];
-      ASSERT_LT(move_row(move), variant.rows);
-      ASSERT_LT(move_column(move), variant.columns);
-      const Cells cell = cell_of(variant, move_row(move), move_column(move));
+      const int at = rules->cell_of_move(game.moves[index]);
+      ASSERT_NE(at, kNoCell) << game.moves[index];
+      const Cells cell = Cells{1} << at;
       ASSERT_EQ(taken & cell, 0U);
       taken |= cell;
       GameRecord before = game;
@@ -683,16 +698,15 @@ TEST(RecordRead, SurvivesRandomDamage) {
   }
 }
 
-// Every cut of a good record, as a write cut short would leave it: a cut inside the first
-// game refused, one inside the second read as the first game and the cut.
-TEST(RecordRead, RefusesEveryCutShortRecord) {
-  const std::string first = std::string(kWon) + "\n";
-  const std::string text = first + "(;GM[4]SZ[3]RE[Void];B[aa](;W[bb])(;W[cc]))";
+// Checks every cut of the record of `whole` and then `second`, a game tree each.
+void expect_every_cut_refused_or_read(const std::string& whole, const std::string& second) {
+  const std::string first = whole + "\n";
+  const std::string text = first + second;
   for (std::size_t length = 0; length < text.size(); ++length) {
     SCOPED_TRACE(length);
     const RecordReading reading = read_records(text.substr(0, length));
     expect_sound(reading);
-    if (length >= std::string_view(kWon).size() && length <= first.size()) {
+    if (length >= whole.size() && length <= first.size()) {
       EXPECT_FALSE(reading.fault);
       EXPECT_FALSE(reading.cut);
       EXPECT_EQ(reading.games.size(), 1U);
@@ -709,6 +723,25 @@ TEST(RecordRead, RefusesEveryCutShortRecord) {
                                                                 "cut off before its end ("))
           << reading.fault->what;
     }
+  }
+}
+
+// Every cut of a good record, as a write cut short would leave it: a cut inside the first
+// game refused, one inside the second read as the first game and the cut. On a cube as
+// well, whose SZ comes before its LY.
+TEST(RecordRead, RefusesEveryCutShortRecord) {
+  const struct {
+    const char* name;
+    std::string first;
+    std::string second;
+  } records[] = {
+      {"Flat", kWon, "(;GM[4]SZ[3]RE[Void];B[aa](;W[bb])(;W[cc]))"},
+      {"Cube", kCubeWon,
+       "(;FF[4]GM[4]CA[UTF-8]SZ[12:4]LY[3]RU[3 in a row]RE[Void];B[aa](;W[bb])(;W[lc]))"},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.name);
+    expect_every_cut_refused_or_read(record.first, record.second);
   }
 }
 

@@ -723,11 +723,28 @@ TEST(FullRecord, TakesAGameThatFits) {
                                        "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"));
 }
 
+// A game played onto a record: its options, what is typed and the tree it adds.
+struct PlayedGame {
+  std::vector<std::string> options;
+  std::string input;
+  std::string tree;
+};
+
+const PlayedGame kTopRowPlayed{{"--two-players"},
+                               kTopRowGame,
+                               kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
+                                   "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"};
+const PlayedGame kSpaceDiagonalPlayed{{"--two-players", "--size=3x3x3"},
+                                      "1 1 1\n1 1 2\n2 2 2\n1 1 3\n3 3 3\n",
+                                      kHead + "SZ[9:3]LY[3]RU[3 in a row]PB[Player X]PW[Player O]" +
+                                          kDated + "RE[B+]\n;B[aa];W[ba];B[eb];W[ca];B[ic])\n"};
+
 struct CutCase {
   const char* name;
   std::string whole;  // the games before the cut
   std::string cut;    // what is left of the last one
   int game;           // its number
+  PlayedGame played = kTopRowPlayed;
 };
 
 class CutOffRecord : public testing::TestWithParam<CutCase> {};
@@ -739,7 +756,9 @@ TEST_P(CutOffRecord, LosesOnlyTheCutGame) {
   const RecordFolder folder;
   const std::string path = folder.file("games.sgf");
   std::ofstream(path, std::ios::binary) << c.whole << c.cut;
-  const test::Run run = test::run_game({"--two-players", "--record=" + path}, kTopRowGame);
+  std::vector<std::string> options = c.played.options;
+  options.push_back("--record=" + path);
+  const test::Run run = test::run_game(options, c.played.input);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   std::string said = "tictactoe: " + path + ": game " + std::to_string(c.game) +
                      " was cut off before its end and is taken out";
@@ -749,10 +768,7 @@ TEST_P(CutOffRecord, LosesOnlyTheCutGame) {
   EXPECT_EQ(run.err, said + "\n");
   const std::string text = contents(path);
   ASSERT_TRUE(text.starts_with(c.whole)) << text;
-  EXPECT_TRUE(test::matches(text.substr(c.whole.size()),
-                            kHead + "SZ[3]RU[3 in a row]PB[Player X]PW[Player O]" + kDated +
-                                "RE[B+]\n;B[aa];W[ab];B[ba];W[bb];B[ca])\n"))
-      << text;
+  EXPECT_TRUE(test::matches(text.substr(c.whole.size()), c.played.tree)) << text;
   const RecordReading reading = read_records(text);
   EXPECT_FALSE(reading.fault);
   EXPECT_FALSE(reading.cut);
@@ -761,6 +777,7 @@ TEST_P(CutOffRecord, LosesOnlyTheCutGame) {
 
 const std::string kWholeGame =
     "(;GM[4]SZ[3]PB[Computer (perfect)]RE[B+];B[aa];W[ab];B[ba];W[bb];B[ca])\n";
+const std::string kWholeCubeGame = "(;GM[4]SZ[9:3]LY[3]RE[B+];B[aa];W[ba];B[eb];W[ca];B[ic])\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, CutOffRecord,
@@ -772,7 +789,14 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"NulBytesAtTheEnd", kWholeGame, std::string(512, '\0'), 2},
         CutCase{"TheOnlyGame", "", "(;GM[4]SZ[3];B[bb]", 1},
         CutCase{"InACommentEndingAsATreeDoes", kWholeGame, "(;GM[4]SZ[3];B[aa]C[nice move ;)", 2},
-        CutCase{"AfterSideVariations", kWholeGame, "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc])", 2}),
+        CutCase{"AfterSideVariations", kWholeGame, "(;GM[4]SZ[3];B[aa](;W[bb])(;W[cc])", 2},
+        // A cube's SZ comes before its LY, which tells its layers.
+        CutCase{"AfterACubesSize", kWholeCubeGame + kWholeCubeGame + kWholeCubeGame,
+                "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:1.5.0]SZ[9:3]", 4, kSpaceDiagonalPlayed},
+        CutCase{"InsideACubesLayers", kWholeCubeGame, "(;FF[4]GM[4]SZ[9:3]LY[", 2,
+                kSpaceDiagonalPlayed},
+        CutCase{"TheOnlyGameAfterACubesSize", "", "(;GM[4]SZ[16:4]", 1, kSpaceDiagonalPlayed},
+        CutCase{"AFlatGameAfterACubesSize", kWholeGame, "(;GM[4]SZ[12:4]RU[3 in a row]", 2}),
     test::CaseName());
 
 // A record filled up to the most the game reads by what a power cut leaves, NUL bytes after

@@ -33,10 +33,11 @@ namespace ttt {
 
 namespace {
 
-// The layout: the magic word, the format's version, the variant, the position, the
-// table's bits, the question, the first question's answer, the outcome, the positions and
-// milliseconds of the runs so far and the count of entries, all in kHeaderBytes; then each
-// entry in use (its slot and its four words) in kEntryBytes, by slot; then the checksum.
+// The layout: the magic word, the format's version, the variant (its rows, columns, line,
+// then one byte of its misère rule and layers), the position, the table's bits, the
+// question, the first question's answer, the outcome, the positions and milliseconds of
+// the runs so far and the count of entries, all in kHeaderBytes; then each entry in use
+// (its slot and its four words) in kEntryBytes, by slot; then the checksum.
 constexpr std::string_view kMagic = "TTTPROOF";
 constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 60;
@@ -46,6 +47,16 @@ constexpr int kMostTableBits = 32;  // slots as many as an entry's slot number c
 constexpr std::size_t kWriteChunk = std::size_t{1} << 16;  // bytes written at a time
 constexpr std::uint8_t kUnanswered = 0;                    // the first question, as saved
 constexpr std::uint8_t kAnsweredNo = 1;
+// The variant's last byte: misère in its lowest bit, a cube's layers in its high four bits,
+// which are 0 on a flat board.
+constexpr std::uint8_t kMisereBit = 1;
+constexpr unsigned kLayersShift = 4;
+
+// The variant's last byte for `variant`.
+std::uint8_t rule_byte(const Variant& variant) {
+  const unsigned layers = variant.cube() ? static_cast<unsigned>(variant.layers) : 0U;
+  return static_cast<std::uint8_t>(layers << kLayersShift | (variant.misere ? kMisereBit : 0U));
+}
 
 // FNV-1a over `bytes`, on from `hash`: every byte changed, dropped or moved changes it.
 std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ULL) {
@@ -163,7 +174,8 @@ std::string read_up_to(std::FILE* file, std::size_t most, const std::string& pat
 struct Header {
   ProofState state;
   int bits = 0;
-  std::uint8_t misere = 0;
+  std::uint8_t misere = 0;  // the bits of the rule byte but the layers'
+  std::uint8_t layers = 0;  // as saved: 0 on a flat board
   std::uint8_t first = 0;
   std::uint8_t outcome = 0;
   std::uint64_t entries = 0;
@@ -176,8 +188,11 @@ Header read_header(std::string_view bytes) {
   variant.rows = in.take<std::uint8_t>();
   variant.columns = in.take<std::uint8_t>();
   variant.line = in.take<std::uint8_t>();
-  header.misere = in.take<std::uint8_t>();
+  const auto rule = in.take<std::uint8_t>();
+  header.layers = static_cast<std::uint8_t>(rule >> kLayersShift);
+  header.misere = static_cast<std::uint8_t>(rule & ((1U << kLayersShift) - 1U));
   variant.misere = header.misere != 0;
+  variant.layers = header.layers == 0 ? 1 : header.layers;
   header.state.position.x = in.take<std::uint64_t>();
   header.state.position.o = in.take<std::uint64_t>();
   header.bits = in.take<std::uint8_t>();
@@ -194,12 +209,15 @@ Header read_header(std::string_view bytes) {
   return header;
 }
 
-// Whether the header's fields agree with each other: the question one of two, the first
-// one's answer known just when the second is asked, a known outcome.
+// Whether the header's fields agree with each other: a flat board or a cube's layers, the
+// question one of two, the first one's answer known just when the second is asked, a known
+// outcome.
 bool consistent(const Header& header) {
   constexpr std::uint64_t kLongestRuns = std::uint64_t{1} << 53;  // milliseconds, exact as a double
   const int question = header.state.question;
-  return header.misere <= 1 && (question == 0 || question == 1) &&
+  const bool layers =
+      header.layers == 0 || (header.layers >= kMinCubeSide && header.layers <= kMaxCubeSide);
+  return header.misere <= kMisereBit && layers && (question == 0 || question == 1) &&
          header.first == (question == 0 ? kUnanswered : kAnsweredNo) && header.outcome <= 3 &&
          header.state.milliseconds < kLongestRuns;
 }
@@ -416,10 +434,10 @@ void save_proof(const std::string& path, const ProofState& state, const search::
     out.put(static_cast<std::uint8_t>(letter));
   }
   out.put(kVersion);
-  for (const int each : {state.variant.rows, state.variant.columns, state.variant.line,
-                         static_cast<int>(state.variant.misere)}) {
+  for (const int each : {state.variant.rows, state.variant.columns, state.variant.line}) {
     out.put(static_cast<std::uint8_t>(each));
   }
+  out.put(rule_byte(state.variant));
   out.put(state.position.x);
   out.put(state.position.o);
   out.put(static_cast<std::uint8_t>(table.bits()));

@@ -128,6 +128,9 @@ std::string board_name(const Variant& variant) {
   return shape + " board";
 }
 
+// Whether a cube's side may be `cells` long.
+bool cube_side(int cells) { return cells >= kMinCubeSide && cells <= kMaxCubeSide; }
+
 // The one value of `property`.
 const std::string& single(const Property& property) {
   if (property.values != 1) {
@@ -218,6 +221,7 @@ class GameBuilder {
   // and nothing that needs the whole node.
   void take_cut_node(const Node& node) {
     const bool root = nodes_ == 0;
+    cut_ = true;
     if (root) {
       take_layers(node);
     }
@@ -307,6 +311,9 @@ class GameBuilder {
       return;
     }
     if (*columns < kMinSide || *columns > kMaxSide || *rows < kMinSide || *rows > kMaxSide) {
+      if (cut_ && nodes_ == 0 && cube_size(*columns, *rows)) {
+        return;  // a cube's, whose LY the text may have been cut before
+      }
       throw Wrong{property_text("SZ", value) + ": the board's sides are 3 to 8"};
     }
     game_.variant.columns = *columns;
@@ -314,12 +321,21 @@ class GameBuilder {
     sized_ = true;
   }
 
+  // Whether SZ's `columns` and `rows` are those of some cube: 3 or 4 layers side by side.
+  static bool cube_size(int columns, int rows) {
+    for (int layers = kMinCubeSide; layers <= kMaxCubeSide; ++layers) {
+      if (columns % layers == 0 && cube_side(columns / layers) && cube_side(rows)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // SZ's `columns` and `rows` on a cube: its layers side by side, each of 3 or 4 columns,
   // and 3 or 4 rows.
   void take_cube_size(const std::string& value, int columns, int rows) {
     Variant& variant = game_.variant;
-    const auto side = [](int cells) { return cells >= kMinCubeSide && cells <= kMaxCubeSide; };
-    if (columns % variant.layers != 0 || !side(columns / variant.layers) || !side(rows)) {
+    if (columns % variant.layers != 0 || !cube_side(columns / variant.layers) || !cube_side(rows)) {
       throw Wrong{property_text("SZ", value) + " is not " + std::to_string(variant.layers) +
                   " layers side by side: a cube's SZ is (LAYERS*COLUMNS):ROWS, with columns " +
                   "and rows of 3 or 4"};
@@ -491,6 +507,7 @@ class GameBuilder {
   std::string result_text_;  // RE as the text gives it
   bool game_kind_ = false;
   bool sized_ = false;
+  bool cut_ = false;       // the node taken is the one the text ends inside
   std::size_t nodes_ = 0;  // taken so far
   Position position_;
   Mark line_ = Mark::none;
