@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -377,6 +378,88 @@ TEST(CubePlay, XWinsQubicAgainstDefenders) {
       }
     }
     EXPECT_EQ(match.winner(), kMarkX) << (blocks ? "the blocker" : "random moves");
+  }
+}
+
+}  // namespace
+}  // namespace ttt
+
+namespace ttt {
+namespace {
+
+// The empty cells that complete a line of three of `marks` that `theirs` has not blocked.
+Cells completions(Cells marks, Cells theirs) {
+  Cells cells = 0;
+  for (const Cells line : lines_of(kQubic)) {
+    if ((line & theirs) == 0 && std::popcount(line & marks) == 3) {
+      cells |= line & ~marks;
+    }
+  }
+  return cells;
+}
+
+// Whether `attacker`, to move against `defender`, wins by fours within `depth` of its moves:
+// a move that makes two fours at once, or one four whose forced reply makes no four of the
+// defender's and leaves such a win. Written plainly, as the search's own is not.
+bool wins_by_fours(Cells attacker, Cells defender, int depth) {
+  const Cells empty = ~(attacker | defender);
+  if (depth == 0 || completions(defender, attacker) != 0) {
+    return false;
+  }
+  for (int cell = 0; cell < kQubic.cells(); ++cell) {
+    const Cells at = Cells{1} << cell;
+    if ((empty & at) == 0) {
+      continue;
+    }
+    const Cells fours = completions(attacker | at, defender) & empty & ~at;
+    if (std::popcount(fours) >= 2) {
+      return true;
+    }
+    if (fours != 0 && completions(defender | fours, attacker | at) == 0 &&
+        wins_by_fours(attacker | at, defender | fours, depth - 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Positions on 4 x 4 x 4 with X to move where O, were it to move, wins by fours: in two
+// moves (two lines of two crossing at an empty cell), and in four (a line of fours that no
+// pass of the alpha-beta sees within a move's time). X has no four to make of its own.
+struct Threatened {
+  const char* name;
+  std::vector<int> x;  // cells
+  std::vector<int> o;
+  int depth;  // O's moves to its win
+};
+
+TEST(CubeDefence, StopsTheOpponentsWinByFoursHoweverDeep) {
+  const auto cells = [](const std::vector<int>& list) {
+    Cells set = 0;
+    for (const int cell : list) {
+      set |= Cells{1} << cell;
+    }
+    return set;
+  };
+  for (const Threatened& each :
+       {Threatened{"DoubleFour", {14, 43, 61, 58}, {0, 1, 7, 11}, 1},
+        Threatened{"FoursInARow", {11, 12, 19, 33, 40, 55}, {3, 7, 10, 16, 30, 60}, 4}}) {
+    SCOPED_TRACE(each.name);
+    const Cells x = cells(each.x);
+    const Cells o = cells(each.o);
+    ASSERT_TRUE(wins_by_fours(o, x, each.depth)) << "the threat the fixture sets";
+    ASSERT_FALSE(wins_by_fours(o, x, each.depth - 1));
+    for (const double think : {0.1, 0.5}) {
+      Solver solver(kQubic, true, 1);
+      const Budget budget{std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(think)),
+                          nullptr};
+      const Choice choice = solver.best_move(Position{x, o}, budget);
+      const Cells after = x | Cells{1} << choice.cell;
+      EXPECT_TRUE(choice.proven || !wins_by_fours(o, after, each.depth + 1))
+          << "think " << think << ": cell " << choice.cell;
+    }
   }
 }
 

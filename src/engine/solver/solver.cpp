@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "solver_misere.hpp"
 #include "solver_proof.hpp"
 #include "solver_search.hpp"
+#include "solver_threats.hpp"
 
 namespace ttt {
 
@@ -148,11 +150,58 @@ int root_pass(Search& search, const std::array<int, kMaxCells>& list, int count,
   return best;
 }
 
+// Whether the side to move, having played `cell`, leaves the other side a line at once
+// or a win by fours: a loss, however shallow a search scores it.
+bool loses_to_fours(Search& search, search::Threats& threats, int cell) {
+  search.play(cell);
+  Cells zone = 0;
+  const bool lost = (search.own_lines() & search.empty()) != 0 || threats.wins(zone);
+  search.undo(cell);
+  return lost;
+}
+
+// On a cube, the first `count` moves of `list` less those that lose to fours, kept in
+// order at its front; all of them when every one does. The opponent's wins by fours run
+// deeper than a pass of the alpha-beta reaches in a move's time, and on a cube most games
+// are lost that way. Its count.
+int keep_safe_moves(Search& search, std::array<int, kMaxCells>& list, int count) {
+  if (!search.variant().cube() || search.variant().misere || count < 2) {
+    return count;
+  }
+  const auto threats = std::make_unique<search::Threats>(search);  // too large for a stack
+  std::array<int, kMaxCells> safe{};
+  int kept = 0;
+  for (int index = 0; index < count && !search.stopped(); ++index) {
+    if (!loses_to_fours(search, *threats, list[index])) {
+      safe[kept++] = list[index];
+    }
+  }
+  if (kept == 0 || search.stopped()) {
+    return count;
+  }
+  std::copy_n(safe.begin(), kept, list.begin());
+  return kept;
+}
+
+// On a cube, the first move of a win by fours of the side to move, proved.
+std::optional<Choice> fours_move(Search& search) {
+  if (!search.variant().cube() || search.variant().misere) {
+    return std::nullopt;
+  }
+  const auto threats = std::make_unique<search::Threats>(search);
+  Cells zone = 0;
+  if (!threats->wins(zone)) {
+    return std::nullopt;
+  }
+  return Choice{threats->first_move(), kProvenWin, true};
+}
+
 // The move by value: searched to the end on boards up to 25 cells (misère 20), else
 // deeper and deeper until the budget runs out, the move of the deepest finished pass.
 Choice deepening_move(Search& search) {
   std::array<int, kMaxCells> list{};
-  const int count = search.order(candidate_cells(search), kNoCell, list);
+  const int count =
+      keep_safe_moves(search, list, search.order(candidate_cells(search), kNoCell, list));
   const int marks = search.marks();
   const int empties = std::popcount(search.empty());
   const bool to_the_end = searched_to_the_end(search.variant());
@@ -613,6 +662,9 @@ Choice Solver::searched_move(Position position, const Budget& budget) {
   search_->set(position);
   search_->begin({budget});
   if (const std::optional<Choice> choice = immediate_move(*search_)) {
+    return *choice;
+  }
+  if (const std::optional<Choice> choice = fours_move(*search_)) {
     return *choice;
   }
   if (!variant_.misere && !searched_to_the_end(variant_)) {
