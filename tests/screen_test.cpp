@@ -1635,5 +1635,20 @@ TEST_F(FullScreen, PlaysAShortGameOnACube) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// The coach names the better cell of a cube by its layer, row and column, as the line
+// mode does: the centre, after a first move in the middle of the next layer.
+TEST_F(FullScreen, TheCoachNamesTheCubesCell) {
+  start("--size=3x3x3 --coach --think=0.5");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  ASSERT_TRUE(wait_for_cube_cursor("2,5"));
+  press({"]"});
+  ASSERT_TRUE(wait_for_cube_cursor("2,8"));
+  press({"Enter"});
+  ASSERT_TRUE(
+      wait_for_text("Coach: Your move misses a win: layer 2, row 2, column 2 would have won."));
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded) << "left before the end";
+}
+
 }  // namespace
 }  // namespace ttt

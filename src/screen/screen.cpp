@@ -61,17 +61,6 @@ View fresh_view(const Match& match) {
   return view;
 }
 
-// `cell` of `rules` as the players name it, on each axis from 1: "row R, column C".
-std::string cell_words(const Game& rules, int cell) {
-  const std::vector<int> coordinates = rules.coordinates(cell);
-  std::string words;
-  for (std::size_t axis = 0; axis < coordinates.size(); ++axis) {
-    words += (axis == 0 ? "" : ", ") + rules.axes()[axis].name + ' ' +
-             std::to_string(coordinates[axis] + 1);
-  }
-  return words;
-}
-
 // Takes the last moves back, where that works; `peer` is the opponent over a network.
 void undo(Match& match, View& view, const Peer* peer) {
   if (peer != nullptr) {
@@ -242,7 +231,7 @@ bool show_hint(Play& play) {
   }
   const int cell = match.rules().cell_of_move(hint.move);
   cursor_to(play.view, match.rules(), cell);
-  play.view.message = "Hint: " + cell_words(match.rules(), cell) + hint_proof(hint) + ".";
+  play.view.message = "Hint: " + cell_name(match.rules(), cell) + hint_proof(hint) + ".";
   return true;
 }
 
