@@ -651,5 +651,58 @@ TEST(CubeLayout, WrapKeepsTheCellOfALayerWhole) {
             (std::vector<std::string>{"Hint:", "layer 2, row 1, column 3."}));
 }
 
+// A cell's name wider than the line is broken after its commas, never cut; one that fits
+// stays whole, a comma after it or not; a flat board's name as before.
+INSTANTIATE_TEST_SUITE_P(
+    CubeTexts, Wrapped,
+    testing::Values(WrapCase{"ReplayOfACubeIn16Columns",
+                             "Move 1: X, layer 3, row 2, column 2 (of 6).",
+                             16,
+                             {"Move 1: X,", "layer 3, row 2,", "column 2 (of 6)."}},
+                    WrapCase{"ReplayOfQubicIn20Columns",
+                             "Move 1: X, layer 4, row 2, column 1 (of 3).",
+                             20,
+                             {"Move 1: X, layer 4,", "row 2, column 1 (of", "3)."}},
+                    WrapCase{"HintOfACubeIn16Columns",
+                             "Hint: layer 2, row 2, column 2, a proved win.",
+                             16,
+                             {"Hint: layer 2,", "row 2, column 2,", "a proved win."}},
+                    WrapCase{"CubeCellFollowedByACommaStaysWhole",
+                             "Hint: layer 2, row 1, column 3, a proved win.",
+                             26,
+                             {"Hint:", "layer 2, row 1, column 3,", "a proved win."}},
+                    WrapCase{"FlatReplayIn16Columns",
+                             "Move 1: X, row 1, column 1 (of 5).",
+                             16,
+                             {"Move 1: X,", "row 1, column 1", "(of 5)."}}),
+    [](const testing::TestParamInfo<WrapCase>& tested) { return tested.param.name; });
+
+// Where the room is short, a block keeps every line of a cell's name broken over several
+// and drops the others, a later block's first line before a cut name.
+INSTANTIATE_TEST_SUITE_P(
+    CubeWindows, FittedText,
+    testing::Values(
+        FitCase{"ReplayOfQubicAtItsSmallestWindow",
+                {"Player O's move  4 in a row wins",
+                 "Game 1 of 1, 2026-12-20: X Player X, O Player O.  Move 1: X, layer 4, row 2, "
+                 "column 1 (of 3).",
+                 ""},
+                20,
+                3,
+                {"Player O's move", "Move 1: X, layer 4,", "row 2, column 1 (of"}},
+        FitCase{"HintOfACubeIn16Columns",
+                {"Your move as X  Level: perfect  3 in a row wins",
+                 "Hint: layer 2, row 2, column 2, a proved win.", ""},
+                16,
+                3,
+                {"Your move as X", "Hint: layer 2,", "row 2, column 2,"}},
+        FitCase{"ANameThatFitsKeepsTheRoomAsOnAFlatBoard",
+                {"Your move as X  Level: perfect  3 in a row wins",
+                 "Hint: layer 2, row 2, column 2, a proved win.", ""},
+                26,
+                3,
+                {"Your move as X", "Level: perfect", "layer 2, row 2, column 2,"}}),
+    [](const testing::TestParamInfo<FitCase>& tested) { return tested.param.name; });
+
 }  // namespace
 }  // namespace ttt::screen

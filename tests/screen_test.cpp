@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1650,5 +1651,74 @@ TEST_F(FullScreen, TheCoachNamesTheCubesCell) {
   EXPECT_EQ(exit_status(), kInputEnded) << "left before the end";
 }
 
+struct NarrowCubeCase {
+  const char* name;
+  std::string record;   // the replayed record, or none
+  const char* options;  // else the game's
+  std::vector<std::string> keys;
+  int columns;  // the window
+  int lines;
+  const char* named;  // the pattern the text below the board matches, its lines joined
+};
+
+class FullScreenNarrowCube : public FullScreen,
+                             public testing::WithParamInterface<NarrowCubeCase> {};
+
+// In a window narrower than a cube's cell name, the name is broken over lines after its
+// commas, each line within the window, and no word of it is lost.
+TEST_P(FullScreenNarrowCube, KeepsEveryWordOfTheCellsName) {
+  const NarrowCubeCase& c = GetParam();
+  std::string options = c.options;
+  if (!c.record.empty()) {
+    const std::string record = directory() + "/cube.sgf";
+    std::ofstream(record) << c.record;
+    options = "--replay=" + test::shell_quoted(record);
+  }
+  start(options);
+  ASSERT_TRUE(wait_for_text("Layer 1"));
+  tmux({"resize-window", "-t", "game", "-x", std::to_string(c.columns), "-y",
+        std::to_string(c.lines)});
+  ASSERT_TRUE(
+      wait_until("a window of " + std::to_string(c.columns) + " columns", [&](const Lines& lines) {
+        return static_cast<int>(lines.size()) == c.lines && find_line(lines, "   +---+") >= 0;
+      }));
+  press(c.keys);
+  const std::regex named(c.named);
+  ASSERT_TRUE(wait_until(std::string("a text matching ") + c.named, [&](const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line + ' ';
+    }
+    return std::regex_search(text, named);
+  }));
+  for (const std::string& line : seen()) {
+    EXPECT_LE(static_cast<int>(line.size()), c.columns) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FullScreenNarrowCube,
+    testing::Values(NarrowCubeCase{"ReplayOfASmallCube",
+                                   "(;GM[4]SZ[9:3]LY[3];B[eb];W[aa];B[ic])\n",
+                                   "",
+                                   {"Right"},
+                                   16,
+                                   40,
+                                   "Move 1: X, layer 2, row 2, column 2 \\(of 3\\)\\."},
+                    NarrowCubeCase{"ReplayOfQubicInItsSmallestWindow",
+                                   "(;GM[4]SZ[16:4]LY[4];B[aa];W[mb];B[fb])\n",
+                                   "",
+                                   {"Right", "Right"},
+                                   20,
+                                   48,
+                                   "Move 2: O, layer 4, row 2, column 1 \\(of"},
+                    NarrowCubeCase{"HintOfASmallCube",
+                                   "",
+                                   "--size=3x3x3 --coach",
+                                   {"?"},
+                                   16,
+                                   34,
+                                   "Hint: layer [1-3], row [1-3], column [1-3][,.]"}),
+    test::CaseName());
 }  // namespace
 }  // namespace ttt
