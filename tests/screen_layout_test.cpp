@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game.hpp"
+#include "screen_cursor.hpp"
 #include "screen_layout.hpp"
 
 namespace ttt::screen {
@@ -703,6 +705,44 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 {"Your move as X", "Level: perfect", "layer 2, row 2, column 2,"}}),
     [](const testing::TestParamInfo<FitCase>& tested) { return tested.param.name; });
+
+struct StartCase {
+  const char* name;
+  Variant variant;
+  std::vector<int> coordinates;  // from 0, on each axis
+};
+
+class StartingCell : public testing::TestWithParam<StartCase> {};
+
+// The cursor starts on the game's middle cell by its coordinates, wherever the plan puts
+// it: on a cube of four layers not on the middle of the layers drawn side by side.
+TEST_P(StartingCell, IsTheMiddleOfEachAxis) {
+  const std::unique_ptr<Game> game = make_game(GetParam().variant);
+  EXPECT_EQ(game->coordinates(starting_cell(*game)), GetParam().coordinates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, StartingCell,
+    testing::Values(StartCase{"Usual", Variant{}, {1, 1}},
+                    StartCase{"FourByFour", Variant{4, 4, 4, false}, {1, 1}},
+                    StartCase{"ThreeBySeven", Variant{3, 7, 3, false}, {1, 3}},
+                    StartCase{"SmallCube", Variant{3, 3, 3, false, 3}, {1, 1, 1}},
+                    StartCase{"Qubic", Variant{4, 4, 4, false, 4}, {1, 1, 1}},
+                    StartCase{"FourLayersOfThreeByThree", Variant{3, 3, 3, false, 4}, {1, 1, 1}},
+                    StartCase{"FourLayersOfThreeByFour", Variant{3, 4, 3, false, 4}, {1, 1, 1}},
+                    StartCase{"ThreeLayersOfFourByThree", Variant{4, 3, 3, false, 3}, {1, 1, 1}}),
+    [](const testing::TestParamInfo<StartCase>& tested) { return tested.param.name; });
+
+// On every flat board the cursor starts where it always has: the middle of the plan.
+TEST(StartingCell, IsThePlansMiddleOnEveryFlatBoard) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const FlatGame game(Variant{rows, columns, kMinLine, false});
+      EXPECT_EQ(starting_cell(game), cell_at(game.plan(), starting_place(game.plan())))
+          << rows << "x" << columns;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace ttt::screen

@@ -1636,6 +1636,56 @@ TEST_F(FullScreen, PlaysAShortGameOnACube) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// The cell of the cube's row `row` (from 1) at `column` (from 1, the columns of the layers
+// side by side counted on), as cube_of reads it; empty when there is none.
+std::string cube_cell(const std::string& cube, int row, int column) {
+  std::istringstream rows(cube);
+  std::string line;
+  for (int at = 0; at < row; ++at) {
+    std::getline(rows, line, '/');
+  }
+  std::istringstream cells(line);
+  std::vector<std::string> marks;
+  for (std::string mark; cells >> mark;) {
+    if (mark != "|") {
+      marks.push_back(mark);
+    }
+  }
+  return column <= static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(column) - 1]
+                                                  : "";
+}
+
+struct CubeStartCase {
+  const char* name;
+  const char* size;
+  std::string cursor;  // "row,column" of the layers side by side, from 1
+};
+
+class FullScreenCubeStart : public FullScreen, public testing::WithParamInterface<CubeStartCase> {};
+
+// On a cube of four layers the cursor starts on the cube's own middle cell (layer 2, row 2,
+// column 2), not on the middle of the layers side by side, and Enter at once plays there.
+TEST_P(FullScreenCubeStart, TheCursorStartsOnTheCubesMiddle) {
+  const CubeStartCase& c = GetParam();
+  start(std::string("--two-players --size=") + c.size);
+  ASSERT_TRUE(wait_for_text("Player X's move"));
+  ASSERT_TRUE(wait_for_cube_cursor(c.cursor));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_text("Player O's move"));
+  const std::size_t comma = c.cursor.find(',');
+  EXPECT_EQ(cube_cell(cube_of(seen()), std::stoi(c.cursor.substr(0, comma)),
+                      std::stoi(c.cursor.substr(comma + 1))),
+            "X");
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded) << "left before the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, FullScreenCubeStart,
+                         testing::Values(CubeStartCase{"Qubic", "4x4x4", "2,6"},
+                                         CubeStartCase{"FourLayersOfThreeByThree", "4x3x3", "2,5"},
+                                         CubeStartCase{"FourLayersOfThreeByFour", "4x3x4", "2,6"}),
+                         test::CaseName());
+
 // The coach names the better cell of a cube by its layer, row and column, as the line
 // mode does: the centre, after a first move in the middle of the next layer.
 TEST_F(FullScreen, TheCoachNamesTheCubesCell) {

@@ -51,13 +51,11 @@ using screen::Remote;
 using screen::SignalGuard;
 using screen::View;
 
-// What the screen shows as a game of `match` starts: the cursor on the cell in the middle
-// of the plan (on the upper left of the middle four where the sides are even), nothing more.
+// What the screen shows as a game of `match` starts: the cursor on the game's middle cell
+// (by its axes, not its plan: on 4x4x4 layer 2, row 2, column 2), nothing more.
 View fresh_view(const Match& match) {
   View view;
-  const PlanPlace start = screen::starting_place(match.rules().plan());
-  view.row = start.row;
-  view.column = start.column;
+  cursor_to(view, match.rules(), screen::starting_cell(match.rules()));
   return view;
 }
 

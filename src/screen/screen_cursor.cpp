@@ -60,6 +60,15 @@ void to_column(View& view, int value, const Game& rules) {
 
 }  // namespace
 
+int starting_cell(const Game& rules) {
+  std::vector<int> middle;
+  for (const Axis& axis : rules.axes()) {
+    middle.push_back((axis.size - 1) / 2);
+  }
+  const int cell = rules.cell(middle);
+  return cell != kNoCell ? cell : cell_at(rules.plan(), starting_place(rules.plan()));
+}
+
 // Puts the cursor on the place of `cell` on the plan of `rules`.
 void cursor_to(View& view, const Game& rules, int cell) {
   const PlanPlace place = rules.plan().places[static_cast<std::size_t>(cell)];
