@@ -1,6 +1,7 @@
 // The cursor moved on the game's plan, as the window shows it.
 #include "screen_cursor.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -61,10 +62,9 @@ void to_column(View& view, int value, const Game& rules) {
 }  // namespace
 
 int starting_cell(const Game& rules) {
-  std::vector<int> middle;
-  for (const Axis& axis : rules.axes()) {
-    middle.push_back((axis.size - 1) / 2);
-  }
+  std::vector<int> middle(rules.axes().size());
+  std::ranges::transform(rules.axes(), middle.begin(),
+                         [](const Axis& axis) { return (axis.size - 1) / 2; });
   const int cell = rules.cell(middle);
   return cell != kNoCell ? cell : cell_at(rules.plan(), starting_place(rules.plan()));
 }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
-#include <utility>
 
 #include "utf8.hpp"
 
@@ -331,10 +330,9 @@ Layout layout_for(int lines, int columns, const Plan& plan) {
 }
 
 std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  for (Line& line : wrapped_lines(text, width)) {
-    lines.push_back(std::move(line.text));
-  }
+  const std::vector<Line> wrapped = wrapped_lines(text, width);
+  std::vector<std::string> lines(wrapped.size());
+  std::ranges::transform(wrapped, lines.begin(), &Line::text);
   return lines;
 }
 
