@@ -11,7 +11,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 
 #include "console.hpp"
 #include "exit_status.hpp"
+#include "game.hpp"
 #include "game_process.hpp"
 #include "match.hpp"
 #include "match_settings.hpp"
@@ -28,6 +28,7 @@
 #include "support.hpp"
 #include "tmux_server.hpp"
 #include "usage.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {
@@ -1708,7 +1709,9 @@ struct NarrowCubeCase {
   std::vector<std::string> keys;
   int columns;  // the window
   int lines;
-  const char* named;  // the pattern the text below the board matches, its lines joined
+  // What the text below the board says, its lines joined by blanks; {cell} stands for the
+  // name of any cell of 3x3x3.
+  std::string named;
 };
 
 class FullScreenNarrowCube : public FullScreen,
@@ -1733,13 +1736,21 @@ TEST_P(FullScreenNarrowCube, KeepsEveryWordOfTheCellsName) {
         return static_cast<int>(lines.size()) == c.lines && find_line(lines, "   +---+") >= 0;
       }));
   press(c.keys);
-  const std::regex named(c.named);
-  ASSERT_TRUE(wait_until(std::string("a text matching ") + c.named, [&](const Lines& lines) {
+  std::vector<std::string> named{c.named};
+  if (const std::size_t at = c.named.find("{cell}"); at != std::string::npos) {
+    named.clear();
+    const std::unique_ptr<Game> cube = make_game(Variant{3, 3, 3, false, 3});
+    for (int cell = 0; cell < cube->cells(); ++cell) {
+      named.push_back(std::string(c.named).replace(at, 6, cell_name(*cube, cell)));
+    }
+  }
+  ASSERT_TRUE(wait_until("a text saying " + c.named, [&](const Lines& lines) {
     std::string text;
     for (const std::string& line : lines) {
       text += line + ' ';
     }
-    return std::regex_search(text, named);
+    return std::ranges::any_of(
+        named, [&](const std::string& said) { return text.find(said) != std::string::npos; });
   }));
   for (const std::string& line : seen()) {
     EXPECT_LE(static_cast<int>(line.size()), c.columns) << line;
@@ -1748,27 +1759,24 @@ TEST_P(FullScreenNarrowCube, KeepsEveryWordOfTheCellsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FullScreenNarrowCube,
-    testing::Values(NarrowCubeCase{"ReplayOfASmallCube",
-                                   "(;GM[4]SZ[9:3]LY[3];B[eb];W[aa];B[ic])\n",
-                                   "",
-                                   {"Right"},
-                                   16,
-                                   40,
-                                   "Move 1: X, layer 2, row 2, column 2 \\(of 3\\)\\."},
-                    NarrowCubeCase{"ReplayOfQubicInItsSmallestWindow",
-                                   "(;GM[4]SZ[16:4]LY[4];B[aa];W[mb];B[fb])\n",
-                                   "",
-                                   {"Right", "Right"},
-                                   20,
-                                   48,
-                                   "Move 2: O, layer 4, row 2, column 1 \\(of"},
-                    NarrowCubeCase{"HintOfASmallCube",
-                                   "",
-                                   "--size=3x3x3 --coach",
-                                   {"?"},
-                                   16,
-                                   34,
-                                   "Hint: layer [1-3], row [1-3], column [1-3][,.]"}),
+    testing::Values(
+        NarrowCubeCase{"ReplayOfASmallCube",
+                       "(;GM[4]SZ[9:3]LY[3];B[eb];W[aa];B[ic])\n",
+                       "",
+                       {"Right"},
+                       16,
+                       40,
+                       "Move 1: X, layer 2, row 2, column 2 (of 3)."},
+        NarrowCubeCase{"ReplayOfQubicInItsSmallestWindow",
+                       "(;GM[4]SZ[16:4]LY[4];B[aa];W[mb];B[fb])\n",
+                       "",
+                       {"Right", "Right"},
+                       20,
+                       48,
+                       "Move 2: O, layer 4, row 2, column 1 (of"},
+        NarrowCubeCase{
+            "HintOfASmallCube", "", "--size=3x3x3 --coach", {"?"}, 16, 34, "Hint: {cell},"}),
     test::CaseName());
+
 }  // namespace
 }  // namespace ttt
