@@ -13,6 +13,7 @@
 #include "screen_layout.hpp"
 #include "support.hpp"
 #include "utf8.hpp"
+#include "words.hpp"
 
 namespace ttt::screen {
 namespace {
@@ -319,6 +320,51 @@ TEST(CubeCanvas, ShowsTheWinningLineAndTheLastMoveInEveryLayer) {
     EXPECT_EQ(cells_looking(painted(against, lines, columns, 13), against,
                             [](const Style& style) { return style.underline; }),
               std::vector<int>{reply});
+  }
+}
+
+// The text lines of `canvas` below the board of `match`, joined by blanks.
+std::string text_below_board(const Canvas& canvas, const Match& match) {
+  const Layout layout = layout_for(canvas.lines(), canvas.columns(), match.rules().plan());
+  const std::vector<std::string> lines = text_of(canvas);
+  std::string text;
+  for (int y = layout.status_line; y < layout.legend_line; ++y) {
+    const std::string& line = lines[static_cast<std::size_t>(y)];
+    text += text.empty() || line.empty() ? line : ' ' + line;
+  }
+  return text;
+}
+
+// In every window a cube fits, from its smallest on, the replay's move and the hint name
+// their cell whole below the board, however narrow the lines they are broken into.
+TEST(CubeCanvas, NamesTheCellWholeInEveryWindow) {
+  for (const Variant& variant : {kSmallCube, kQubic, Variant{3, 3, 3, false, 4}}) {
+    const Match match = two_players(variant, {});
+    const int last = match.rules().cells() - 1;
+    const std::string name = cell_name(match.rules(), last);
+    const std::string replay =
+        "Game 1 of 1, 2026-12-20: X Player X, O Player O.  Move 1: X, " + name + " (of 3).";
+    const std::string hint = "Hint: " + name + ", a proved win.";
+    const Plan& plan = match.rules().plan();
+    const Plan boards = stacked(plan);
+    std::vector<int> heights;  // side by side and stacked, from their smallest on
+    for (int more = 0; more <= 4; ++more) {
+      heights.push_back(smallest_lines(plan) + more);
+      heights.push_back(smallest_lines(boards) + more);
+    }
+    for (int columns = smallest_columns(boards); columns <= 90; ++columns) {
+      for (const int lines : heights) {
+        if (!layout_for(lines, columns, plan).fits) {
+          continue;
+        }
+        for (const std::string& message : {replay, hint}) {
+          Canvas canvas(lines, columns);
+          paint(canvas, match, View{0, 0, message, ""}, false);
+          EXPECT_NE(text_below_board(canvas, match).find(name), std::string::npos)
+              << message << " in " << columns << " by " << lines;
+        }
+      }
+    }
   }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game.hpp"
+#include "screen_cursor.hpp"
 #include "screen_layout.hpp"
 
 namespace ttt::screen {
@@ -649,6 +651,97 @@ TEST(CubeLayout, StacksTheLayersOneUnderAnother) {
 TEST(CubeLayout, WrapKeepsTheCellOfALayerWhole) {
   EXPECT_EQ(wrap("Hint: layer 2, row 1, column 3.", 26),
             (std::vector<std::string>{"Hint:", "layer 2, row 1, column 3."}));
+}
+
+// A cell's name wider than the line is broken after its commas, never cut; one that fits
+// stays whole, a comma after it or not; a flat board's name as before.
+INSTANTIATE_TEST_SUITE_P(
+    CubeTexts, Wrapped,
+    testing::Values(WrapCase{"ReplayOfACubeIn16Columns",
+                             "Move 1: X, layer 3, row 2, column 2 (of 6).",
+                             16,
+                             {"Move 1: X,", "layer 3, row 2,", "column 2 (of 6)."}},
+                    WrapCase{"ReplayOfQubicIn20Columns",
+                             "Move 1: X, layer 4, row 2, column 1 (of 3).",
+                             20,
+                             {"Move 1: X, layer 4,", "row 2, column 1 (of", "3)."}},
+                    WrapCase{"HintOfACubeIn16Columns",
+                             "Hint: layer 2, row 2, column 2, a proved win.",
+                             16,
+                             {"Hint: layer 2,", "row 2, column 2,", "a proved win."}},
+                    WrapCase{"CubeCellFollowedByACommaStaysWhole",
+                             "Hint: layer 2, row 1, column 3, a proved win.",
+                             26,
+                             {"Hint:", "layer 2, row 1, column 3,", "a proved win."}},
+                    WrapCase{"FlatReplayIn16Columns",
+                             "Move 1: X, row 1, column 1 (of 5).",
+                             16,
+                             {"Move 1: X,", "row 1, column 1", "(of 5)."}}),
+    [](const testing::TestParamInfo<WrapCase>& tested) { return tested.param.name; });
+
+// Where the room is short, a block keeps every line of a cell's name broken over several
+// and drops the others, a later block's first line before a cut name.
+INSTANTIATE_TEST_SUITE_P(
+    CubeWindows, FittedText,
+    testing::Values(
+        FitCase{"ReplayOfQubicAtItsSmallestWindow",
+                {"Player O's move  4 in a row wins",
+                 "Game 1 of 1, 2026-12-20: X Player X, O Player O.  Move 1: X, layer 4, row 2, "
+                 "column 1 (of 3).",
+                 ""},
+                20,
+                3,
+                {"Player O's move", "Move 1: X, layer 4,", "row 2, column 1 (of"}},
+        FitCase{"HintOfACubeIn16Columns",
+                {"Your move as X  Level: perfect  3 in a row wins",
+                 "Hint: layer 2, row 2, column 2, a proved win.", ""},
+                16,
+                3,
+                {"Your move as X", "Hint: layer 2,", "row 2, column 2,"}},
+        FitCase{"ANameThatFitsKeepsTheRoomAsOnAFlatBoard",
+                {"Your move as X  Level: perfect  3 in a row wins",
+                 "Hint: layer 2, row 2, column 2, a proved win.", ""},
+                26,
+                3,
+                {"Your move as X", "Level: perfect", "layer 2, row 2, column 2,"}}),
+    [](const testing::TestParamInfo<FitCase>& tested) { return tested.param.name; });
+
+struct StartCase {
+  const char* name;
+  Variant variant;
+  std::vector<int> coordinates;  // from 0, on each axis
+};
+
+class StartingCell : public testing::TestWithParam<StartCase> {};
+
+// The cursor starts on the game's middle cell by its coordinates, wherever the plan puts
+// it: on a cube of four layers not on the middle of the layers drawn side by side.
+TEST_P(StartingCell, IsTheMiddleOfEachAxis) {
+  const std::unique_ptr<Game> game = make_game(GetParam().variant);
+  EXPECT_EQ(game->coordinates(starting_cell(*game)), GetParam().coordinates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, StartingCell,
+    testing::Values(StartCase{"Usual", Variant{}, {1, 1}},
+                    StartCase{"FourByFour", Variant{4, 4, 4, false}, {1, 1}},
+                    StartCase{"ThreeBySeven", Variant{3, 7, 3, false}, {1, 3}},
+                    StartCase{"SmallCube", Variant{3, 3, 3, false, 3}, {1, 1, 1}},
+                    StartCase{"Qubic", Variant{4, 4, 4, false, 4}, {1, 1, 1}},
+                    StartCase{"FourLayersOfThreeByThree", Variant{3, 3, 3, false, 4}, {1, 1, 1}},
+                    StartCase{"FourLayersOfThreeByFour", Variant{3, 4, 3, false, 4}, {1, 1, 1}},
+                    StartCase{"ThreeLayersOfFourByThree", Variant{4, 3, 3, false, 3}, {1, 1, 1}}),
+    [](const testing::TestParamInfo<StartCase>& tested) { return tested.param.name; });
+
+// On every flat board the cursor starts where it always has: the middle of the plan.
+TEST(StartingCell, IsThePlansMiddleOnEveryFlatBoard) {
+  for (int rows = kMinSide; rows <= kMaxSide; ++rows) {
+    for (int columns = kMinSide; columns <= kMaxSide; ++columns) {
+      const FlatGame game(Variant{rows, columns, kMinLine, false});
+      EXPECT_EQ(starting_cell(game), cell_at(game.plan(), starting_place(game.plan())))
+          << rows << "x" << columns;
+    }
+  }
 }
 
 }  // namespace

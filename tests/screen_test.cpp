@@ -19,6 +19,7 @@
 
 #include "console.hpp"
 #include "exit_status.hpp"
+#include "game.hpp"
 #include "game_process.hpp"
 #include "match.hpp"
 #include "match_settings.hpp"
@@ -27,6 +28,7 @@
 #include "support.hpp"
 #include "tmux_server.hpp"
 #include "usage.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {
@@ -1634,6 +1636,147 @@ TEST_F(FullScreen, PlaysAShortGameOnACube) {
   press({"x"});
   EXPECT_EQ(exit_status(), 0);
 }
+
+// The cell of the cube's row `row` (from 1) at `column` (from 1, the columns of the layers
+// side by side counted on), as cube_of reads it; empty when there is none.
+std::string cube_cell(const std::string& cube, int row, int column) {
+  std::istringstream rows(cube);
+  std::string line;
+  for (int at = 0; at < row; ++at) {
+    std::getline(rows, line, '/');
+  }
+  std::istringstream cells(line);
+  std::vector<std::string> marks;
+  for (std::string mark; cells >> mark;) {
+    if (mark != "|") {
+      marks.push_back(mark);
+    }
+  }
+  return column <= static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(column) - 1]
+                                                  : "";
+}
+
+struct CubeStartCase {
+  const char* name;
+  const char* size;
+  std::string cursor;  // "row,column" of the layers side by side, from 1
+};
+
+class FullScreenCubeStart : public FullScreen, public testing::WithParamInterface<CubeStartCase> {};
+
+// On a cube of four layers the cursor starts on the cube's own middle cell (layer 2, row 2,
+// column 2), not on the middle of the layers side by side, and Enter at once plays there.
+TEST_P(FullScreenCubeStart, TheCursorStartsOnTheCubesMiddle) {
+  const CubeStartCase& c = GetParam();
+  start(std::string("--two-players --size=") + c.size);
+  ASSERT_TRUE(wait_for_text("Player X's move"));
+  ASSERT_TRUE(wait_for_cube_cursor(c.cursor));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for_text("Player O's move"));
+  const std::size_t comma = c.cursor.find(',');
+  EXPECT_EQ(cube_cell(cube_of(seen()), std::stoi(c.cursor.substr(0, comma)),
+                      std::stoi(c.cursor.substr(comma + 1))),
+            "X");
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded) << "left before the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, FullScreenCubeStart,
+                         testing::Values(CubeStartCase{"Qubic", "4x4x4", "2,6"},
+                                         CubeStartCase{"FourLayersOfThreeByThree", "4x3x3", "2,5"},
+                                         CubeStartCase{"FourLayersOfThreeByFour", "4x3x4", "2,6"}),
+                         test::CaseName());
+
+// The coach names the better cell of a cube by its layer, row and column, as the line
+// mode does: the centre, after a first move in the middle of the next layer.
+TEST_F(FullScreen, TheCoachNamesTheCubesCell) {
+  start("--size=3x3x3 --coach --think=0.5");
+  ASSERT_TRUE(wait_for_text("Your move as X"));
+  ASSERT_TRUE(wait_for_cube_cursor("2,5"));
+  press({"]"});
+  ASSERT_TRUE(wait_for_cube_cursor("2,8"));
+  press({"Enter"});
+  ASSERT_TRUE(
+      wait_for_text("Coach: Your move misses a win: layer 2, row 2, column 2 would have won."));
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded) << "left before the end";
+}
+
+struct NarrowCubeCase {
+  const char* name;
+  std::string record;   // the replayed record, or none
+  const char* options;  // else the game's
+  std::vector<std::string> keys;
+  int columns;  // the window
+  int lines;
+  // What the text below the board says, its lines joined by blanks; {cell} stands for the
+  // name of any cell of 3x3x3.
+  std::string named;
+};
+
+class FullScreenNarrowCube : public FullScreen,
+                             public testing::WithParamInterface<NarrowCubeCase> {};
+
+// In a window narrower than a cube's cell name, the name is broken over lines after its
+// commas, each line within the window, and no word of it is lost.
+TEST_P(FullScreenNarrowCube, KeepsEveryWordOfTheCellsName) {
+  const NarrowCubeCase& c = GetParam();
+  std::string options = c.options;
+  if (!c.record.empty()) {
+    const std::string record = directory() + "/cube.sgf";
+    std::ofstream(record) << c.record;
+    options = "--replay=" + test::shell_quoted(record);
+  }
+  start(options);
+  ASSERT_TRUE(wait_for_text("Layer 1"));
+  tmux({"resize-window", "-t", "game", "-x", std::to_string(c.columns), "-y",
+        std::to_string(c.lines)});
+  ASSERT_TRUE(
+      wait_until("a window of " + std::to_string(c.columns) + " columns", [&](const Lines& lines) {
+        return static_cast<int>(lines.size()) == c.lines && find_line(lines, "   +---+") >= 0;
+      }));
+  press(c.keys);
+  std::vector<std::string> named{c.named};
+  if (const std::size_t at = c.named.find("{cell}"); at != std::string::npos) {
+    named.clear();
+    const std::unique_ptr<Game> cube = make_game(Variant{3, 3, 3, false, 3});
+    for (int cell = 0; cell < cube->cells(); ++cell) {
+      named.push_back(std::string(c.named).replace(at, 6, cell_name(*cube, cell)));
+    }
+  }
+  ASSERT_TRUE(wait_until("a text saying " + c.named, [&](const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line + ' ';
+    }
+    return std::ranges::any_of(
+        named, [&](const std::string& said) { return text.find(said) != std::string::npos; });
+  }));
+  for (const std::string& line : seen()) {
+    EXPECT_LE(static_cast<int>(line.size()), c.columns) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FullScreenNarrowCube,
+    testing::Values(
+        NarrowCubeCase{"ReplayOfASmallCube",
+                       "(;GM[4]SZ[9:3]LY[3];B[eb];W[aa];B[ic])\n",
+                       "",
+                       {"Right"},
+                       16,
+                       40,
+                       "Move 1: X, layer 2, row 2, column 2 (of 3)."},
+        NarrowCubeCase{"ReplayOfQubicInItsSmallestWindow",
+                       "(;GM[4]SZ[16:4]LY[4];B[aa];W[mb];B[fb])\n",
+                       "",
+                       {"Right", "Right"},
+                       20,
+                       48,
+                       "Move 2: O, layer 4, row 2, column 1 (of"},
+        NarrowCubeCase{
+            "HintOfASmallCube", "", "--size=3x3x3 --coach", {"?"}, 16, 34, "Hint: {cell},"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace ttt

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "coach.hpp"
 #include "match.hpp"
 #include "screen_layout.hpp"
 #include "screen_text.hpp"
@@ -83,6 +85,50 @@ TEST(PlayingLegend, FitsTheSmallestWindowOfEveryShape) {
     }
   }
 }
+
+struct CoachCase {
+  const char* name;
+  Variant variant;
+  int cell;  // the move made
+  int best;  // the coach's better cell, as a move code
+  std::string said;
+  std::string cut;  // the coach's first line in a window `kNarrow` wide
+};
+
+constexpr int kNarrow = 30;  // columns of text
+
+class ScreenCoach : public testing::TestWithParam<CoachCase> {};
+
+// The coach names the better cell by the game's axes, whole and in its short form when a
+// narrow window cuts the line; a move code of a cube is not split as a flat board's.
+TEST_P(ScreenCoach, NameTheBetterCellByTheGamesAxes) {
+  const CoachCase& c = GetParam();
+  MatchSetup setup;
+  setup.variant = c.variant;
+  setup.coach = true;
+  Match match(setup, 1);
+  match.place_cell(c.cell, Coaching::later);
+  match.advise(Verdict{c.best, Cost::win});
+  EXPECT_EQ(coach_text(match), c.said);
+  const std::vector<std::vector<std::string>> blocks = text_blocks(match, "", kNarrow, 3);
+  ASSERT_EQ(blocks.size(), 3U);
+  ASSERT_FALSE(blocks[2].empty());
+  EXPECT_EQ(blocks[2].front(), c.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ScreenCoach,
+    testing::Values(
+        CoachCase{"Usual", Variant{}, 0, 11,
+                  "Coach: Your move misses a win: row 2, column 2 would have won.",
+                  "Coach: row 2, column 2 would"},
+        CoachCase{"SmallCube", Variant{3, 3, 3, false, 3}, 0, 111,
+                  "Coach: Your move misses a win: layer 2, row 2, column 2 would have won.",
+                  "layer 2, row 2, column 2 would"},
+        CoachCase{"Qubic", Variant{4, 4, 4, false, 4}, 0, 321,
+                  "Coach: Your move misses a win: layer 4, row 3, column 2 would have won.",
+                  "layer 4, row 3, column 2 would"}),
+    [](const testing::TestParamInfo<CoachCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace ttt::screen

@@ -51,25 +51,12 @@ using screen::Remote;
 using screen::SignalGuard;
 using screen::View;
 
-// What the screen shows as a game of `match` starts: the cursor on the cell in the middle
-// of the plan (on the upper left of the middle four where the sides are even), nothing more.
+// What the screen shows as a game of `match` starts: the cursor on the game's middle cell
+// (by its axes, not its plan: on 4x4x4 layer 2, row 2, column 2), nothing more.
 View fresh_view(const Match& match) {
   View view;
-  const PlanPlace start = screen::starting_place(match.rules().plan());
-  view.row = start.row;
-  view.column = start.column;
+  cursor_to(view, match.rules(), screen::starting_cell(match.rules()));
   return view;
-}
-
-// `cell` of `rules` as the players name it, on each axis from 1: "row R, column C".
-std::string cell_words(const Game& rules, int cell) {
-  const std::vector<int> coordinates = rules.coordinates(cell);
-  std::string words;
-  for (std::size_t axis = 0; axis < coordinates.size(); ++axis) {
-    words += (axis == 0 ? "" : ", ") + rules.axes()[axis].name + ' ' +
-             std::to_string(coordinates[axis] + 1);
-  }
-  return words;
 }
 
 // Takes the last moves back, where that works; `peer` is the opponent over a network.
@@ -242,7 +229,7 @@ bool show_hint(Play& play) {
   }
   const int cell = match.rules().cell_of_move(hint.move);
   cursor_to(play.view, match.rules(), cell);
-  play.view.message = "Hint: " + cell_words(match.rules(), cell) + hint_proof(hint) + ".";
+  play.view.message = "Hint: " + cell_name(match.rules(), cell) + hint_proof(hint) + ".";
   return true;
 }
 

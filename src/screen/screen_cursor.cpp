@@ -1,6 +1,7 @@
 // The cursor moved on the game's plan, as the window shows it.
 #include "screen_cursor.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -59,6 +60,14 @@ void to_column(View& view, int value, const Game& rules) {
 }
 
 }  // namespace
+
+int starting_cell(const Game& rules) {
+  std::vector<int> middle(rules.axes().size());
+  std::ranges::transform(rules.axes(), middle.begin(),
+                         [](const Axis& axis) { return (axis.size - 1) / 2; });
+  const int cell = rules.cell(middle);
+  return cell != kNoCell ? cell : cell_at(rules.plan(), starting_place(rules.plan()));
+}
 
 // Puts the cursor on the place of `cell` on the plan of `rules`.
 void cursor_to(View& view, const Game& rules, int cell) {

@@ -10,6 +10,11 @@
 
 namespace ttt::screen {
 
+// The cell a cursor starts on in a game of `rules`: the one in the middle of each axis (the
+// first of the middle two where an axis is even: on 4x4x4 layer 2, row 2, column 2), or,
+// where the game has no such cell, the one in the middle of its plan.
+int starting_cell(const Game& rules);
+
 // Puts the cursor on the place of `cell` on the plan of `rules`.
 void cursor_to(View& view, const Game& rules, int cell);
 

@@ -52,14 +52,14 @@ bool number_word(const std::string& word, char end) {
 }
 
 // The words of `part`, with each cell's name "row R, column C" (on a cube "layer L, row R,
-// column C") and each size "C by L" as one word.
+// column C", a comma after it or not) and each size "C by L" as one word.
 std::vector<std::string> words_of(const std::string& part) {
   std::vector<std::string> words = split(part, " ");
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i + 5 < words.size() && words[i] == "layer" && number_word(words[i + 1], ',') &&
         words[i + 2] == "row" && number_word(words[i + 3], ',') && words[i + 4] == "column" &&
-        number_word(words[i + 5], '.')) {
+        (number_word(words[i + 5], '.') || number_word(words[i + 5], ','))) {
       joined.push_back(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2] + ' ' + words[i + 3] +
                        ' ' + words[i + 4] + ' ' + words[i + 5]);
       i += 5;
@@ -78,28 +78,80 @@ std::vector<std::string> words_of(const std::string& part) {
   return joined;
 }
 
+// A line of wrapped text, and whether it holds part of a cell's name that is broken over
+// several lines.
+struct Line {
+  std::string text;
+  bool part_of_a_name = false;
+};
+
 // Lines under way: adds `word` after `separator` on the last line when it fits (or that
-// line is empty), on a line of its own otherwise, cut to `width` columns.
-void add_word(std::vector<std::string>& lines, const std::string& word,
-              const std::string& separator, int width) {
+// line is empty), on a line of its own otherwise, cut to `width` columns; `of_a_name` marks
+// a piece of a broken name.
+void add_word(std::vector<Line>& lines, const std::string& word, const std::string& separator,
+              int width, bool of_a_name = false) {
   const std::string cut(utf8::cut_to_columns(word, width));  // between characters
-  if (!lines.empty() && lines.back().empty()) {
-    lines.back() = cut;
-  } else if (!lines.empty() && utf8::text_columns(lines.back() + separator + word) <= width) {
-    lines.back() += separator + word;
+  if (!lines.empty() && lines.back().text.empty()) {
+    lines.back().text = cut;
+  } else if (!lines.empty() && utf8::text_columns(lines.back().text + separator + word) <= width) {
+    lines.back().text += separator + word;
   } else {
-    lines.push_back(cut);
+    lines.push_back(Line{cut});
+  }
+  lines.back().part_of_a_name = lines.back().part_of_a_name || of_a_name;
+}
+
+// True when `word` is a cell's name as words_of joins it: its coordinates set apart by ", ".
+bool cell_name_word(const std::string& word) { return word.find(", ") != std::string::npos; }
+
+// Lines under way, a part being broken between its words: adds `word` after a blank, a
+// cell's name wider than the line broken after its commas ("layer L," "row R," "column C")
+// and its pieces marked.
+void add_part_word(std::vector<Line>& lines, const std::string& word, int width) {
+  const std::string separator = lines.back().text.empty() ? "" : " ";
+  if (utf8::text_columns(word) <= width || !cell_name_word(word)) {
+    add_word(lines, word, separator, width);
+    return;
+  }
+  const std::vector<std::string> pieces = split(word, ", ");
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    add_word(lines, pieces[piece] + (piece + 1 < pieces.size() ? "," : ""),
+             lines.back().text.empty() ? "" : " ", width, true);
   }
 }
 
-bool names_a_cell(const std::string& line) {
-  const std::size_t at = line.find("row ");
-  return at != std::string::npos && line.find(", column ", at) != std::string::npos;
+// `text` broken into lines as wrap() breaks it, the pieces of a broken name marked.
+std::vector<Line> wrapped_lines(const std::string& text, int width) {
+  const int room = std::max(width, 1);
+  std::vector<Line> lines;
+  for (const std::string& part : split(text, "  ")) {
+    if (utf8::text_columns(part) <= room) {
+      add_word(lines, part, "  ", room);
+      continue;
+    }
+    lines.emplace_back();  // a part broken between its words begins a line of its own
+    for (const std::string& word : words_of(part)) {
+      add_part_word(lines, word, room);
+    }
+  }
+  return lines;
+}
+
+bool names_a_cell(const Line& line) {
+  const std::size_t at = line.text.find("row ");
+  return line.part_of_a_name ||
+         (at != std::string::npos && line.text.find(", column ", at) != std::string::npos);
+}
+
+// The lines of `lines` that hold part of a broken name: the fewest a block keeps when cut.
+std::size_t broken_name_lines(const std::vector<Line>& lines) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(lines, [](const Line& line) { return line.part_of_a_name; }));
 }
 
 // `lines` cut to `count`: the lines that name a cell first, then the others from the top,
 // in their order.
-std::vector<std::string> keep_lines(const std::vector<std::string>& lines, std::size_t count) {
+std::vector<std::string> keep_lines(const std::vector<Line>& lines, std::size_t count) {
   std::vector<bool> kept(lines.size(), false);
   std::size_t left = count;
   for (const bool cells : {true, false}) {
@@ -113,7 +165,7 @@ std::vector<std::string> keep_lines(const std::vector<std::string>& lines, std::
   std::vector<std::string> out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (kept[i]) {
-      out.push_back(lines[i]);
+      out.push_back(lines[i].text);
     }
   }
   return out;
@@ -278,36 +330,32 @@ Layout layout_for(int lines, int columns, const Plan& plan) {
 }
 
 std::vector<std::string> wrap(const std::string& text, int width) {
-  const int room = std::max(width, 1);
-  std::vector<std::string> lines;
-  for (const std::string& part : split(text, "  ")) {
-    if (utf8::text_columns(part) <= room) {
-      add_word(lines, part, "  ", room);
-      continue;
-    }
-    lines.emplace_back();  // a part broken between its words begins a line of its own
-    for (const std::string& word : words_of(part)) {
-      add_word(lines, word, lines.back().empty() ? "" : " ", room);
-    }
-  }
+  const std::vector<Line> wrapped = wrapped_lines(text, width);
+  std::vector<std::string> lines(wrapped.size());
+  std::ranges::transform(wrapped, lines.begin(), &Line::text);
   return lines;
 }
 
 std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
                                                int room) {
-  std::vector<std::vector<std::string>> wrapped;
+  std::vector<std::vector<Line>> wrapped;
   std::size_t needed = 0;
   for (const std::string& block : blocks) {
-    wrapped.push_back(wrap(block, width));
+    wrapped.push_back(wrapped_lines(block, width));
     needed += wrapped.back().size();
   }
   const auto lines = static_cast<std::size_t>(std::max(room, 0));
+  std::vector<std::size_t> shares(wrapped.size());  // the lines each block keeps: all that fit
+  for (std::size_t i = 0; i < wrapped.size(); ++i) {
+    shares[i] = wrapped[i].size();
+  }
   if (needed > lines) {
-    // Each block its first line, then what is left to each in turn, as far as it goes.
-    std::vector<std::size_t> shares(wrapped.size(), 0);
+    // Each block its first line (or every line of a name broken over several), then what
+    // is left to each in turn, as far as it goes.
     std::size_t left = lines;
-    for (std::size_t i = 0; i < wrapped.size() && left > 0; ++i) {
-      shares[i] = std::min<std::size_t>(wrapped[i].size(), 1);
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+      const std::size_t fewest = std::max<std::size_t>(broken_name_lines(wrapped[i]), 1);
+      shares[i] = std::min({wrapped[i].size(), fewest, left});
       left -= shares[i];
     }
     for (std::size_t i = 0; i < wrapped.size(); ++i) {
@@ -315,11 +363,12 @@ std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& b
       shares[i] += more;
       left -= more;
     }
-    for (std::size_t i = 0; i < wrapped.size(); ++i) {
-      wrapped[i] = keep_lines(wrapped[i], shares[i]);
-    }
   }
-  return wrapped;
+  std::vector<std::vector<std::string>> fitted;
+  for (std::size_t i = 0; i < wrapped.size(); ++i) {
+    fitted.push_back(keep_lines(wrapped[i], shares[i]));
+  }
+  return fitted;
 }
 
 std::vector<std::string> larger_window_text(int lines, int columns, const Variant& variant) {

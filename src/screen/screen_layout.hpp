@@ -76,14 +76,15 @@ int cell_under(const Layout& layout, const Plan& plan, int y, int x);
 
 // `text` broken into lines of at most `width` columns. Parts set apart by two spaces stay
 // whole where they fit on a line; a longer part is broken between its words. The name of a
-// cell, "row R, column C" (or "layer L, row R, column C"), is never broken; a word wider
-// than the line is cut.
+// cell, "row R, column C" (or "layer L, row R, column C"), is broken only where it is wider
+// than the line, and then after its commas; any other word wider than the line is cut.
 std::vector<std::string> wrap(const std::string& text, int width);
 
 // The lines of text below the board, `room` lines of `width` columns, from `blocks` (the
 // status, the message, the coach) in order, each wrapped. When they do not all fit, each
-// block keeps at least its first line, in order, and the rest of the room goes to the
-// blocks in order; a block cut short keeps the lines that name a cell before the others.
+// block keeps at least its first line (or, where a cell's name is broken over several, all
+// of those), in order, and the rest of the room goes to the blocks in order; a block cut
+// short keeps the lines that name a cell before the others.
 // The lines of each block, block by block.
 std::vector<std::vector<std::string>> fit_text(const std::vector<std::string>& blocks, int width,
                                                int room);

@@ -70,7 +70,7 @@ std::string coach_text(const Match& match) {
   } else if (match.seat(kMarkX) != Seat::human) {
     mark = kMarkO;
   }
-  return coach_line(*match.advice(), mover_name(match, mark));
+  return coach_line(match.rules(), *match.advice(), mover_name(match, mark));
 }
 
 std::vector<std::vector<std::string>> text_blocks(const Match& match, const std::string& message,
@@ -80,7 +80,7 @@ std::vector<std::vector<std::string>> text_blocks(const Match& match, const std:
   const std::string coach = coach_text(match);
   std::vector<std::vector<std::string>> text = fit_text({status, shown, coach}, width, room);
   if (match.advice() && text[2].size() < wrap(coach, width).size()) {  // cut: the cell first
-    text = fit_text({status, shown, short_coach_line(*match.advice())}, width, room);
+    text = fit_text({status, shown, short_coach_line(match.rules(), *match.advice())}, width, room);
   }
   return text;
 }
