@@ -309,9 +309,10 @@ TEST(Book, HoldsTheDrawAgainstEveryFirstMoveOnFourByEight) {
 }
 
 // The cubes' book: its cheapest proved entries proved again from scratch (X wins there, and
-// still after the entry's move), and at every planned entry, turned every way, the game
-// playing the planned move.
+// still after the entry's move), and at every planned entry and a sample of the proved ones,
+// turned every way, the game playing the book's move.
 constexpr int kCubeProvedAgain = 3;
+constexpr std::size_t kCubeProvedSample = 50;  // every so many proved entries played again
 
 TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
   EXPECT_TRUE(test::matches(std::string(cube_book_version()), "#.#.#")) << cube_book_version();
@@ -332,7 +333,11 @@ TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
   }
   std::unique_ptr<Engine> engine;
   Variant engine_variant;
-  for (const BookEntry& entry : planned) {
+  std::vector<BookEntry> played_again = planned;
+  for (std::size_t index = 0; index < sure.size(); index += kCubeProvedSample) {
+    played_again.push_back(sure[index]);
+  }
+  for (const BookEntry& entry : played_again) {
     const Variant variant = variant_of(entry);
     const Symmetries symmetries(variant);
     if (!engine || engine_variant != variant) {
@@ -348,7 +353,7 @@ TEST(CubeBook, ProvesAgainAndPlaysItsPlans) {
           engine->best_move(seen, {std::chrono::steady_clock::now() + kVaryTime, nullptr});
       const Position played = with_mark(seen, cell_index(variant, pick.move));
       const Position key = symmetries.canonical(played, frame);
-      EXPECT_FALSE(pick.value.has_value());
+      EXPECT_EQ(pick.value.has_value(), entry.score != kUnproven);
       EXPECT_TRUE(key.x == after.x && key.o == after.o) << "frame " << turn;
     }
   }

@@ -112,7 +112,7 @@ std::string usage_text() {
          "                         its board; the seats are this command line's\n"
          "\n"
          "Without --full-screen, type each move as a row number and a column number,\n"
-         "counted from 1 at the top left.\n"
+         "counted from 1 at the top left; on a cube, a layer number first.\n"
          "\n"
          "Exit status:\n" +
          exit_status_line(kPlayedToTheEnd, "every game was played to its end") +

@@ -4,7 +4,7 @@
 // least image of a position, and the opening book stores that image.
 //
 // A cube's symmetries turn each axis around or not and exchange axes of equal length: 48 on
-// 3 x 3 x 3 and 4 x 4 x 4, 16 on 3 x 3 x 4 and its like, 8 where every side differs. With
+// 3 x 3 x 3 and 4 x 4 x 4, 16 on 3 x 3 x 4 and its like. With
 // four in a row on 4 x 4 x 4 every line also stays a line when the layers of all three axes
 // are renumbered alike as 0 2 1 3 or as 1 0 3 2: 192 in all. Frame 0 is still the identity.
 #pragma once

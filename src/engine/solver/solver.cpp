@@ -35,10 +35,9 @@ bool is_over(const Variant& variant, Position position) {
          (position.x | position.o) == board_cells(variant);
 }
 
-// The opening book's move for `position`: none on a cube, which the book's entries, by rows,
-// columns and line, would not tell from a flat board.
+// The opening book's proved move for `position`: the flat boards' book, or the cubes' own.
 std::optional<Choice> booked_move(const Variant& variant, Position position) {
-  return variant.cube() ? std::nullopt : book_move(variant, position);
+  return book_move(variant, position);
 }
 
 Scoring scoring_of(const Variant& variant) {
