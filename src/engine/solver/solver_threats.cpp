@@ -75,9 +75,11 @@ bool Threats::fours(Cells& zone) {
       won = fours(found);
       search_.undo(reply);
       if (won) {
-        // The lines through the reply that a defender's mark more could turn into a four
-        // of its own with the reply, or later with the replies after it.
-        found |= search_.lines_through(reply, 1 - attacker, search_.variant().line - 3);
+        // Every line through the reply; on a cube only those that a defender's mark more
+        // could turn into a four of its own with the reply, or later with the replies after it.
+        found |= search_.variant().cube()
+                     ? search_.lines_through(reply, 1 - attacker, search_.variant().line - 3)
+                     : search_.reach(reply);
       }
     }
     if (won) {
