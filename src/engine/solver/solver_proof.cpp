@@ -139,29 +139,16 @@ Prover::Node Prover::expand(int attacker) {
     }
     // The attacker's other moves lose to the defender's line.
     Cells needs = threats != 0 ? search_.winning_line(lowest(threats), defender) : 0;
-    // On a cube, where the defender would win by fours if it moved now, only a move in
-    // their zone, or one making a four of the attacker's own, can stop them: the others
-    // lose. A disproof so cut relies on more than its moves' zones: on the whole board.
-    if (threats == 0 && search_.variant().cube()) {
-      Cells against = 0;
-      if (threats_.threatens(against)) {
-        const Cells kept =
-            moves & (against | search_.open_cells(search_.turn(), search_.variant().line - 2));
-        if (kept != moves) {
-          moves = kept;
-          needs = whole_board(search_);
-        }
-        if (moves == 0) {
-          return {Status::disproved, 0, whole_board(search_)};
-        }
+    if (threats == 0) {
+      cut_to_defence(moves, needs);
+      if (moves == 0) {
+        return {Status::disproved, 0, whole_board(search_)};
       }
     }
     // Zones cut the dead cells among the others, and more.
     return {Status::open, zones_ ? moves : Search::one_dead_cell(moves, lines.live_cells), needs};
   }
-  // On a cube the fours' zone is the cells shared by the zones of every first move's win.
-  const bool every_way = search_.variant().cube();
-  if (every_way ? threats_.threatens_every_way(zone) : threats_.threatens(zone)) {
+  if (threats_.threatens_every_way(zone)) {
     // Only a move in the fours' zone, or one making a four of the defender's own, can
     // stop them.
     moves &= zone | search_.open_cells(search_.turn(), search_.variant().line - 2);
@@ -170,6 +157,23 @@ Prover::Node Prover::expand(int attacker) {
     }
   }
   return {Status::open, Search::one_dead_cell(moves, lines.live_cells)};
+}
+
+// On a cube, where the defender would win by fours if it moved now, only the attacker's
+// moves in their zone, or ones making a four of its own, can stop them: `moves` cut to
+// those, the others losing. Where that cuts any, `needs` is the whole board: the
+// disproof relies on more than the zones of the moves searched.
+void Prover::cut_to_defence(Cells& moves, Cells& needs) {
+  Cells against = 0;
+  if (!search_.variant().cube() || !threats_.threatens(against)) {
+    return;
+  }
+  const Cells kept =
+      moves & (against | search_.open_cells(search_.turn(), search_.variant().line - 2));
+  if (kept != moves) {
+    moves = kept;
+    needs = whole_board(search_);
+  }
 }
 
 // The moves' numbers as their side to move (the other side) sees them: phi and delta.
@@ -222,8 +226,9 @@ void Prover::recall_moves(Moves& moves, int attacker) const {
 void Prover::merge_symmetric(Moves& moves) {
   int kept = 0;
   for (int index = 0; index < moves.count; ++index) {
-    const auto end = moves.keys.begin() + kept;
-    if (std::find(moves.keys.begin(), end, moves.keys[index]) != end) {
+    const std::uint64_t key = moves.keys[index];
+    if (std::any_of(moves.keys.begin(), moves.keys.begin() + kept,
+                    [key](std::uint64_t each) { return each == key; })) {
       moves.open &= ~(Cells{1} << moves.list[index]);
       moves.merged = true;
       continue;

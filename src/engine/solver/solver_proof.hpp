@@ -152,6 +152,7 @@ class Prover {
   std::optional<bool> proved(int attacker, const char* question);
   std::optional<bool> proved_together(int attacker, const char* question);
   Node expand(int attacker);
+  void cut_to_defence(Cells& moves, Cells& needs);
   Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit, Cells& zone);
   void recall_moves(Moves& moves, int attacker) const;
   static void merge_symmetric(Moves& moves);

@@ -77,7 +77,8 @@ bool Threats::threatens_every_way(Cells& zone) {
     search_.unpass();
     return found;
   }();
-  if (search_.variant().misere || lines.own_wins != 0 || lines.their_wins != 0) {
+  if (!search_.variant().cube() || search_.variant().misere || lines.own_wins != 0 ||
+      lines.their_wins != 0) {
     return threatens(zone);
   }
   search_.pass();

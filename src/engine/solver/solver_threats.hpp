@@ -26,7 +26,8 @@ class Threats {
   bool threatens(Cells& zone);
   // As threatens, with `zone` gaining only the cells that the zones of all the wins by
   // fours share, one win for each first move that has one: the defender must play in
-  // every one of them (or make a four of its own) to stop them all.
+  // every one of them (or make a four of its own) to stop them all. On a cube only: on a
+  // flat board, as threatens.
   bool threatens_every_way(Cells& zone);
   // The first move of the last win found.
   [[nodiscard]] int first_move() const { return first_; }
