@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <utility>
 
 namespace ttt {
@@ -46,9 +47,10 @@ std::vector<std::array<int, kMaxCells>> cube_frames(const Variant& variant) {
       continue;
     }
     for (int turns = 0; turns < 8; ++turns) {
-      for (const Renumbering& renumbering : renumberings) {
-        frames.push_back(cube_map(variant, order, turns, renumbering));
-      }
+      std::ranges::transform(renumberings, std::back_inserter(frames),
+                             [&](const Renumbering& renumbering) {
+                               return cube_map(variant, order, turns, renumbering);
+                             });
     }
   } while (std::ranges::next_permutation(order).found);
   return frames;
