@@ -16,6 +16,7 @@
 #include "solver.hpp"
 #include "solver_mirror.hpp"
 #include "solver_search.hpp"
+#include "solver_threats.hpp"
 #include "support.hpp"
 #include "symmetry.hpp"
 
@@ -124,6 +125,143 @@ INSTANTIATE_TEST_SUITE_P(Cubes, AgainstMinimax,
                                          Sample{"MisereCube3", kMisereCube3, 14, 30},
                                          Sample{"MisereQubic", kMisereQubic, 50, 20}),
                          test::CaseName());
+
+// A position of a random game of up to `marks` marks in which neither side ever has a
+// line one mark short with its last cell empty: where a mark would make one, another is
+// played, and the game stops where every mark would.
+Position quiet_position(const Variant& variant, int marks, std::mt19937& random) {
+  const std::vector<Cells> lines = lines_of(variant);
+  const auto makes_four = [&](Cells own, Cells their) {
+    return std::ranges::any_of(lines, [&](Cells line) {
+      return (line & their) == 0 && std::popcount(line & own) >= variant.line - 1;
+    });
+  };
+  Position position;
+  for (int mark = 0; mark < marks; ++mark) {
+    const bool x_moves = x_to_move(position);
+    std::vector<int> cells;
+    for (Cells rest = all_cells(variant) & ~(position.x | position.o); rest != 0;
+         rest &= rest - 1) {
+      const Position next = with_mark(position, std::countr_zero(rest));
+      if (!makes_four(x_moves ? next.x : next.o, x_moves ? next.o : next.x)) {
+        cells.push_back(std::countr_zero(rest));
+      }
+    }
+    if (cells.empty()) {
+      break;
+    }
+    position = with_mark(position, cells[random() % cells.size()]);
+  }
+  return position;
+}
+
+// Whether the side to move wins by the rules playing only moves that complete a line or
+// leave one of its lines one mark short, against every move of the other side: a win that
+// needs no judgement of which replies are forced.
+class FoursByTheRules {
+ public:
+  explicit FoursByTheRules(const Variant& variant) : variant_(variant), lines_(lines_of(variant)) {}
+
+  // Whether the side to move wins so.
+  bool wins(Position position) {
+    const std::uint64_t key = position.x * 0x9e3779b97f4a7c15ULL ^ position.o;
+    if (const auto found = known_.find(key); found != known_.end()) {
+      return found->second;
+    }
+    const bool x_moves = x_to_move(position);
+    const Cells open = all_cells(variant_) & ~(position.x | position.o);
+    const auto own_after = [&](int cell) {
+      const Position next = with_mark(position, cell);
+      return x_moves ? next.x : next.o;
+    };
+    const Cells their = x_moves ? position.o : position.x;
+    bool won = false;
+    for (Cells rest = open; rest != 0 && !won; rest &= rest - 1) {
+      won = lines_filled(variant_, own_after(std::countr_zero(rest))) != 0;
+    }
+    for (Cells rest = open; rest != 0 && !won && (open & (open - 1)) != 0; rest &= rest - 1) {
+      const int cell = std::countr_zero(rest);
+      won = short_by_one(own_after(cell), their) && wins_after(with_mark(position, cell));
+    }
+    known_.emplace(key, won);
+    return won;
+  }
+
+  // Whether every move of the side to move in `position` leaves the other side winning so.
+  bool wins_after(Position position) {
+    const Cells open = all_cells(variant_) & ~(position.x | position.o);
+    for (Cells rest = open; rest != 0; rest &= rest - 1) {
+      const Position next = with_mark(position, std::countr_zero(rest));
+      const Cells own = x_to_move(position) ? next.x : next.o;
+      if (lines_filled(variant_, own) != 0 || !wins(next)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool short_by_one(Cells own, Cells their) const {
+    return std::ranges::any_of(lines_, [&](Cells line) {
+      return (line & their) == 0 && std::popcount(line & own) == variant_.line - 1;
+    });
+  }
+
+  Variant variant_;
+  std::vector<Cells> lines_;
+  std::unordered_map<std::uint64_t, bool> known_;
+};
+
+// The threat search finds a win by fours exactly where one wins by the rules, the first
+// move it names keeps the win, and where the minimax can tell, the side to move wins. It
+// threatens one, whatever the zone it is asked for, in the same positions. Positions of
+// random games on the cubes in which no side has a line one mark short.
+TEST(CubeThreats, ClaimTheWinsByFoursThatTheRulesGive) {
+  constexpr int kGames = 60;
+  struct Case {
+    const char* name;
+    Variant variant;
+    int marks;     // and up to ten more, as far as the game goes
+    int claimed;   // at least this many wins claimed
+    bool minimax;  // small enough for the minimax to check each claim
+  };
+  for (const Case& c :
+       {Case{"Qubic", kQubic, 40, 20, false}, Case{"Cube334", kCube334, 6, 10, false},
+        Case{"Cube344", {4, 4, 4, false, 3}, 34, 5, true}}) {
+    std::mt19937 random(53);
+    int claimed = 0;
+    for (int game = 0; game < kGames; ++game) {
+      const Position position =
+          quiet_position(c.variant, c.marks + static_cast<int>(random() % 11), random);
+      search::Search search(c.variant, false);
+      search.set(position);
+      search::Threats threats(search);
+      Cells zone = 0;
+      Cells shared = 0;
+      const bool threatened = threats.threatens(zone);
+      EXPECT_EQ(threats.threatens_every_way(shared), threatened)
+          << c.name << " x " << position.x << " o " << position.o;
+      EXPECT_EQ(shared & ~zone, 0U) << c.name << " x " << position.x << " o " << position.o;
+      FoursByTheRules rules(c.variant);
+      const bool wins = threats.wins(zone);
+      ASSERT_EQ(wins, rules.wins(position)) << c.name << " x " << position.x << " o " << position.o;
+      if (!wins) {
+        continue;
+      }
+      ++claimed;
+      const Position first = with_mark(position, threats.first_move());
+      EXPECT_TRUE(lines_filled(c.variant, x_to_move(position) ? first.x : first.o) != 0 ||
+                  rules.wins_after(first))
+          << c.name << " x " << position.x << " o " << position.o;
+      if (c.minimax) {
+        const Outcome mover_wins = x_to_move(position) ? Outcome::x_wins : Outcome::o_wins;
+        EXPECT_EQ(Minimax(c.variant).outcome(position), mover_wins)
+            << c.name << " x " << position.x << " o " << position.o;
+      }
+    }
+    EXPECT_GE(claimed, c.claimed) << c.name;
+  }
+}
 
 // The key of a position is the same however the search reached it: played and taken back
 // across the depth below which a cube's symmetric images share keys, a child's key and

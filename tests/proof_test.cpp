@@ -268,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the side not to move threatens a win by fours, a defender's move outside the
 // zone that makes no four of its own leaves the win standing: the proof search cuts those
 // moves, so every one of them is checked here, in random positions, flat and on cubes.
+// Likewise outside the cells that the zones of every first move's win share.
 TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
   struct Case {
     Variant variant;
@@ -289,6 +290,9 @@ TEST(Threats, MovesOutsideTheZoneLeaveTheWin) {
       if (search.scan().own_wins != 0 || !threats.threatens(zone)) {
         continue;
       }
+      Cells shared = 0;
+      EXPECT_TRUE(threats.threatens_every_way(shared));
+      zone &= shared;
       ++threatened;
       const Cells defender_fours = search.open_cells(search.turn(), variant.line - 2);
       for (Cells rest = search.empty() & ~zone & ~defender_fours; rest != 0; rest &= rest - 1) {

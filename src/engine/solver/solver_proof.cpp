@@ -138,11 +138,17 @@ Prover::Node Prover::expand(int attacker) {
       return {Status::proved};
     }
     // The attacker's other moves lose to the defender's line.
-    const Cells needs = threats != 0 ? search_.winning_line(lowest(threats), defender) : 0;
+    Cells needs = threats != 0 ? search_.winning_line(lowest(threats), defender) : 0;
+    if (threats == 0) {
+      cut_to_defence(moves, needs);
+      if (moves == 0) {
+        return {Status::disproved, 0, whole_board(search_)};
+      }
+    }
     // Zones cut the dead cells among the others, and more.
     return {Status::open, zones_ ? moves : Search::one_dead_cell(moves, lines.live_cells), needs};
   }
-  if (threats_.threatens(zone)) {
+  if (threats_.threatens_every_way(zone)) {
     // Only a move in the fours' zone, or one making a four of the defender's own, can
     // stop them.
     moves &= zone | search_.open_cells(search_.turn(), search_.variant().line - 2);
@@ -151,6 +157,23 @@ Prover::Node Prover::expand(int attacker) {
     }
   }
   return {Status::open, Search::one_dead_cell(moves, lines.live_cells)};
+}
+
+// On a cube, where the defender would win by fours if it moved now, only the attacker's
+// moves in their zone, or ones making a four of its own, can stop them: `moves` cut to
+// those, the others losing. Where that cuts any, `needs` is the whole board: the
+// disproof relies on more than the zones of the moves searched.
+void Prover::cut_to_defence(Cells& moves, Cells& needs) {
+  Cells against = 0;
+  if (!search_.variant().cube() || !threats_.threatens(against)) {
+    return;
+  }
+  const Cells kept =
+      moves & (against | search_.open_cells(search_.turn(), search_.variant().line - 2));
+  if (kept != moves) {
+    moves = kept;
+    needs = whole_board(search_);
+  }
 }
 
 // The moves' numbers as their side to move (the other side) sees them: phi and delta.
@@ -181,6 +204,9 @@ void Prover::recall_moves(Moves& moves, int attacker) const {
     moves.keys[index] = key_of(search_.child_key(moves.list[index]), attacker);
     table_->prefetch(moves.keys[index]);
   }
+  if (search_.variant().cube() && search_.children_canonical()) {
+    merge_symmetric(moves);
+  }
   for (int index = 0; index < moves.count; ++index) {
     Cells zone = 0;
     const std::optional<Numbers> known = recall_child(moves, index, zone);
@@ -192,6 +218,26 @@ void Prover::recall_moves(Moves& moves, int attacker) const {
       }
     }
   }
+}
+
+// The moves left after those whose positions are symmetric to an earlier move's (one key)
+// are left out: they have the same value, and counting them would make the proof look
+// farther than it is.
+void Prover::merge_symmetric(Moves& moves) {
+  int kept = 0;
+  for (int index = 0; index < moves.count; ++index) {
+    const std::uint64_t key = moves.keys[index];
+    if (std::any_of(moves.keys.begin(), moves.keys.begin() + kept,
+                    [key](std::uint64_t each) { return each == key; })) {
+      moves.open &= ~(Cells{1} << moves.list[index]);
+      moves.merged = true;
+      continue;
+    }
+    moves.list[kept] = moves.list[index];
+    moves.keys[kept] = moves.keys[index];
+    ++kept;
+  }
+  moves.count = kept;
 }
 
 // The table's numbers of a move's position, and the zone it keeps for a disproof, seen
@@ -234,7 +280,10 @@ void Prover::settle(Moves& moves, int index, Cells zone) {
 // and what the position itself needed, grown so that no line the attacker might still
 // take depends on cells outside it alone.
 Cells Prover::zone_of(const Moves& moves, const Node& node, int attacker) const {
-  if (!zones_ || (!moves.attacker_moves && moves.disproved == 0)) {
+  // A move left out for a symmetry is refuted by the images of the answers to its
+  // counterpart: the zone would have to hold those too.
+  if (!zones_ || (!moves.attacker_moves && moves.disproved == 0) ||
+      (moves.attacker_moves && moves.merged)) {
     return whole_board(search_);
   }
   if (!moves.attacker_moves) {

@@ -143,6 +143,7 @@ class Prover {
     std::uint64_t disproved = 0;           // moves whose zone counts, by index
     std::uint64_t skipped = 0;             // moves outside such a zone, by index
     Cells open = 0;                        // the moves neither disproved nor skipped
+    bool merged = false;                   // moves left out as symmetric to one kept
     [[nodiscard]] Numbers seen(Numbers numbers) const;
   };
 
@@ -151,8 +152,10 @@ class Prover {
   std::optional<bool> proved(int attacker, const char* question);
   std::optional<bool> proved_together(int attacker, const char* question);
   Node expand(int attacker);
+  void cut_to_defence(Cells& moves, Cells& needs);
   Numbers search(int attacker, std::uint32_t phi_limit, std::uint32_t delta_limit, Cells& zone);
   void recall_moves(Moves& moves, int attacker) const;
+  static void merge_symmetric(Moves& moves);
   static void settle(Moves& moves, int index, Cells zone);
   [[nodiscard]] Cells settled_zone(const Node& node, bool attacker_moves, int attacker) const;
   [[nodiscard]] Cells zone_of(const Moves& moves, const Node& node, int attacker) const;

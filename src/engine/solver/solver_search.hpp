@@ -165,6 +165,9 @@ class Search {
   // plays `cell`.
   [[nodiscard]] std::uint64_t canonical_key() const;
   [[nodiscard]] std::uint64_t child_key(int cell) const;
+  // Whether child_key keys the positions after a move by their canonical images, so that
+  // two moves with one key lead to symmetric positions.
+  [[nodiscard]] bool children_canonical() const { return marks_ + 1 <= keyed_marks_; }
   // Counts one position and looks at the limit now and then; stopped() tells.
   void count_position();
   // What the progress report says besides the positions: set by the proof search.

@@ -38,6 +38,67 @@ bool Threats::failed_before(std::uint64_t key) const {
 
 void Threats::remember_failure(std::uint64_t key) { failures_[key & (failures_.size() - 1)] = key; }
 
+// Whether the attacker's four on `cell` wins, by two fours at once or by fours after the
+// defender's forced reply; its zone added to `zone` if so.
+bool Threats::move_wins(int cell, Cells& zone) {
+  const int attacker = search_.turn();
+  search_.play(cell);
+  const Cells made = search_.wins_through(cell, attacker);
+  bool won = several(made);
+  Cells found = 0;
+  if (!won) {
+    const int reply = lowest(made);
+    search_.play(reply);
+    won = fours(found);
+    search_.undo(reply);
+    if (won) {
+      // Every line through the reply; on a cube only those that a defender's mark more
+      // could turn into a four of its own with the reply, or later with the replies after it.
+      found |= search_.variant().cube()
+                   ? search_.lines_through(reply, 1 - attacker, search_.variant().line - 3)
+                   : search_.reach(reply);
+    }
+  }
+  if (won) {
+    // The lines that the move turned into fours hold every cell the win relies on.
+    for (Cells rest = made; rest != 0; rest &= rest - 1) {
+      found |= search_.reach(lowest(rest)) & search_.reach(cell);
+    }
+    zone |= found | (Cells{1} << cell) | made;
+  }
+  search_.undo(cell);
+  return won;
+}
+
+bool Threats::threatens_every_way(Cells& zone) {
+  const Search::Fours lines = [&] {
+    search_.pass();
+    const Search::Fours found = search_.fours();
+    search_.unpass();
+    return found;
+  }();
+  if (!search_.variant().cube() || search_.variant().misere || lines.own_wins != 0 ||
+      lines.their_wins != 0) {
+    return threatens(zone);
+  }
+  search_.pass();
+  Cells shared = ~Cells{0};
+  bool found = false;
+  for (Cells moves = lines.own_fours; moves != 0 && !search_.stopped(); moves &= moves - 1) {
+    nodes_ = 0;
+    Cells each = 0;
+    if (move_wins(lowest(moves), each)) {
+      found = true;
+      shared &= each;
+    }
+  }
+  search_.unpass();
+  if (found) {
+    zone |= shared;
+  }
+  return found;
+}
+
 // The attacker, to move, looks for a move that makes a four; the defender's reply is the
 // four's last cell; and so on until two fours at once, or a line made at once.
 bool Threats::fours(Cells& zone) {
@@ -65,34 +126,14 @@ bool Threats::fours(Cells& zone) {
   // completes a line, and the move took it.
   for (; moves != 0; moves &= moves - 1) {
     const int cell = lowest(moves);
-    search_.play(cell);
-    const Cells made = search_.wins_through(cell, attacker);
-    bool won = several(made);
-    Cells found = 0;
-    if (!won) {
-      const int reply = lowest(made);
-      search_.play(reply);
-      won = fours(found);
-      search_.undo(reply);
-      if (won) {
-        // The lines through the reply that a defender's mark more could turn into a four
-        // of its own with the reply, or later with the replies after it.
-        found |= search_.lines_through(reply, 1 - attacker, search_.variant().line - 3);
-      }
-    }
-    if (won) {
-      // The lines that the move turned into fours hold every cell the win relies on.
-      for (Cells rest = made; rest != 0; rest &= rest - 1) {
-        found |= search_.reach(lowest(rest)) & search_.reach(cell);
-      }
-      search_.undo(cell);
-      zone |= found | (Cells{1} << cell) | made;
+    if (move_wins(cell, zone)) {
       first_ = cell;  // the outermost move is set last
       return true;
     }
-    search_.undo(cell);
   }
-  remember_failure(key);
+  if (nodes_ <= kMaxNodes) {
+    remember_failure(key);  // not when the search gave up below
+  }
   return false;
 }
 

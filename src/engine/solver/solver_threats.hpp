@@ -24,16 +24,22 @@ class Threats {
   bool wins(Cells& zone);
   // Whether the side not to move would win by fours if it moved now, and its zone.
   bool threatens(Cells& zone);
+  // As threatens, with `zone` gaining only the cells that the zones of all the wins by
+  // fours share, one win for each first move that has one: the defender must play in
+  // every one of them (or make a four of its own) to stop them all. On a cube only: on a
+  // flat board, as threatens.
+  bool threatens_every_way(Cells& zone);
   // The first move of the last win found.
   [[nodiscard]] int first_move() const { return first_; }
 
  private:
   bool fours(Cells& zone);
+  bool move_wins(int cell, Cells& zone);
   [[nodiscard]] bool failed_before(std::uint64_t key) const;
   void remember_failure(std::uint64_t key);
 
   static constexpr int kFailureBits = 16;
-  static constexpr int kMaxNodes = 4096;  // a search that grows past this gives up
+  static constexpr int kMaxNodes = 65536;  // a search that grows past this gives up
 
   Search& search_;
   int nodes_ = 0;
