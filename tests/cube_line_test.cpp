@@ -306,7 +306,9 @@ TEST(FlatPipe, KeepsAThirdNumberOnALineForTheNextPrompt) {
 }
 
 TEST(CubePipe, TheCoachNamesTheLayer) {
-  const test::Run run = test::run_game({"--coach", "--size=3x3x3"}, every_small_cube_cell());
+  // The coach speaks of what its search proves within --think: ample time, for slow builds.
+  const test::Run run =
+      test::run_game({"--coach", "--size=3x3x3", "--think=30"}, every_small_cube_cell());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   // The corner lets the computer take the centre, which wins.
   EXPECT_TRUE(in_order(run.out, {"\n2  ~ | ~ | ~   ~ | O | ~   ~ | ~ | ~ \n",

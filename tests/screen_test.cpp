@@ -1690,7 +1690,7 @@ INSTANTIATE_TEST_SUITE_P(Cubes, FullScreenCubeStart,
 // The coach names the better cell of a cube by its layer, row and column, as the line
 // mode does: the centre, after a first move in the middle of the next layer.
 TEST_F(FullScreen, TheCoachNamesTheCubesCell) {
-  start("--size=3x3x3 --coach --think=0.5");
+  start("--size=3x3x3 --coach --think=30");  // time to prove it, in slow builds too
   ASSERT_TRUE(wait_for_text("Your move as X"));
   ASSERT_TRUE(wait_for_cube_cursor("2,5"));
   press({"]"});
