@@ -23,9 +23,7 @@ int step_toward_zero(int score) {
 class ShallowSearch {
  public:
   explicit ShallowSearch(const Variant& variant)
-      : misere_(variant.misere),
-        through_(variant.cells()),
-        all_(variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1) {
+      : misere_(variant.misere), through_(variant.cells()), all_(board_cells(variant)) {
     for (const Cells line : lines_of(variant)) {
       for (Cells cells = line; cells != 0; cells &= cells - 1) {
         through_[std::countr_zero(cells)].push_back(line);

@@ -37,9 +37,8 @@ Plan cube_plan(const Variant& variant) {
   plan.rows = variant.rows;
   plan.columns = variant.layers * variant.columns;
   for (int cell = 0; cell < variant.cells(); ++cell) {
-    const int layer = cell / (variant.rows * variant.columns);
-    plan.places.push_back(PlanPlace{cell / variant.columns % variant.rows,
-                                    layer * variant.columns + cell % variant.columns});
+    const auto [layer, row, column] = cube_coordinates(variant, cell);
+    plan.places.push_back(PlanPlace{row, layer * variant.columns + column});
   }
   plan.row_separators.assign(static_cast<std::size_t>(variant.rows - 1), Separator::rule);
   for (int column = 1; column < plan.columns; ++column) {
@@ -82,8 +81,7 @@ LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
 
 std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);
-  const Cells board = cells() == kMaxCells ? ~Cells{0} : (Cells{1} << cells()) - 1;
-  return cells_in(board & ~(position.x | position.o));
+  return cells_in(board_cells(variant_) & ~(position.x | position.o));
 }
 
 Standing LineGame::standing(Played played) const {
@@ -168,8 +166,8 @@ int CubeGame::cell(std::span<const int> coordinates) const {
 }
 
 std::vector<int> CubeGame::coordinates(int cell) const {
-  const int layer_cells = variant().rows * variant().columns;
-  return {cell / layer_cells, cell % layer_cells / variant().columns, cell % variant().columns};
+  const std::array<int, 3> at = cube_coordinates(variant(), cell);
+  return {at.begin(), at.end()};
 }
 
 int CubeGame::move_code(int cell) const { return move_of(variant(), cell); }

@@ -59,9 +59,8 @@ constexpr int move_of(const Variant& variant, int cell) {
     return kNoMove;
   }
   if (variant.cube()) {
-    const int layer_cells = variant.rows * variant.columns;
-    return cube_move_code(cell / layer_cells, cell % layer_cells / variant.columns,
-                          cell % variant.columns);
+    const auto [layer, row, column] = cube_coordinates(variant, cell);
+    return cube_move_code(layer, row, column);
   }
   return move_code(cell / variant.columns, cell % variant.columns);
 }

@@ -19,8 +19,7 @@ std::array<int, kMaxCells> cube_map(const Variant& variant, const Axes& order, i
   const Axes sizes{variant.layers, variant.rows, variant.columns};
   std::array<int, kMaxCells> to{};
   for (int cell = 0; cell < variant.cells(); ++cell) {
-    const Axes from{cell / (variant.rows * variant.columns), cell / variant.columns % variant.rows,
-                    cell % variant.columns};
+    const Axes from = cube_coordinates(variant, cell);
     Axes image{};
     for (int axis = 0; axis < 3; ++axis) {
       const int value = renumbering[from[order[axis]]];

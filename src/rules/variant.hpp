@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,10 +54,20 @@ constexpr Cells cell_of(const Variant& variant, int row, int column) {
 constexpr int cube_cell(const Variant& variant, int layer, int row, int column) {
   return (layer * variant.rows + row) * variant.columns + column;
 }
+// The layer, row and column of `cell` on the cube `variant`, each from 0.
+constexpr std::array<int, 3> cube_coordinates(const Variant& variant, int cell) {
+  const int layer_cells = variant.rows * variant.columns;
+  return {cell / layer_cells, cell % layer_cells / variant.columns, cell % variant.columns};
+}
 
 constexpr int kMaxCells = kMaxSide * kMaxSide;
 constexpr int kMaxLines = 4 * kMaxCells;  // more than any board has
 constexpr int kNoCell = -1;               // a cell index that names no cell
+
+// Every cell of `variant`'s board.
+constexpr Cells board_cells(const Variant& variant) {
+  return variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
+}
 
 // The marks on a board. X moves when both have as many marks, O otherwise.
 struct Position {

@@ -25,10 +25,6 @@ using search::Search;
 int lowest(Cells cells) { return std::countr_zero(cells); }
 int highest(Cells cells) { return 63 - std::countl_zero(cells); }
 
-Cells board_cells(const Variant& variant) {
-  return variant.cells() == kMaxCells ? ~Cells{0} : (Cells{1} << variant.cells()) - 1;
-}
-
 // Whether the game on `position` is over: a line made, or no cell left.
 bool is_over(const Variant& variant, Position position) {
   return lines_filled(variant, position.x) != 0 || lines_filled(variant, position.o) != 0 ||
