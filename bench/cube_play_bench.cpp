@@ -3,8 +3,9 @@
 // at random), and against the perfect level as O; on 3 x 3 x 3 against random defences.
 // Each reports the games played, those X won and those O won, and X's longest reply in
 // milliseconds:
-//   build/bench/bench/tictactoe_bench --benchmark_filter=^cube_play/
-// The runs of 100 games on 4 x 4 x 4 take minutes; the 10-game ones are the quick look.
+//   build/bench/bench/tictactoe_bench --benchmark_filter=proof/cube_play/
+// They take minutes (the 10-game runs on 4 x 4 x 4 are the quick look), so they stand under
+// proof/ with the other long runs, which the quick runs of every benchmark skip.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,10 +137,10 @@ void register_all() {
     std::vector<int64_t> games;
   };
   const std::vector<Case> cases{
-      {"cube_play/3x3x3_random", kCube3, Defence::random, {100}},
-      {"cube_play/3x3x3_blocker", kCube3, Defence::blocker, {100}},
-      {"cube_play/4x4x4_blocker", kQubic, Defence::blocker, {10, 100}},
-      {"cube_play/4x4x4_perfect", kQubic, Defence::perfect, {10, 100}},
+      {"proof/cube_play/3x3x3_random", kCube3, Defence::random, {100}},
+      {"proof/cube_play/3x3x3_blocker", kCube3, Defence::blocker, {100}},
+      {"proof/cube_play/4x4x4_blocker", kQubic, Defence::blocker, {10, 100}},
+      {"proof/cube_play/4x4x4_perfect", kQubic, Defence::perfect, {10, 100}},
   };
   for (const Case& each : cases) {
     auto* bench = benchmark::RegisterBenchmark(
