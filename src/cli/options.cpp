@@ -39,6 +39,7 @@ enum LongOnly : int {
   kSize,
   kLine,
   kMisere,
+  kUltimate,
   kThink,
   kThreads,
   kSolve,
@@ -51,7 +52,7 @@ enum LongOnly : int {
   kTable,
 };
 
-const std::array<option, 26> kOptions{{
+const std::array<option, 27> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"first", required_argument, nullptr, kFirst},
@@ -67,6 +68,7 @@ const std::array<option, 26> kOptions{{
     {"size", required_argument, nullptr, kSize},
     {"line", required_argument, nullptr, kLine},
     {"misere", no_argument, nullptr, kMisere},
+    {"ultimate", no_argument, nullptr, kUltimate},
     {"think", required_argument, nullptr, kThink},
     {"threads", required_argument, nullptr, kThreads},
     {"solve", no_argument, nullptr, kSolve},
@@ -427,7 +429,7 @@ std::optional<std::string> record_conflict(const Given& given) {
     }
   }
   if (first_given(given, {kResume})) {
-    if (const auto other = first_given(given, {kSize, kLine, kMisere})) {
+    if (const auto other = first_given(given, {kSize, kLine, kMisere, kUltimate})) {
       return "--resume cannot be used with " + name_of(*other) + ": the record sets the board";
     }
     if (const auto other = first_given(given, {kGames, kSolve, kHost, kConnect})) {
@@ -500,7 +502,7 @@ std::optional<std::string> conflict(const Settings& settings, const Given& given
     if (const auto other = first_given(given, {kGames, kSeed})) {
       return "--connect cannot be used with " + name_of(*other) + ": the host sets the match";
     }
-    if (const auto other = first_given(given, {kSize, kLine, kMisere})) {
+    if (const auto other = first_given(given, {kSize, kLine, kMisere, kUltimate})) {
       return "--connect cannot be used with " + name_of(*other) + ": the host sets the board";
     }
   }
@@ -627,6 +629,9 @@ CommandLine parse_command_line(int argc, char** argv) {
       case kMisere:
         misere = true;
         break;
+      case kUltimate:
+        line.settings.variant.ultimate = true;
+        break;
       case kSolve:
         line.settings.solve = true;
         break;
@@ -654,7 +659,14 @@ CommandLine parse_command_line(int argc, char** argv) {
   if (optind < argc) {
     return error("unexpected argument '" + shown(argv[optind]) + "'");
   }
-  if (auto wrong = take_variant(shape, misere, line.settings.variant)) {
+  if (line.settings.variant.ultimate) {
+    if (const auto other = first_given(given, {kSize, kLine, kMisere, kSolve})) {
+      return error("--ultimate cannot be used with " + name_of(*other) + ": " +
+                   (*other == kSolve ? "its search proves endgames, not the game"
+                                     : "its board and rules are its own"));
+    }
+    line.settings.variant = kUltimateVariant;
+  } else if (auto wrong = take_variant(shape, misere, line.settings.variant)) {
     return error(std::move(*wrong));
   }
   if (auto wrong = conflict(line.settings, given)) {

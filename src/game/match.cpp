@@ -24,7 +24,11 @@ int nth_cell(Cells cells, int n) {
 
 Match::Match(const MatchSetup& setup, std::uint64_t seed)
     : setup_(setup), games_(setup.games), random_(seed) {
-  engine_ = make_engine(setup_.variant, setup_.threads);
+  if (setup_.variant.ultimate) {
+    ultimate_ = make_ultimate_engine(setup_.threads);
+  } else {
+    engine_ = make_engine(setup_.variant, setup_.threads);
+  }
   rules_ = make_game(setup_.variant);
   start_game();
   for (const int move : setup_.opening) {  // as they were made: the coach says nothing of them
@@ -61,11 +65,7 @@ char Match::at_cell(int cell) const {
   if (cell < 0 || cell >= rules_->cells()) {
     return kEmpty;  // no cell: nothing on it
   }
-  const Cells bit = Cells{1} << cell;
-  if ((position_.x & bit) != 0) {
-    return kMarkX;
-  }
-  return (position_.o & bit) != 0 ? kMarkO : kEmpty;
+  return marks_[static_cast<std::size_t>(cell)];
 }
 
 // cppcheck-suppress unusedFunction ; the tests use it
@@ -107,7 +107,8 @@ Placed Match::place_cell(int cell, Coaching coaching) {
   const int move = rules_->move_code(cell);
   if (seat(mark) == Seat::human) {
     if (setup_.coach && coaching == Coaching::now) {
-      advice_ = coach_verdict(position_, move, nullptr);
+      advice_ = ultimate_ ? ultimate_verdict(played(), cell, nullptr)
+                          : coach_verdict(position_, move, nullptr);
     } else {
       advice_.reset();
     }
@@ -134,6 +135,10 @@ Pick Match::hint(const std::atomic<bool>* stop) const {
   if (game_over()) {
     return {};
   }
+  if (ultimate_) {
+    const UltimatePick pick = ultimate_->best_move(played(), budget(stop));
+    return Pick{pick.cell == kNoCell ? kNoMove : rules_->move_code(pick.cell), true, pick.value};
+  }
   return engine_->best_move(position_, budget(stop));
 }
 
@@ -145,6 +150,11 @@ std::optional<Verdict> Match::judgement(const std::atomic<bool>* stop) const {
   const char mover = mark_to_move(history_.size() - 1);
   if (seat(mover) != Seat::human) {
     return std::nullopt;
+  }
+  if (ultimate_) {
+    std::vector<int> before = played();
+    before.pop_back();
+    return ultimate_verdict(std::move(before), rules_->cell_of_move(move), stop);
   }
   Position before = position_;
   const Cells cell = Cells{1} << rules_->cell_of_move(move);
@@ -211,6 +221,7 @@ bool Match::next_game() {
 
 void Match::start_game() {
   position_ = Position{};
+  marks_.assign(static_cast<std::size_t>(rules_->cells()), kEmpty);
   line_.clear();
   history_.clear();
   winner_ = kNoMark;
@@ -219,6 +230,10 @@ void Match::start_game() {
 }
 
 void Match::put(int move, char mark) {
+  marks_[static_cast<std::size_t>(rules_->cell_of_move(move))] = mark;
+  if (ultimate_) {
+    return;
+  }
   const Cells cell = Cells{1} << rules_->cell_of_move(move);
   position_.x = mark == kMarkX ? position_.x | cell : position_.x & ~cell;
   position_.o = mark == kMarkO ? position_.o | cell : position_.o & ~cell;
@@ -252,6 +267,9 @@ std::optional<Verdict> Match::coach_verdict(Position before, int move,
 // the engine's own move, unvaried). One budget covers the whole reply.
 int Match::choose_move(const std::atomic<bool>* stop) {
   const Budget reply = budget(stop);
+  if (ultimate_) {
+    return rules_->move_code(ultimate_choice(reply));
+  }
   if (setup_.level == Level::perfect && !setup_.vary) {
     return engine_->best_move(position_, reply).move;
   }
@@ -265,6 +283,48 @@ int Match::choose_move(const std::atomic<bool>* stop) {
   }
   const auto drawn = draw_below(random_, static_cast<std::uint64_t>(std::popcount(picks.cells)));
   return move_of(setup_.variant, nth_cell(picks.cells, static_cast<int>(drawn)));
+}
+
+// The ultimate board's move, as choose_move draws it there: the engine's own at the perfect
+// level, drawn among the moves proved as good with --vary, the easier levels' own draw.
+int Match::ultimate_choice(const Budget& reply) {
+  if (setup_.level != Level::perfect) {
+    return ultimate_->level_move(played(), setup_.level, random_);
+  }
+  UltimatePick pick = ultimate_->best_move(played(), reply);
+  if (!setup_.vary || pick.equals.empty()) {
+    return pick.cell;
+  }
+  pick.equals.push_back(pick.cell);
+  std::ranges::sort(pick.equals);
+  const auto drawn = draw_below(random_, pick.equals.size());
+  return pick.equals[static_cast<std::size_t>(drawn)];
+}
+
+// The coach's word on `cell`, played after `before` on the ultimate board: only where the
+// search proves what the position was worth and what the move made of it, and the move
+// lowered that value. Half the budget goes to each proof.
+std::optional<Verdict> Match::ultimate_verdict(std::vector<int> before, int cell,
+                                               const std::atomic<bool>* stop) const {
+  const Budget whole = budget(stop);
+  const auto now = std::chrono::steady_clock::now();
+  const Budget half{now + (*whole.deadline - now) / 2, stop};
+  const UltimatePick best = ultimate_->best_move(before, half);
+  if (!best.value || *best.value < 0 || best.cell == cell ||
+      std::ranges::find(best.equals, cell) != best.equals.end()) {
+    return std::nullopt;  // nothing proved, nothing to save, or the move was as good
+  }
+  before.push_back(cell);
+  const std::optional<int> reply = ultimate_->proved_value(before, whole);
+  if (!reply || (stop != nullptr && stop->load())) {
+    return std::nullopt;
+  }
+  const Value was = value_of(*best.value);
+  const Value made = value_of(-*reply);
+  if (made >= was) {
+    return std::nullopt;
+  }
+  return Verdict{rules_->move_code(best.cell), was == Value::win ? Cost::win : Cost::draw};
 }
 
 Budget Match::budget(const std::atomic<bool>* stop) const {

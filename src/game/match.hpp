@@ -18,6 +18,7 @@
 #include "first.hpp"
 #include "game.hpp"
 #include "level.hpp"
+#include "ultimate_engine.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -88,7 +89,8 @@ class Match {
   [[nodiscard]] const Game& rules() const { return *rules_; }
   [[nodiscard]] char at_cell(int cell) const;
   [[nodiscard]] bool winning_cell(int cell) const;
-  // The marks on the board.
+  // The marks on the board, on every board but the ultimate one (whose cells are more than
+  // a Position holds).
   [[nodiscard]] Position position() const { return position_; }
 
   // Who plays `mark` in the game under way. X always moves first.
@@ -174,13 +176,17 @@ class Match {
   void take_result_back();  // the finished game's result, off the score
   [[nodiscard]] std::optional<Verdict> coach_verdict(Position before, int move,
                                                      const std::atomic<bool>* stop) const;
+  [[nodiscard]] std::optional<Verdict> ultimate_verdict(std::vector<int> before, int cell,
+                                                        const std::atomic<bool>* stop) const;
+  [[nodiscard]] int ultimate_choice(const Budget& reply);
   [[nodiscard]] Budget budget(const std::atomic<bool>* stop = nullptr) const;
 
   MatchSetup setup_;
   int games_;
   int game_ = 1;
-  Position position_;
-  std::vector<int> line_;  // the cells of the line that ended the game
+  Position position_;        // on every board but the ultimate one
+  std::vector<char> marks_;  // each cell's mark, on every board
+  std::vector<int> line_;    // the cells of the line that ended the game
   std::vector<int> history_;
   char winner_ = kNoMark;
   bool over_ = false;
@@ -193,6 +199,7 @@ class Match {
   // of the match share it: what it keeps holds for every position of the variant and only
   // saves time. (A copy is not to be played on another thread at the same time.)
   std::shared_ptr<Engine> engine_;
+  std::shared_ptr<UltimateEngine> ultimate_;  // instead of engine_ on the ultimate board
 };
 
 }  // namespace ttt

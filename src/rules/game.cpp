@@ -193,7 +193,52 @@ int CubeGame::cell_of_sgf(std::string_view point) const {
   return cell_at(plan(), PlanPlace{point[1] - kFirstLetter, point[0] - kFirstLetter});
 }
 
+UltimateGame::UltimateGame() : flat_(Variant{kUltimateSide, kUltimateSide}), plan_(flat_.plan()) {
+  for (int between = 1; between < kUltimateSide; ++between) {
+    if (between % kSmallSide == 0) {
+      plan_.row_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
+      plan_.column_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
+    }
+  }
+}
+
+int UltimateGame::cell(std::span<const int> coordinates) const { return flat_.cell(coordinates); }
+
+std::vector<int> UltimateGame::coordinates(int cell) const { return flat_.coordinates(cell); }
+
+int UltimateGame::move_code(int cell) const { return flat_.move_code(cell); }
+
+int UltimateGame::cell_of_move(int code) const { return flat_.cell_of_move(code); }
+
+std::string UltimateGame::sgf_point(int cell) const { return flat_.sgf_point(cell); }
+
+int UltimateGame::cell_of_sgf(std::string_view point) const { return flat_.cell_of_sgf(point); }
+
+std::vector<int> UltimateGame::legal_moves(Played played) const {
+  return ultimate_moves(ultimate_board(played));
+}
+
+Standing UltimateGame::standing(Played played) const {
+  const UltimateBoard board = ultimate_board(played);
+  Standing standing;
+  standing.winner = board.winner();
+  standing.over = board.over();
+  if (standing.winner != kNoMark) {
+    // The three won boards in a row, or both rows that the last move made at once.
+    const Nine boards = threes_held(standing.winner == kMarkX ? board.x_won : board.o_won);
+    for (int cell = 0; cell < kUltimateCells; ++cell) {
+      if ((boards >> board_of(cell) & 1U) != 0) {
+        standing.line.push_back(cell);
+      }
+    }
+  }
+  return standing;
+}
+
 std::unique_ptr<Game> make_game(const Variant& variant) {
+  if (variant.ultimate) {
+    return std::make_unique<UltimateGame>();
+  }
   if (variant.cube()) {
     return std::make_unique<CubeGame>(variant);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "ultimate.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -151,7 +152,34 @@ class CubeGame final : public LineGame {
   [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
 };
 
-// The game of `variant`: a CubeGame for a cube, a FlatGame otherwise.
+// Ultimate tic-tac-toe (ultimate.hpp): the 9 x 9 grid's cells row by row, typed as a row and
+// a column of the grid, each from 1; move codes row * 10 + column, each from 0 as on every
+// board; SGF points those of a 9 x 9 board; laid out as the grid, a heavier rule between
+// small boards. The legal moves are those of the board the last move sent to; the game ends
+// on three won small boards in a row (its line: their cells) or with no move left.
+class UltimateGame final : public Game {
+ public:
+  UltimateGame();
+
+  [[nodiscard]] int cells() const override { return kUltimateCells; }
+  [[nodiscard]] const std::vector<Axis>& axes() const override { return flat_.axes(); }
+  [[nodiscard]] int cell(std::span<const int> coordinates) const override;
+  [[nodiscard]] std::vector<int> coordinates(int cell) const override;
+  [[nodiscard]] int move_code(int cell) const override;
+  [[nodiscard]] int cell_of_move(int code) const override;
+  [[nodiscard]] std::string sgf_point(int cell) const override;
+  [[nodiscard]] int cell_of_sgf(std::string_view point) const override;
+  [[nodiscard]] const Plan& plan() const override { return plan_; }
+  [[nodiscard]] std::vector<int> legal_moves(Played played) const override;
+  [[nodiscard]] Standing standing(Played played) const override;
+
+ private:
+  FlatGame flat_;  // the 9 x 9 grid's names of cells, which are a flat board's
+  Plan plan_;
+};
+
+// The game of `variant`: an UltimateGame for the ultimate board, a CubeGame for a cube, a
+// FlatGame otherwise.
 std::unique_ptr<Game> make_game(const Variant& variant);
 
 }  // namespace ttt

@@ -7,10 +7,16 @@
 namespace ttt {
 
 std::string rule_text(const Variant& variant) {
+  if (variant.ultimate) {
+    return "3 small boards in a row win";
+  }
   return std::to_string(variant.line) + " in a row " + (variant.misere ? "loses" : "wins");
 }
 
 std::string board_text(const Variant& variant) {
+  if (variant.ultimate) {
+    return "Ultimate board, " + rule_text(variant);
+  }
   const std::string layers = variant.cube() ? std::to_string(variant.layers) + "x" : "";
   return layers + std::to_string(variant.rows) + "x" + std::to_string(variant.columns) +
          " board, " + rule_text(variant);

@@ -34,15 +34,21 @@ struct Variant {
   int line = 3;         // equal marks in a row, across, down or diagonally, that make a line
   bool misere = false;  // whoever makes a line loses
   int layers = 1;       // a cube's layers of rows x columns; 1 on a flat board
+  // Ultimate tic-tac-toe: nine 3 x 3 boards in a 3 x 3 board of boards, 9 x 9 cells in all
+  // (see ultimate.hpp), no line length or misère of its own.
+  bool ultimate = false;
 
   [[nodiscard]] constexpr int cells() const { return layers * rows * columns; }
   [[nodiscard]] constexpr bool cube() const { return layers > 1; }
   // The game with no options: 3 x 3, three in a row wins.
   [[nodiscard]] constexpr bool is_default() const {
-    return rows == 3 && columns == 3 && line == 3 && !misere && layers == 1;
+    return rows == 3 && columns == 3 && line == 3 && !misere && layers == 1 && !ultimate;
   }
   friend constexpr bool operator==(const Variant&, const Variant&) = default;
 };
+
+// The ultimate board's variant: its 9 x 9 cells, three in a row on each small board.
+constexpr Variant kUltimateVariant{9, 9, 3, false, 1, true};
 
 // A set of cells of a board up to 8 x 8 or a cube up to 4 x 4 x 4, one bit a cell: bit
 // row * columns + column, and on a cube (layer * rows + row) * columns + column.
@@ -75,10 +81,12 @@ struct Position {
   Cells o = 0;
 };
 
-// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses".
+// The rule of `variant`'s game: "4 in a row wins", or in misère "3 in a row loses"; on the
+// ultimate board "3 small boards in a row win".
 std::string rule_text(const Variant& variant);
 
-// The board and its rule: "4x4 board, 3 in a row wins", "4x4x4 board, 4 in a row wins".
+// The board and its rule: "4x4 board, 3 in a row wins", "4x4x4 board, 4 in a row wins",
+// "Ultimate board, 3 small boards in a row win".
 std::string board_text(const Variant& variant);
 
 // Every line of `variant`: each run of `line` cells across, down or diagonally, as a set;
