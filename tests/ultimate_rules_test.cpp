@@ -7,6 +7,7 @@
 
 #include "game.hpp"
 #include "ultimate.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {
@@ -158,6 +159,19 @@ TEST(UltimateGameSeam, NameCellsAsAFlatNineByNineBoardAndPartTheBoardsWithHeavyR
   EXPECT_EQ(plan.row_separators, expected);
   EXPECT_EQ(plan.column_separators, expected);
   EXPECT_EQ(make_game(kUltimateVariant)->cells(), kUltimateCells);
+}
+
+TEST(UltimateWords, SayWhereTheNextMoveMayGo) {
+  UltimateBoard board;
+  EXPECT_EQ(play_in_text(board), "Play in any open board.");
+  board.play(at(1, 9));
+  EXPECT_EQ(play_in_text(board), "Play in the top-right board.");
+  board.play(at(2, 8));
+  EXPECT_EQ(play_in_text(board), "Play in the middle board.");
+  board.play(at(6, 4));
+  EXPECT_EQ(play_in_text(board), "Play in the bottom-left board.");
+  board.x_won = 0b000'000'111;
+  EXPECT_EQ(play_in_text(board), "");  // over
 }
 
 }  // namespace

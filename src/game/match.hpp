@@ -93,6 +93,10 @@ class Match {
   // a Position holds).
   [[nodiscard]] Position position() const { return position_; }
 
+  // The game under way as the ultimate board's bit boards: where the next move may go and
+  // which small boards are won or full. On the ultimate board only.
+  [[nodiscard]] UltimateBoard ultimate_board() const { return ttt::ultimate_board(played()); }
+
   // Who plays `mark` in the game under way. X always moves first.
   [[nodiscard]] Seat seat(char mark) const;
 

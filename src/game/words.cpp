@@ -1,5 +1,7 @@
 #include "words.hpp"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -176,7 +178,26 @@ std::vector<std::string> margined(const std::vector<std::vector<std::string>>& l
   return lines;
 }
 
+constexpr std::array<const char*, kSmallBoards> kSmallBoardNames{
+    "top-left", "top",         "top-right", "left",        "middle",
+    "right",    "bottom-left", "bottom",    "bottom-right"};
+
 }  // namespace
+
+const char* small_board_name(int board) {
+  return kSmallBoardNames[static_cast<std::size_t>(board)];
+}
+
+std::string play_in_text(const UltimateBoard& board) {
+  const Nine open = board.open_boards();
+  if (open == 0) {
+    return "";
+  }
+  if (std::has_single_bit(open)) {
+    return std::string("Play in the ") + small_board_name(std::countr_zero(open)) + " board.";
+  }
+  return "Play in any open board.";
+}
 
 bool two_players(const Match& match) {
   return match.seat(kMarkX) == Seat::human && match.seat(kMarkO) == Seat::human;

@@ -16,6 +16,14 @@ namespace ttt {
 constexpr const char* kInputEndedText = "Input ended.";
 constexpr const char* kGameAbandonedText = "Game abandoned.";
 
+// The name of the ultimate board's small board `board` (0 to 8, row by row): "top-left",
+// "top", "top-right", "left", "middle", "right", "bottom-left", "bottom", "bottom-right".
+const char* small_board_name(int board);
+
+// Where the side to move may play on the ultimate board: "Play in the top-right board." or
+// "Play in any open board."; empty once the game is over.
+std::string play_in_text(const UltimateBoard& board);
+
 // True when both marks are played at this keyboard: the sides are then named by their
 // marks.
 bool two_players(const Match& match);
