@@ -126,6 +126,62 @@ INSTANTIATE_TEST_SUITE_P(Cubes, AgainstMinimax,
                                          Sample{"MisereQubic", kMisereQubic, 50, 20}),
                          test::CaseName());
 
+// Positions where one side has followed the other's moves through the cube's centre (X,
+// having taken the centre itself, on 3x3x3; O, on 3x3x4, where no cell is kept): no game
+// on these cubes can end in a draw, so the follower wins. The solver proves it at once,
+// and the minimax agrees, the follower to move or not.
+TEST(CubeMirrors, WinTheMisereCubesThatCannotBeDrawn) {
+  struct Case {
+    Variant variant;
+    Outcome follower_wins;
+    int pairs;  // of moves made: few enough empty cells left for the minimax
+  };
+  for (const Case& c : {Case{kMisereCube3, Outcome::x_wins, 6},
+                        Case{Variant{3, 4, 3, true, 3}, Outcome::o_wins, 12}}) {
+    const int cells = c.variant.cells();
+    // The reflection through the centre: every coordinate turned around.
+    const auto reflected = [&](int cell) { return cells - 1 - cell; };
+    std::mt19937 random(5);
+    for (int game = 0; game < 6; ++game) {
+      Position position;
+      const bool x_follows = c.follower_wins == Outcome::x_wins;
+      if (x_follows) {
+        position.x |= Cells{1} << (cells / 2);
+      }
+      for (int pair = 0; pair < c.pairs + game % 2; ++pair) {
+        const Cells open = all_cells(c.variant) & ~(position.x | position.o);
+        int cell = 0;
+        do {
+          cell = static_cast<int>(random() % static_cast<unsigned>(cells));
+        } while ((open >> cell & 1) == 0);
+        Cells& leader = x_follows ? position.o : position.x;
+        Cells& follower = x_follows ? position.x : position.o;
+        leader |= Cells{1} << cell;
+        follower |= Cells{1} << reflected(cell);
+        if (test::has_line(c.variant, position)) {
+          leader &= ~(Cells{1} << cell);  // that move would have ended the game
+          follower &= ~(Cells{1} << reflected(cell));
+        }
+      }
+      for (const bool leader_moved : {false, true}) {
+        Position asked = position;
+        if (leader_moved) {  // one move more by the leader, not yet answered
+          const Cells open = all_cells(c.variant) & ~(asked.x | asked.o);
+          (x_follows ? asked.o : asked.x) |= open & (~open + 1);
+          if (test::has_line(c.variant, asked)) {
+            continue;
+          }
+        }
+        Minimax minimax(c.variant);
+        EXPECT_EQ(minimax.outcome(asked), c.follower_wins) << "x " << asked.x << " o " << asked.o;
+        Solver solver(c.variant);
+        EXPECT_EQ(solver.solve(asked, {}).outcome, c.follower_wins)
+            << "x " << asked.x << " o " << asked.o;
+      }
+    }
+  }
+}
+
 // A position of a random game of up to `marks` marks in which neither side ever has a
 // line one mark short with its last cell empty: where a mark would make one, another is
 // played, and the game stops where every mark would.
@@ -459,9 +515,13 @@ TEST(CubeSolve, SaysWhoWinsThroughTheBinary) {
     std::vector<std::string> args;
     std::string verdict;
   };
-  for (const Case& c : {Case{{"--size=3x3x3"}, "X wins with perfect play."},
-                        Case{{"--size=3x3x4"}, "X wins with perfect play."},
-                        Case{{"--size=3x3x4", "--line=4"}, "Draw with perfect play."}}) {
+  for (const Case& c :
+       {Case{{"--size=3x3x3"}, "X wins with perfect play."},
+        Case{{"--size=3x3x4"}, "X wins with perfect play."},
+        Case{{"--size=3x3x4", "--line=4"}, "Draw with perfect play."},
+        Case{{"--size=3x3x3", "--misere"}, "X wins with perfect play."},
+        Case{{"--size=3x4x4", "--line=3", "--misere"}, "O wins with perfect play."},
+        Case{{"--size=4x4x4", "--line=3", "--misere"}, "O wins with perfect play."}}) {
     std::vector<std::string> args{"--solve", "--threads=2"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const test::Run run = test::run_game(args, "");

@@ -30,6 +30,45 @@ std::uint32_t virtual_delta(std::uint32_t delta, std::uint32_t busy) {
       std::min<std::uint64_t>(std::uint64_t{delta} + busy, kInfiniteNumber - 1));
 }
 
+// The cells a colouring of the board tries before it gives up: far more than the cubes
+// need (a few tens of thousands), and still instant.
+constexpr long kColouringNodes = 1L << 20;
+
+// Whether the cells from `cell` on can be shared out, `own` more to one side and `their`
+// more to the other, so that neither side's marks (`mine`, `theirs` so far) fill a line:
+// the cells in order, each side in turn first; `budget` counts the nodes left.
+bool colourable(const std::vector<Cells>& lines, int cell, int cells, Cells mine, Cells theirs,
+                int own, int their, long& budget) {
+  if (cell == cells) {
+    return true;
+  }
+  if (--budget < 0) {
+    return true;  // not settled: taken as drawable
+  }
+  const Cells bit = Cells{1} << cell;
+  const auto fills = [&](Cells marks) {
+    return std::ranges::any_of(
+        lines, [&](Cells line) { return (line & bit) != 0 && (marks & line) == line; });
+  };
+  return (own > 0 && !fills(mine | bit) &&
+          colourable(lines, cell + 1, cells, mine | bit, theirs, own - 1, their, budget)) ||
+         (their > 0 && !fills(theirs | bit) &&
+          colourable(lines, cell + 1, cells, mine, theirs | bit, own, their - 1, budget));
+}
+
+// True when every full board of the cube `variant` holds a line, so that no game on it can
+// end in a draw: a side sure never to complete a line first then wins. Only cubes are
+// asked; a board whose colourings are not settled within kColouringNodes counts as one
+// that can be drawn.
+bool never_drawn(const Variant& variant, const std::vector<Cells>& lines) {
+  if (!variant.cube()) {
+    return false;
+  }
+  const int cells = variant.cells();
+  long budget = kColouringNodes;
+  return !colourable(lines, 0, cells, 0, 0, (cells + 1) / 2, cells / 2, budget);
+}
+
 }  // namespace
 
 // A helper thread's own board, with its own table for the alpha-beta below the proof
@@ -44,6 +83,7 @@ struct MisereProver::Helper {
 MisereProver::MisereProver(Search& search, int proof_plies, int threads)
     : search_(search),
       mirrors_(search.variant(), lines_of(search.variant())),
+      never_drawn_(never_drawn(search.variant(), lines_of(search.variant()))),
       proof_plies_(proof_plies),
       frontier_(search.variant().cells() - proof_plies),
       threads_(std::max(threads, 1)) {}
@@ -51,6 +91,7 @@ MisereProver::MisereProver(Search& search, int proof_plies, int threads)
 MisereProver::MisereProver(Search& search, int proof_plies, ProofTable* table, Crew* crew)
     : search_(search),
       mirrors_(search.variant(), lines_of(search.variant())),
+      never_drawn_(never_drawn(search.variant(), lines_of(search.variant()))),
       proof_plies_(proof_plies),
       frontier_(search.variant().cells() - proof_plies),
       table_(table),
@@ -97,6 +138,16 @@ bool MisereProver::never_loses(bool loser_moves) const {
   return !loser_moves && popcount(open) % 2 == 0 && search_.paired(false);
 }
 
+// Whether a side follows the other's moves in a mirror, or can start to with this move when
+// it is the side to move (`follower_moves`).
+bool MisereProver::follows_mirror(bool follower_moves) const {
+  if (!mirrors_.any()) {
+    return false;
+  }
+  return follower_moves ? mirrors_.can_mirror(search_.mover(), search_.other(), search_.empty())
+                        : mirrors_.mirrored(search_.other(), search_.mover());
+}
+
 // What a position settles before its moves are searched, and else the moves worth
 // searching: those that do not complete a line of the side to move, one dead cell for
 // all (a cell in no line either side can still complete).
@@ -113,6 +164,9 @@ MisereProver::Node MisereProver::expand(int loser) const {
   }
   if (never_loses(loser_moves)) {
     return {Status::disproved};
+  }
+  if (never_drawn_ && follows_mirror(!loser_moves)) {
+    return {Status::proved};  // the other side never completes a line, and one must be
   }
   return {Status::open, Search::one_dead_cell(safe, lines.live_cells)};
 }

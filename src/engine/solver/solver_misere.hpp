@@ -81,6 +81,7 @@ class MisereProver {
   void refresh(Moves& moves, int searched) const;
   [[nodiscard]] Node expand(int loser) const;
   [[nodiscard]] bool never_loses(bool loser_moves) const;
+  [[nodiscard]] bool follows_mirror(bool follower_moves) const;
   int ordered(Cells cells, std::array<int, kMaxCells>& list) const;
   Numbers first_numbers(int cell);
   Status searched_through(int loser);
@@ -89,6 +90,7 @@ class MisereProver {
 
   Search& search_;
   Mirrors mirrors_;
+  bool never_drawn_;  // every full board holds a line (on the cubes that have none without)
   int proof_plies_;
   int frontier_;  // positions with at most this many empty cells go to alpha-beta
   int threads_ = 1;
