@@ -193,26 +193,51 @@ int CubeGame::cell_of_sgf(std::string_view point) const {
   return cell_at(plan(), PlanPlace{point[1] - kFirstLetter, point[0] - kFirstLetter});
 }
 
-UltimateGame::UltimateGame() : flat_(Variant{kUltimateSide, kUltimateSide}), plan_(flat_.plan()) {
-  for (int between = 1; between < kUltimateSide; ++between) {
-    if (between % kSmallSide == 0) {
-      plan_.row_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
-      plan_.column_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
-    }
+UltimateGame::UltimateGame()
+    : axes_{{"row", kUltimateSide}, {"column", kUltimateSide}},
+      plan_(flat_plan(Variant{kUltimateSide, kUltimateSide})) {
+  for (int between = kSmallSide; between < kUltimateSide; between += kSmallSide) {
+    plan_.row_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
+    plan_.column_separators[static_cast<std::size_t>(between - 1)] = Separator::heavy;
   }
 }
 
-int UltimateGame::cell(std::span<const int> coordinates) const { return flat_.cell(coordinates); }
+int UltimateGame::cell(std::span<const int> coordinates) const {
+  const auto inside = [](int value) { return value >= 0 && value < kUltimateSide; };
+  if (coordinates.size() != 2 || !inside(coordinates[0]) || !inside(coordinates[1])) {
+    return kNoCell;
+  }
+  return coordinates[0] * kUltimateSide + coordinates[1];
+}
 
-std::vector<int> UltimateGame::coordinates(int cell) const { return flat_.coordinates(cell); }
+std::vector<int> UltimateGame::coordinates(int cell) const {
+  return {cell / kUltimateSide, cell % kUltimateSide};
+}
 
-int UltimateGame::move_code(int cell) const { return flat_.move_code(cell); }
+int UltimateGame::move_code(int cell) const {
+  return cell < 0 ? kNoMove : ttt::move_code(cell / kUltimateSide, cell % kUltimateSide);
+}
 
-int UltimateGame::cell_of_move(int code) const { return flat_.cell_of_move(code); }
+int UltimateGame::cell_of_move(int code) const {
+  if (code < 0) {
+    return kNoCell;
+  }
+  const std::array<int, 2> typed{move_row(code), move_column(code)};
+  return cell(typed);
+}
 
-std::string UltimateGame::sgf_point(int cell) const { return flat_.sgf_point(cell); }
+std::string UltimateGame::sgf_point(int cell) const {
+  return {static_cast<char>(kFirstLetter + cell % kUltimateSide),
+          static_cast<char>(kFirstLetter + cell / kUltimateSide)};
+}
 
-int UltimateGame::cell_of_sgf(std::string_view point) const { return flat_.cell_of_sgf(point); }
+int UltimateGame::cell_of_sgf(std::string_view point) const {
+  if (point.size() != 2) {
+    return kNoCell;
+  }
+  const std::array<int, 2> typed{point[1] - kFirstLetter, point[0] - kFirstLetter};
+  return cell(typed);
+}
 
 std::vector<int> UltimateGame::legal_moves(Played played) const {
   return ultimate_moves(ultimate_board(played));
@@ -226,9 +251,9 @@ Standing UltimateGame::standing(Played played) const {
   if (standing.winner != kNoMark) {
     // The three won boards in a row, or both rows that the last move made at once.
     const Nine boards = threes_held(standing.winner == kMarkX ? board.x_won : board.o_won);
-    for (int cell = 0; cell < kUltimateCells; ++cell) {
-      if ((boards >> board_of(cell) & 1U) != 0) {
-        standing.line.push_back(cell);
+    for (int each = 0; each < kUltimateCells; ++each) {
+      if ((boards >> board_of(each) & 1U) != 0) {
+        standing.line.push_back(each);
       }
     }
   }

@@ -162,7 +162,7 @@ class UltimateGame final : public Game {
   UltimateGame();
 
   [[nodiscard]] int cells() const override { return kUltimateCells; }
-  [[nodiscard]] const std::vector<Axis>& axes() const override { return flat_.axes(); }
+  [[nodiscard]] const std::vector<Axis>& axes() const override { return axes_; }
   [[nodiscard]] int cell(std::span<const int> coordinates) const override;
   [[nodiscard]] std::vector<int> coordinates(int cell) const override;
   [[nodiscard]] int move_code(int cell) const override;
@@ -174,7 +174,7 @@ class UltimateGame final : public Game {
   [[nodiscard]] Standing standing(Played played) const override;
 
  private:
-  FlatGame flat_;  // the 9 x 9 grid's names of cells, which are a flat board's
+  std::vector<Axis> axes_;
   Plan plan_;
 };
 

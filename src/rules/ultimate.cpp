@@ -1,5 +1,7 @@
 #include "ultimate.hpp"
 
+#include <numeric>
+
 namespace ttt {
 
 namespace {
@@ -22,11 +24,9 @@ constexpr std::array<bool, kAllNine + 1> kThree = [] {
 bool holds_three(Nine cells) { return kThree[cells & kAllNine]; }
 
 Nine threes_held(Nine cells) {
-  Nine held = 0;
-  for (const Nine line : kLines) {
-    held = (cells & line) == line ? static_cast<Nine>(held | line) : held;
-  }
-  return held;
+  return std::accumulate(kLines.begin(), kLines.end(), Nine{0}, [cells](Nine held, Nine line) {
+    return (cells & line) == line ? static_cast<Nine>(held | line) : held;
+  });
 }
 
 Nine UltimateBoard::open_boards() const {
