@@ -172,6 +172,40 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CubeMoveOfTwoNumbers", "MOVE 1 2", std::nullopt, 3},
         LineCase{"CubeMoveOfFourNumbers", "MOVE 1 2 3 4", std::nullopt, 3},
         LineCase{"CubeMoveSigned", "MOVE 1 -2 3", std::nullopt, 3},
+        // Version 4 offers the ultimate board alone, by name; its moves are a row and a
+        // column of the 9 x 9 grid.
+        LineCase{"GuestGreetingFour", "HELLO TICTACTOE 4", hello(4)},
+        LineCase{"HostGreetingFour", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 3",
+                 hello(4, offer(kUltimateVariant, 3))},
+        LineCase{"HostGreetingFourWithLeadingZeros",
+                 "HELLO TICTACTOE 0004 BOARD ULTIMATE GAMES 0999",
+                 hello(4, offer(kUltimateVariant, 999))},
+        LineCase{"HostGreetingFourOfNoGames", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 0",
+                 hello(4, offer(kUltimateVariant, 0))},
+        LineCase{"GreetingFourLowerCaseBoard", "HELLO TICTACTOE 4 BOARD ultimate GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingFourOfAFlatBoard", "HELLO TICTACTOE 4 BOARD 9x9 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingFourOfACube", "HELLO TICTACTOE 4 BOARD 3x3x3 LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingFourWithALine", "HELLO TICTACTOE 4 BOARD ULTIMATE LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"GreetingFourMisere", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1 MISERE",
+                 std::nullopt},
+        LineCase{"GreetingFourWithoutGames", "HELLO TICTACTOE 4 BOARD ULTIMATE", std::nullopt},
+        LineCase{"GreetingFourWordsSwapped", "HELLO TICTACTOE 4 GAMES 1 BOARD ULTIMATE",
+                 std::nullopt},
+        LineCase{"GreetingFourOfAnotherName", "HELLO TICTACTOE 4 BOARD ULTIMATES GAMES 1",
+                 std::nullopt},
+        LineCase{"UltimateBoardInVersionOne", "HELLO TICTACTOE 1 BOARD ULTIMATE GAMES 1",
+                 std::nullopt},
+        LineCase{"UltimateBoardInVersionTwo", "HELLO TICTACTOE 2 BOARD ULTIMATE LINE 3 GAMES 1",
+                 std::nullopt},
+        LineCase{"UltimateBoardInVersionThree", "HELLO TICTACTOE 3 BOARD ULTIMATE GAMES 1",
+                 std::nullopt},
+        LineCase{"VersionFiveReadToItsNumber", "HELLO TICTACTOE 5 BOARD ULTIMATE GAMES 1",
+                 hello(5)},
+        LineCase{"UltimateMove", "MOVE 9 09", move({9, 9})},
         LineCase{"GreetingOneWithAFlag", "HELLO TICTACTOE 1 BOARD 3 GAMES 1 MISERE", std::nullopt},
         LineCase{"GreetingWithoutVersion", "HELLO TICTACTOE", std::nullopt},
         LineCase{"GreetingOfAnotherGame", "HELLO CHESS 1", std::nullopt},
@@ -197,8 +231,11 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
   EXPECT_EQ(host_greeting(Variant{3, 4, 4, true, 3}, 1),
             "HELLO TICTACTOE 3 BOARD 3x3x4 LINE 4 GAMES 1 MISERE\n");
   EXPECT_EQ(guest_greeting(3), "HELLO TICTACTOE 3\n");
-  for (const Variant& board : {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true},
-                               Variant{3, 3, 3, false, 3}, Variant{4, 3, 4, true, 4}}) {
+  EXPECT_EQ(host_greeting(kUltimateVariant, 2), "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 2\n");
+  EXPECT_EQ(guest_greeting(4), "HELLO TICTACTOE 4\n");
+  for (const Variant& board :
+       {Variant{}, Variant{4, 4, 4, false}, Variant{8, 3, 8, true}, Variant{3, 3, 3, false, 3},
+        Variant{4, 3, 4, true, 4}, kUltimateVariant}) {
     const std::string line = host_greeting(board, 7);
     const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
     ASSERT_TRUE(read.has_value()) << line;
@@ -214,7 +251,8 @@ TEST(ProtocolLines, AreWrittenAsTheyAreRead) {
   EXPECT_EQ(read->coordinates, (std::vector{3, 2}));
   for (const std::string& sent :
        {host_greeting(Variant{}, kMaxGames), host_greeting(Variant{8, 8, 8, true}, kMaxGames),
-        host_greeting(Variant{4, 4, 4, true, 4}, kMaxGames), guest_greeting(kProtocolVersion),
+        host_greeting(Variant{4, 4, 4, true, 4}, kMaxGames),
+        host_greeting(kUltimateVariant, kMaxGames), guest_greeting(kProtocolVersion),
         move_line(7, 7)}) {
     EXPECT_LE(sent.size(), kMaxLineLength) << sent;
   }
@@ -272,6 +310,25 @@ TEST(ProtocolMoves, CarryEveryCellOfEveryCube) {
   }
 }
 
+// Every cell of the ultimate board goes on the wire as its row and column of the 9 x 9 grid,
+// from 1, and reads back as that cell; a move off the grid names no cell, nor does a cube's.
+TEST(ProtocolMoves, CarryEveryCellOfTheUltimateBoard) {
+  const UltimateGame game;
+  for (int cell = 0; cell < game.cells(); ++cell) {
+    const std::string line = move_line(game, cell);
+    EXPECT_EQ(line, move_line(cell / kUltimateSide, cell % kUltimateSide));
+    const std::optional<Message> read = parse_message(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read.has_value()) << line;
+    EXPECT_EQ(move_cell(game, *read), cell) << line;
+  }
+  EXPECT_EQ(move_line(game, 2), "MOVE 1 3\n");  // the top-right cell of the top-left board
+  EXPECT_EQ(move_line(game, 80), "MOVE 9 9\n");
+  for (const std::vector<int>& off : {std::vector{0, 1}, std::vector{1, 0}, std::vector{10, 1},
+                                      std::vector{1, 10}, std::vector{1, 1, 1}}) {
+    EXPECT_EQ(move_cell(game, move(off)), kNoCell) << off[0] << " " << off[1];
+  }
+}
+
 struct OfferCase {
   const char* name;
   std::string greeting;
@@ -302,6 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"TwoLayers", "HELLO TICTACTOE 3 BOARD 2x3x3 LINE 3 GAMES 1", false},
         OfferCase{"NoGames", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 0", false},
         OfferCase{"TooManyGames", "HELLO TICTACTOE 3 BOARD 3x3x3 LINE 3 GAMES 1001", false},
+        OfferCase{"Ultimate", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1", true},
+        OfferCase{"UltimateMatch", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1000", true},
+        OfferCase{"UltimateOfNoGames", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 0", false},
+        OfferCase{"UltimateOfTooManyGames", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1001", false},
         OfferCase{"FlatBoardStillPlayable", "HELLO TICTACTOE 2 BOARD 8x8 LINE 5 GAMES 1", true}),
     test::CaseName{});
 
@@ -333,6 +394,43 @@ TEST(RemoteSeat, RefusesWhatTheRulesRefuse) {
   EXPECT_EQ(refusal([&] { place_remote_move(match, 4); }), "the opponent moved onto a taken cell");
   EXPECT_EQ(refusal([&] { place_remote_move(match, 2, 2); }), "");
   EXPECT_NE(match.at_cell(8), kEmpty);
+}
+
+// On the ultimate board the opponent's move must also keep to the small boards it may
+// play: the one its last move sent it to, or any open one when that one is closed. An
+// empty cell elsewhere is refused, and so is one of a won board, while a cell off the grid
+// is still outside the board.
+TEST(RemoteSeat, RefusesASmallBoardTheOpponentMayNotPlay) {
+  const auto refusal = [](Match& match, int row, int column) -> std::string {
+    try {
+      place_remote_move(match, row - 1, column - 1);
+    } catch (const NetworkError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  const auto local = [](Match& match, int row, int column) {
+    return match.place(row - 1, column - 1);
+  };
+  MatchSetup setup;
+  setup.variant = kUltimateVariant;
+  setup.network = Network::guest;  // the opponent is X
+  Match match(setup, 1);
+  const std::string closed = "the opponent moved outside the small boards open to it";
+  EXPECT_EQ(refusal(match, 10, 1), "the opponent moved outside the board");
+  EXPECT_EQ(refusal(match, 3, 6), "");            // the top board's bottom right: O to bottom-right
+  ASSERT_EQ(local(match, 7, 8), Placed::placed);  // X to the top board
+  EXPECT_EQ(refusal(match, 9, 9), closed);        // the board O was just sent to, not X
+  EXPECT_EQ(refusal(match, 1, 1), closed);
+  EXPECT_EQ(refusal(match, 3, 6), "the opponent moved onto a taken cell");
+  EXPECT_EQ(refusal(match, 3, 4), "");
+  ASSERT_EQ(local(match, 7, 2), Placed::placed);
+  EXPECT_EQ(refusal(match, 3, 5), "");            // X wins the top board's bottom row
+  ASSERT_EQ(local(match, 7, 5), Placed::placed);  // which sends X back to the closed top board
+  EXPECT_EQ(refusal(match, 1, 4), closed);        // empty, but closed
+  EXPECT_EQ(refusal(match, 9, 9), "");            // anywhere open
+  EXPECT_EQ(match.at_cell(80), kMarkX);
+  EXPECT_EQ(match.at_cell(3), kEmpty);
 }
 
 // TICTACTOE_NET_TIME_DIVISOR divides the waits by 1 to 1000, leading zeros allowed; any
@@ -1109,6 +1207,132 @@ TEST(RealOpponents, PlayACubeThroughItsLayers) {
   EXPECT_NE(joined.out.find(last), std::string::npos) << joined.out;
 }
 
+// ---------------------------------------------------------------------------------------
+// The ultimate board, offered in version 4: each move is a row and a column of its grid,
+// and each side checks it against its own copy of the rules, the small board that the
+// last move sent the mover to included.
+
+const Offer kUltimateOffer{
+    {"--ultimate"}, "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1", "HELLO TICTACTOE 4"};
+
+class HostileUltimatePeer : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileUltimatePeer, EndsTheGameWithOneLine) {
+  const HostileCase& c = GetParam();
+  for (const Side side : {Side::host, Side::guest}) {
+    SCOPED_TRACE(side == Side::host ? "against the host" : "against the guest");
+    Encounter meeting = meet(side, c.divided, "", kUltimateOffer);
+    take_steps(meeting, side == Side::host ? c.against_host : c.against_guest);
+    const test::Run run = meeting.game->finish();
+    expect_network_failure(run, c.error);
+    if (side == Side::guest) {
+      EXPECT_NE(
+          run.out.find("\nJoined the host's match: Ultimate board, 3 small boards in a row win.\n"),
+          std::string::npos)
+          << run.out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, HostileUltimatePeer,
+    testing::Values(
+        // The top-right cell of the top-left board sends the other side to the top-right
+        // board: the middle one is not its to play. As guest, the middle cell of the top-right
+        // board sends the host to the middle board, and the top-left one is refused.
+        HostileCase{
+            "IntoABoardItWasNotSentTo",
+            {kPrompt, type("1\n3\n"), receive("MOVE 1 3"), send("MOVE 5 5\n")},
+            {send("MOVE 1 3\n"), kPrompt, type("2\n8\n"), receive("MOVE 2 8"), send("MOVE 1 1\n")},
+            "the opponent moved outside the small boards open to it"},
+        HostileCase{"OffTheGrid",
+                    {kPrompt, type("9\n9\n"), receive("MOVE 9 9"), send("MOVE 10 9\n")},
+                    {send("MOVE 0 5\n")},
+                    "the opponent moved outside the board"},
+        HostileCase{
+            "OntoATakenCell",
+            {kPrompt, type("5\n5\n"), receive("MOVE 5 5"), send("MOVE 5 5\n")},
+            {send("MOVE 5 5\n"), kPrompt, type("4\n4\n"), receive("MOVE 4 4"), send("MOVE 5 5\n")},
+            "the opponent moved onto a taken cell"},
+        HostileCase{"CubesMove",
+                    {kPrompt, send("MOVE 1 1 1\n")},
+                    {send("MOVE 1 1 1\n")},
+                    "the opponent sent a line that is not part of the protocol"},
+        HostileCase{"OutOfTurn",
+                    {kPrompt, send("MOVE 1 1\n")},
+                    {send("MOVE 1 1\n"), kPrompt, send("MOVE 2 2\n")},
+                    "the opponent moved out of turn"}),
+    test::CaseName{});
+
+// Every drawing of the ultimate board's grid in a transcript, in order: its column numbers
+// and the 17 lines below them.
+std::vector<std::string> grids_in(const std::string& transcript) {
+  const std::string heading = "   1   2   3   4   5   6   7   8   9\n";
+  constexpr int kGridLines = 17;
+  std::vector<std::string> grids;
+  for (std::size_t at = transcript.find(heading); at != std::string::npos;
+       at = transcript.find(heading, at + 1)) {
+    std::size_t end = at + heading.size();
+    for (int line = 0; line < kGridLines && end != std::string::npos; ++line) {
+      end = transcript.find('\n', end);
+      end = end == std::string::npos ? end : end + 1;
+    }
+    grids.push_back(transcript.substr(at, end == std::string::npos ? end : end - at));
+  }
+  return grids;
+}
+
+// Two games play the ultimate board to its end: X, the host, wins the top-left, the top and
+// the top-right boards. On the way X wins a board that O then sends it back to, and moves
+// freely; so does O, sent to closed boards. Both sides draw every grid alike and see
+// opposite results.
+TEST(RealOpponents, PlayTheUltimateBoardToAWin) {
+  Game host({"--host=127.0.0.1:0", "--ultimate"});
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  Game guest({"--connect=127.0.0.1:" + std::to_string(port)}, {}, Build::own);
+  ASSERT_TRUE(
+      guest.wait_for("Joined the host's match: Ultimate board, 3 small boards in a row win.\n"))
+      << guest.out();
+  const std::array<std::array<int, 2>, 17> moves{{{3, 6},
+                                                  {7, 8},
+                                                  {3, 4},
+                                                  {7, 2},
+                                                  {3, 5},
+                                                  {7, 5},
+                                                  {3, 2},
+                                                  {7, 4},
+                                                  {3, 3},
+                                                  {7, 7},
+                                                  {3, 1},
+                                                  {7, 1},
+                                                  {1, 7},
+                                                  {4, 2},
+                                                  {1, 8},
+                                                  {4, 7},
+                                                  {1, 9}}};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    Game& side = i % 2 == 0 ? host : guest;
+    side.move(static_cast<int>(i / 2) + 1, moves[i][0], moves[i][1]);
+  }
+  const test::Run hosted = host.finish();
+  const test::Run joined = guest.finish();
+  EXPECT_EQ(hosted.exit_code, kPlayedToTheEnd) << hosted.out << hosted.err;
+  EXPECT_EQ(joined.exit_code, kPlayedToTheEnd) << joined.out << joined.err;
+  EXPECT_EQ(hosted.err, "");
+  EXPECT_EQ(joined.err, "");
+  EXPECT_TRUE(hosted.out.ends_with("\nYou won.\n")) << hosted.out;
+  EXPECT_TRUE(joined.out.ends_with("\nOpponent won.\n")) << joined.out;
+  const std::vector<std::string> grids = grids_in(hosted.out);
+  EXPECT_EQ(grids.size(), 1 + moves.size()) << hosted.out;
+  EXPECT_EQ(grids, grids_in(joined.out));
+  ASSERT_FALSE(grids.empty());
+  EXPECT_NE(grids.back().find("\n1  ~ | ~ | ~ # ~ | ~ | ~ # X | X | X \n"), std::string::npos)
+      << grids.back();
+  EXPECT_NE(grids.back().find("\n3  X | X | X # X | X | X # ~ | ~ | ~ \n"), std::string::npos)
+      << grids.back();
+}
+
 // While its player thinks, a game tells the other side that it is still there; when its
 // input ends, it says goodbye.
 TEST(HostilePeer, HearsHeartbeatsAndAGoodbye) {
@@ -1215,10 +1439,21 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"Garbage", std::string(kMarker) + "\n", false,
                      "sent a line that is not a tictactoe greeting"},
         GreetingCase{"GuestsGreeting", "HELLO TICTACTOE 1\n", false, "sent a guest's greeting"},
-        GreetingCase{"OtherVersion", "HELLO TICTACTOE 4 BOARD 3 GAMES 1\n", false,
-                     "speaks protocol version 4; this game speaks versions 1 to 3"},
+        GreetingCase{"OtherVersion", "HELLO TICTACTOE 5 BOARD 3 GAMES 1\n", false,
+                     "speaks protocol version 5; this game speaks versions 1 to 4"},
         GreetingCase{"VersionZero", "HELLO TICTACTOE 0\n", false,
-                     "speaks protocol version 0; this game speaks versions 1 to 3"},
+                     "speaks protocol version 0; this game speaks versions 1 to 4"},
+        // Version 4 offers the ultimate board alone, by its name.
+        GreetingCase{"VersionFourOfAFlatBoard", "HELLO TICTACTOE 4 BOARD 9x9 LINE 3 GAMES 1\n",
+                     false, "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"VersionFourMisere", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1 MISERE\n",
+                     false, "sent a line that is not a tictactoe greeting"},
+        GreetingCase{"VersionFourGuestsGreeting", "HELLO TICTACTOE 4\n", false,
+                     "sent a guest's greeting"},
+        GreetingCase{"UltimateOfNoGames", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 0\n", false,
+                     "offered a match this game cannot play (board ultimate, games 0)"},
+        GreetingCase{"UltimateOfTooManyGames", "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 1001\n",
+                     false, "offered a match this game cannot play (board ultimate, games 1001)"},
         // Version 3 offers cubes alone, in a form of its own.
         GreetingCase{"VersionThreeOfAFlatBoard", "HELLO TICTACTOE 3 BOARD 4x4 LINE 3 GAMES 1\n",
                      false, "sent a line that is not a tictactoe greeting"},
@@ -1406,6 +1641,44 @@ TEST(WaitingHost, OffersACubeInVersionThreeOnly) {
             (std::vector<std::string>{"it declined the match",
                                       "it speaks protocol version 2; this game speaks version 3",
                                       "it speaks protocol version 1; this game speaks version 3"}));
+}
+
+// The host of the ultimate board offers it in version 4, and takes only a version 4
+// answer: a game of an older version refuses the greeting with a goodbye, and one that
+// answers in its own version anyway is dropped, saying which versions met.
+TEST(WaitingHost, OffersTheUltimateBoardInVersionFourOnly) {
+  Game host({"--host=127.0.0.1:0", "--ultimate", "--games=3"});
+  const std::uint16_t port = host.announced_port();
+  const std::string greeting = "HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 3";
+  for (const std::string& answer :
+       {std::string("BYE\n"), std::string("HELLO TICTACTOE 3\n"),
+        std::string("HELLO TICTACTOE 2\n"), std::string("HELLO TICTACTOE 1\n"),
+        std::string("HELLO TICTACTOE 4 BOARD ULTIMATE GAMES 3\n")}) {
+    Socket caller = connect_to_loopback(port);
+    EXPECT_EQ(caller.read_line(), greeting);
+    caller.send_text(answer);
+    EXPECT_TRUE(dropped(caller)) << answer;
+  }
+  ASSERT_TRUE(host.wait_for_error_lines(5)) << host.out();
+  Socket guest = connect_to_loopback(port);
+  EXPECT_EQ(guest.read_line(), greeting);
+  guest.send_text("HELLO TICTACTOE 4\n");
+  ASSERT_TRUE(host.wait_for("Enter row:   ")) << host.out();
+  host.type("1\n9\n");
+  EXPECT_EQ(guest.read_message(), "MOVE 1 9");
+  guest.send_text("MOVE 3 9\n");  // in the top-right board, where X's corner sent it
+  ASSERT_TRUE(host.wait_for("Enter row:   ", 2)) << host.out();
+  host.end_input();
+  EXPECT_EQ(guest.read_message(), "BYE");
+  guest.close_now();
+  const test::Run run = host.finish();
+  EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+  EXPECT_EQ(drop_reasons(run.err),
+            (std::vector<std::string>{"it declined the match",
+                                      "it speaks protocol version 3; this game speaks version 4",
+                                      "it speaks protocol version 2; this game speaks version 4",
+                                      "it speaks protocol version 1; this game speaks version 4",
+                                      "it sent a host's greeting"}));
 }
 
 // Idle callers by the hundred, at a host allowed few descriptors: the oldest give way to

@@ -40,12 +40,16 @@ class SignalsHeld {
 #endif
 
 // The numbers of a host's offer, as a guest that cannot play it names them: "board 4,
-// games 1" (version 1), "board 9x3, line 3, games 1", "board 5x4x4, line 4, games 1".
+// games 1" (version 1), "board 9x3, line 3, games 1", "board 5x4x4, line 4, games 1",
+// "board ultimate, games 0".
 std::string offer_text(const Message& offer) {
   const Variant& board = offer.board;
   const std::string games = "games " + std::to_string(offer.games);
   if (offer.version == kFirstProtocolVersion) {
     return "board " + std::to_string(board.rows) + ", " + games;
+  }
+  if (offer.version == kUltimateProtocolVersion) {
+    return "board ultimate, " + games;
   }
   const std::string layers =
       offer.version == kCubeProtocolVersion ? std::to_string(board.layers) + "x" : "";

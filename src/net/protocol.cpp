@@ -29,6 +29,7 @@ constexpr const char* kBoard = "BOARD";
 constexpr const char* kLine = "LINE";
 constexpr const char* kGames = "GAMES";
 constexpr const char* kMisere = "MISERE";
+constexpr const char* kUltimate = "ULTIMATE";  // version 4's one board
 constexpr char kBy = 'x';  // between the rows and the columns: 4x5; a cube's layers first: 3x3x3
 constexpr const char* kMove = "MOVE";
 constexpr const char* kAlive = "ALIVE";
@@ -91,6 +92,20 @@ bool read_first_offer(const std::vector<std::string_view>& w, Message& hello) {
     return false;
   }
   hello.board = Variant{*size, *size, kMinLine, false};
+  hello.games = *games;
+  return true;
+}
+
+// The rest of a version 4 host's greeting: BOARD ULTIMATE GAMES G.
+bool read_ultimate_offer(const std::vector<std::string_view>& w, Message& hello) {
+  if (w.size() != 7 || w[3] != kBoard || w[4] != kUltimate || w[5] != kGames) {
+    return false;
+  }
+  const auto games = count_of(w[6]);
+  if (!games) {
+    return false;
+  }
+  hello.board = kUltimateVariant;
   hello.games = *games;
   return true;
 }
@@ -204,8 +219,14 @@ std::optional<Message> parse_message(std::string_view line, int move_axes) {
     return hello;  // another version's greeting is not ours to read further
   }
   hello.offer = true;
-  const bool read =
-      *version == kFirstProtocolVersion ? read_first_offer(w, hello) : read_offer(w, hello);
+  bool read = false;
+  if (*version == kFirstProtocolVersion) {
+    read = read_first_offer(w, hello);
+  } else if (*version == kUltimateProtocolVersion) {
+    read = read_ultimate_offer(w, hello);
+  } else {
+    read = read_offer(w, hello);
+  }
   return read ? std::optional<Message>(hello) : std::nullopt;
 }
 
@@ -215,6 +236,9 @@ bool playable(const Message& offer) {
   if (offer.version == kFirstProtocolVersion) {
     return games && board.rows == kFirstVersionBoard.rows &&
            board.columns == kFirstVersionBoard.columns;
+  }
+  if (offer.version == kUltimateProtocolVersion) {
+    return games && board == kUltimateVariant;
   }
   if (offer.version == kCubeProtocolVersion) {
     const auto side = [](int cells) { return cells >= kMinCubeSide && cells <= kMaxCubeSide; };
@@ -235,6 +259,9 @@ std::string version_fault(int version, int spoken) {
 }
 
 int greeting_version(const Variant& variant) {
+  if (variant.ultimate) {
+    return kUltimateProtocolVersion;
+  }
   if (variant.cube()) {
     return kCubeProtocolVersion;
   }
@@ -247,6 +274,8 @@ std::string host_greeting(const Variant& variant, int games) {
       std::string(kHello) + ' ' + kGame + ' ' + std::to_string(version) + ' ' + kBoard + ' ';
   if (version == kFirstProtocolVersion) {
     line += std::to_string(kFirstVersionBoard.rows);
+  } else if (version == kUltimateProtocolVersion) {
+    line += kUltimate;
   } else {
     if (version == kCubeProtocolVersion) {
       line += std::to_string(variant.layers) + kBy;

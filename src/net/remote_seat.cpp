@@ -18,7 +18,11 @@ void place_remote_move(Match& match, int cell) {
     case Placed::placed:
       return;
     case Placed::outside:
-      throw NetworkError("the opponent moved outside the board");
+      // An empty cell of the board that the rules refuse lies in a small board of the
+      // ultimate board that the opponent was not free to play in.
+      throw NetworkError(cell >= 0 && cell < match.rules().cells()
+                             ? "the opponent moved outside the small boards open to it"
+                             : "the opponent moved outside the board");
     case Placed::taken:
       throw NetworkError("the opponent moved onto a taken cell");
     case Placed::not_playing:
