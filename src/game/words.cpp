@@ -186,6 +186,7 @@ constexpr std::array<const char*, kSmallBoards> kSmallBoardNames{
 }  // namespace
 
 const char* small_board_name(int board) {
+  // cppcheck-suppress CastIntegerToAddressAtReturn ; the table's pointer, misread as a number
   return kSmallBoardNames[static_cast<std::size_t>(board)];
 }
 
