@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board.hpp"
@@ -185,6 +186,7 @@ constexpr std::array<const char*, kSmallBoards> kSmallBoardNames{
 }  // namespace
 
 const char* small_board_name(int board) {
+  // cppcheck-suppress CastIntegerToAddressAtReturn ; the table's pointer, misread as a number
   return kSmallBoardNames[static_cast<std::size_t>(board)];
 }
 
@@ -197,6 +199,58 @@ std::string play_in_text(const UltimateBoard& board) {
     return std::string("Play in the ") + small_board_name(std::countr_zero(open)) + " board.";
   }
   return "Play in any open board.";
+}
+
+namespace {
+
+// The small boards of `boards` named in a list: "the top board", "the top and left boards",
+// "the top, left and right boards".
+std::string boards_named(Nine boards) {
+  std::string named = "the ";
+  const int count = std::popcount(boards);
+  int listed = 0;
+  for (int board = 0; board < kSmallBoards; ++board) {
+    if ((boards >> board & 1U) == 0) {
+      continue;
+    }
+    if (listed > 0) {
+      named += listed == count - 1 ? " and " : ", ";
+    }
+    named += small_board_name(board);
+    ++listed;
+  }
+  return named + (count == 1 ? " board" : " boards");
+}
+
+}  // namespace
+
+std::vector<std::string> closed_boards_lines(const UltimateBoard& board) {
+  std::vector<std::string> lines;
+  for (const auto& [mark, won] : {std::pair{kMarkX, board.x_won}, std::pair{kMarkO, board.o_won}}) {
+    if (won != 0) {
+      lines.push_back(std::string(1, mark) + " won " + boards_named(won) + '.');
+    }
+  }
+  if (board.full != 0) {
+    std::string named = boards_named(board.full);
+    named[0] = 'T';
+    lines.push_back(named + (std::has_single_bit(board.full) ? " is full." : " are full."));
+  }
+  return lines;
+}
+
+std::string outside_board_text(const UltimateBoard& board, int cell) {
+  const int at = board_of(cell);
+  const Nine bit = static_cast<Nine>(1U << at);
+  std::string text = std::string("That cell is in the ") + small_board_name(at) + " board";
+  if (((board.x_won | board.o_won) & bit) != 0) {
+    text += std::string(", which ") + ((board.x_won & bit) != 0 ? kMarkX : kMarkO) + " won";
+  }
+  std::string where = play_in_text(board);
+  if (!where.empty()) {
+    where[0] = 'p';  // "Play in ..." goes on after the colon
+  }
+  return text + ": " + where;
 }
 
 bool two_players(const Match& match) {

@@ -24,6 +24,16 @@ const char* small_board_name(int board);
 // "Play in any open board."; empty once the game is over.
 std::string play_in_text(const UltimateBoard& board);
 
+// The small boards closed so far, said under the ultimate board, a line for each side that
+// won one and one for the full ones: "X won the top-left and middle boards.", "O won the
+// right board.", "The bottom board is full."; none while every board is open.
+std::vector<std::string> closed_boards_lines(const UltimateBoard& board);
+
+// Why the empty `cell` of the ultimate board may not be played now: "That cell is in the
+// middle board: play in the top-right board.", its board named as won where it is ("That
+// cell is in the middle board, which X won: play in any open board.").
+std::string outside_board_text(const UltimateBoard& board, int cell);
+
 // True when both marks are played at this keyboard: the sides are then named by their
 // marks.
 bool two_players(const Match& match);

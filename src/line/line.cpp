@@ -124,11 +124,17 @@ bool get_user_move(Match& match) {
     if (status == ReadStatus::invalid) {
       continue;
     }
-    if (match.place_cell(match.rules().cell(coordinates), Coaching::later) == Placed::placed) {
+    const int cell = match.rules().cell(coordinates);
+    const Placed placed = match.place_cell(cell, Coaching::later);
+    if (placed == Placed::placed) {
       return true;
     }
     line_break();
-    std::cout << kTaken;
+    if (placed == Placed::outside && match.variant().ultimate) {
+      std::cout << outside_board_text(match.ultimate_board(), cell);
+    } else {
+      std::cout << kTaken;
+    }
   }
 }
 
@@ -140,9 +146,10 @@ void announce(const std::string& text) {
 }
 
 // Draws the board of `match` on standard output, as it stands: an empty line, then its rows
-// with their separators (and on the other boards the numbers), then a line break.
+// with their separators (and on the other boards the numbers, on the ultimate board what
+// is closed and where to play), then a line break.
 void write_board(const Match& match) {
-  for (const std::string& line : line_board(match, output_width())) {
+  for (const std::string& line : drawn_board(match, output_width())) {
     line_break();
     std::cout << line;
   }
@@ -150,7 +157,8 @@ void write_board(const Match& match) {
 }
 
 // Says the rule above the board, on any board but the usual one: "4 in a row wins.", on a
-// cube "4x4x4 board, 4 in a row wins.".
+// cube "4x4x4 board, 4 in a row wins.", on the ultimate board "Ultimate board, 3 small
+// boards in a row win.".
 void announce_rule(const Match& match) {
   if (!usual_board(match)) {
     announce(board_rule(match) + '.');

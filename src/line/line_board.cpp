@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board.hpp"
+#include "ultimate.hpp"
 #include "variant.hpp"
 #include "words.hpp"
 
@@ -40,11 +41,29 @@ std::vector<std::string> line_board(const Match& match, std::optional<int> width
   return lines;
 }
 
+std::vector<std::string> drawn_board(const Match& match, std::optional<int> width) {
+  std::vector<std::string> lines = line_board(match, width);
+  if (!match.variant().ultimate) {
+    return lines;
+  }
+  const UltimateBoard board = match.ultimate_board();
+  std::vector<std::string> notes = closed_boards_lines(board);
+  if (!board.over()) {
+    notes.push_back(play_in_text(board));
+  }
+  if (!notes.empty()) {
+    lines.emplace_back();
+    lines.insert(lines.end(), notes.begin(), notes.end());
+  }
+  return lines;
+}
+
 std::string board_rule(const Match& match) {
   if (usual_board(match)) {
     return "";
   }
-  return match.variant().cube() ? board_text(match.variant()) : rule_text(match.variant());
+  const Variant& variant = match.variant();
+  return variant.cube() || variant.ultimate ? board_text(variant) : rule_text(variant);
 }
 
 }  // namespace ttt

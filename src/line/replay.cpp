@@ -32,7 +32,7 @@ void line_break(std::ostream& out) {
 // The board of `match` as the line mode draws it, at a terminal `width` columns wide when
 // the width is known.
 void write_board(std::ostream& out, const Match& match, std::optional<int> width) {
-  for (const std::string& line : line_board(match, width)) {
+  for (const std::string& line : drawn_board(match, width)) {
     line_break(out);
     out << line;
   }

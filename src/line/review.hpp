@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "record.hpp"
+#include "ultimate_engine.hpp"
 
 namespace ttt {
 
@@ -15,6 +16,12 @@ namespace ttt {
 // no mistake was found: "No mistakes." or, when some moves were not proved, "No mistakes
 // proved.".
 std::vector<std::string> review_lines(const GameRecord& game, double think_seconds);
+
+// review_lines of a game on the ultimate board, each move weighed by `engine`: the value
+// before it and the value after it, half of `think_seconds` each, a mistake only where both
+// are proved.
+std::vector<std::string> ultimate_review_lines(const GameRecord& game, UltimateEngine& engine,
+                                               double think_seconds);
 
 // Reviews each game of the record `path` on standard output, under its title, each move
 // searched within `think_seconds`. Returns the exit status.

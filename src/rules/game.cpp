@@ -77,7 +77,9 @@ LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
     : variant_(variant),
       axes_(std::move(axes)),
       plan_(std::move(plan)),
-      lines_(lines_of(variant)) {}
+      // The ultimate board's 9 x 9 grid borrows a flat board's names alone: its cells do not
+      // fit the bit sets of lines, and it never asks for them.
+      lines_(variant.cells() <= kMaxCells ? lines_of(variant) : std::vector<Cells>{}) {}
 
 std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);
