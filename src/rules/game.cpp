@@ -77,9 +77,7 @@ LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
     : variant_(variant),
       axes_(std::move(axes)),
       plan_(std::move(plan)),
-      // The ultimate board's 9 x 9 grid borrows a flat board's names alone: its cells do not
-      // fit the bit sets of lines, and it never asks for them.
-      lines_(variant.cells() <= kMaxCells ? lines_of(variant) : std::vector<Cells>{}) {}
+      lines_(lines_of(variant)) {}
 
 std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);
