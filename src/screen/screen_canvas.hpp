@@ -15,10 +15,12 @@
 
 namespace ttt::screen {
 
-// The colour pairs of a screen with colours: each mark's, and the winning line's.
+// The colour pairs of a screen with colours: each mark's, the winning line's, and the
+// background of the cells that may be played on the ultimate board.
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
 constexpr short kWinningColours = 3;
+constexpr short kOpenColours = 4;
 
 // How a character looks.
 struct Style {
@@ -39,6 +41,10 @@ struct View {
   std::string message;  // a word on the last key, the hint, or what a key does next
   std::string legend;   // when not empty, the bottom line in place of the keys of play
 };
+
+// What marks a cell that may be played on the ultimate board, in the middle of the cell,
+// on a screen without colours.
+constexpr char32_t kOpenCellMark = U'.';
 
 // The combining marks drawn on one character at most; those past them are left out.
 constexpr std::size_t kMarksOnACharacter = 2;
