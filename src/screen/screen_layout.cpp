@@ -211,7 +211,7 @@ Layout small_layout(const Plan& plan) {
 }
 
 // Places `layout`, its shown plan and cells chosen, in a window of `lines` by `columns`;
-// false when it does not fit. Boards that gaps part keep the margin only where it fits.
+// false when it does not fit. The board keeps the margin only where it fits.
 bool fit(Layout& layout, int lines, int columns) {
   const int needed = needed_lines(layout);
   if (lines < needed || columns < needed_columns(layout)) {
@@ -221,7 +221,7 @@ bool fit(Layout& layout, int lines, int columns) {
   layout.fits = true;
   layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
   layout.text_left = columns >= kWideWindow ? kMargin : 0;
-  if (names && layout.text_left + needed_columns(layout) > columns) {
+  if (layout.text_left + needed_columns(layout) > columns) {
     layout.text_left = 0;
   }
   layout.left = layout.text_left + kRowLabelWidth;
