@@ -84,6 +84,7 @@ Match ultimate_match(const std::vector<Square>& moves) {
 // The cells of small board `board`, in order.
 std::vector<int> cells_of_board(int board) {
   std::vector<int> cells;
+  cells.reserve(kSmallBoards);
   for (int inner = 0; inner < kSmallBoards; ++inner) {
     cells.push_back(ultimate_cell(board, inner));
   }
@@ -117,7 +118,7 @@ Canvas painted(const Match& match, int lines, int columns, int cursor, bool colo
 
 // The character painted at the middle of each cell, and its look.
 struct Middle {
-  char32_t character;
+  char32_t character = U' ';
   Style style;
 };
 
@@ -147,7 +148,7 @@ std::vector<int> empty_cells(const Match& match, const std::vector<int>& boards,
   std::vector<int> cells;
   for (int cell = 0; cell < kUltimateCells; ++cell) {
     if (cell != but && match.at_cell(cell) == kEmpty &&
-        std::ranges::count(boards, board_of(cell))) {
+        std::ranges::count(boards, board_of(cell)) != 0) {
       cells.push_back(cell);
     }
   }

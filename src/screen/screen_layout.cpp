@@ -260,7 +260,7 @@ Plan stacked(const Plan& plan) {
   if (starts.size() == 1) {
     return plan;
   }
-  const auto board_of = [&starts](int column) {
+  const auto board_holding = [&starts](int column) {
     return static_cast<int>(std::ranges::upper_bound(starts, column) - starts.begin()) - 1;
   };
   const auto boards = static_cast<int>(starts.size());
@@ -272,7 +272,7 @@ Plan stacked(const Plan& plan) {
     out.columns = std::max(out.columns, end - starts[static_cast<std::size_t>(board)]);
   }
   for (const PlanPlace& place : plan.places) {
-    const int board = board_of(place.column);
+    const int board = board_holding(place.column);
     out.places.push_back(PlanPlace{board * plan.rows + place.row,
                                    place.column - starts[static_cast<std::size_t>(board)]});
   }
