@@ -1,6 +1,7 @@
 // What the full screen shows, drawn on a grid of characters and their looks before any
 // terminal sees it: the board with its numbers, the cursor, the other side's last move and
-// the winning line, the text lines below it, or the request for a larger window. Curses
+// the winning line (on the ultimate board also the cells open to the next move and the won
+// small boards), the text lines below it, or the request for a larger window. Curses
 // copies the grid to its screen (screen_draw); on the Windows console it is turned into
 // one string of VT sequences (screen_vt).
 #pragma once
