@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -77,7 +78,9 @@ LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
     : variant_(variant),
       axes_(std::move(axes)),
       plan_(std::move(plan)),
-      lines_(lines_of(variant)) {}
+      // None on a grid wider than a set of cells holds: the ultimate board's 9 x 9 names.
+      lines_(variant.cells() <= std::numeric_limits<Cells>::digits ? lines_of(variant)
+                                                                   : std::vector<Cells>{}) {}
 
 std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);

@@ -94,8 +94,12 @@ constexpr const char* kComputerBusy = "Wait for the computer's move.";
 constexpr const char* kThinking = "Thinking...";
 constexpr const char* kStillThinking = "Still thinking.";
 
-// Draws the screen as it stands.
-void draw(const Play& play) { draw(play.match, play.view, play.colour); }
+// Draws the screen as it stands, the cursor first put where a move may go on the ultimate
+// board.
+void draw(Play& play) {
+  screen::keep_cursor_playable(play.view, play.match);
+  draw(play.match, play.view, play.colour);
+}
 
 // Answers the key `event` while a search runs: the cursor moves, a new window size is
 // drawn, anything else that would change the game gets `busy`. False for `q`.
@@ -105,7 +109,7 @@ bool key_while_searching(Play& play, const Event& event, const char* busy) {
   if (key.command == Command::quit) {
     return false;
   }
-  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match.rules(), layout)) {
+  if (!key.ignored && layout.fits && !move_cursor(play.view, key, play.match, layout)) {
     play.view.message = key.known ? busy : "No such key.";
   }
   draw(play);
@@ -210,6 +214,21 @@ bool place_at_cursor(Play& play) {
   return true;
 }
 
+// Places the mark of the player at this keyboard on `cell`, the cursor taken there. On the
+// ultimate board a cell that may not be played is refused with the reason, the cursor
+// left where it is. False when the game ended meanwhile.
+bool place_at(Play& play, int cell) {
+  const Match& match = play.match;
+  if (match.variant().ultimate) {
+    if (const std::optional<std::string> refusal = screen::refusal_text(match, cell)) {
+      play.view.message = *refusal;
+      return true;
+    }
+  }
+  cursor_to(play.view, match.rules(), cell);
+  return place_at_cursor(play);
+}
+
 // Puts the cursor on the cell the perfect level picks, and names it; a hint that can take
 // a while says so first. False when the game ended meanwhile.
 bool show_hint(Play& play) {
@@ -240,11 +259,10 @@ bool play_key(Play& play, const Key& key, const Layout& layout) {
   View& view = play.view;
   view.message.clear();
   bool going = true;
-  if (!move_cursor(view, key, match.rules(), layout)) {
+  if (!move_cursor(view, key, match, layout)) {
     switch (key.command) {
       case Command::place_at:
-        cursor_to(view, match.rules(), key.cell);
-        going = place_at_cursor(play);
+        going = place_at(play, key.cell);
         break;
       case Command::place_here:
         going = place_at_cursor(play);

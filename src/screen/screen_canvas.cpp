@@ -14,6 +14,7 @@
 #include "game.hpp"
 #include "screen_layout.hpp"
 #include "screen_text.hpp"
+#include "ultimate.hpp"
 #include "utf8.hpp"
 
 namespace ttt::screen {
@@ -65,6 +66,15 @@ std::optional<int> others_last_move(const Match& match) {
   return match.rules().cell_of_move(history.back());
 }
 
+// The cell of the last move that stands out: on the ultimate board, where it sends the
+// next move, whoever made it; on any other the other side's.
+std::optional<int> shown_last_move(const Match& match) {
+  if (!match.variant().ultimate || match.history().empty()) {
+    return others_last_move(match);
+  }
+  return match.rules().cell_of_move(match.history().back());
+}
+
 // The runs of rows or columns that the gaps among `separators` part, as the first of each
 // and the one past its last, for a plan `count` places across.
 std::vector<std::pair<int, int>> runs(const std::vector<Separator>& separators, int count) {
@@ -87,10 +97,16 @@ Separator frame_line(const std::vector<Separator>& separators, int first, int en
                                                                          : Separator::rule;
 }
 
+// True where a line across (`across`, if any) or one down (`down`, if any) is a heavier
+// one, between the small boards of one larger board.
+bool heavy_line(const std::optional<Separator>& across, const std::optional<Separator>& down) {
+  return across == Separator::heavy || down == Separator::heavy;
+}
+
 // The frame's character where a line across (`across`, if any) meets one down (`down`, if
 // any): '+' where rules cross, '-' and '|' between; a heavier line is '=' or '#'.
 char32_t frame_char(const std::optional<Separator>& across, const std::optional<Separator>& down) {
-  const bool heavy = across == Separator::heavy || down == Separator::heavy;
+  const bool heavy = heavy_line(across, down);
   if (across && down) {
     return heavy ? U'#' : U'+';
   }
@@ -101,7 +117,8 @@ char32_t frame_char(const std::optional<Separator>& across, const std::optional<
 }
 
 // The frame of one board, the rows `rows` by the columns `columns` of the shown plan:
-// corners where lines cross, dashes and bars between, as the plan's separators say.
+// corners where lines cross, dashes and bars between, as the plan's separators say; the
+// heavier lines bold.
 void paint_board_frame(Canvas& canvas, const Layout& layout, std::pair<int, int> rows,
                        std::pair<int, int> columns) {
   const Plan& plan = layout.shown;
@@ -122,7 +139,7 @@ void paint_board_frame(Canvas& canvas, const Layout& layout, std::pair<int, int>
                           (x - left) / (layout.cell_width + 1));
       }
       if (across || down) {
-        canvas.put_char(y, x, frame_char(across, down));
+        canvas.put_char(y, x, frame_char(across, down), heavy_line(across, down) ? kBold : Style{});
       }
     }
   }
@@ -137,19 +154,60 @@ void paint_frame(Canvas& canvas, const Layout& layout) {
   }
 }
 
-// How a cell holding `mark` is painted with the look it has.
-CellStyles cell_styles(char mark, Look look, bool colour) {
-  CellStyles styles;
-  if (colour && mark != kEmpty) {
-    styles.mark.colours = mark == kMarkX ? kXColours : kOColours;
+// What a cell shows besides its look: the mark drawn in it (kEmpty for none), and on the
+// ultimate board whether the side to move may play it and which mark won its small board.
+struct CellFace {
+  char mark = kEmpty;
+  bool open = false;
+  char won_by = kNoMark;  // drawn in each of the small board's cells, in place of its own
+};
+
+// The colour pair of `mark`'s marks.
+short mark_colours(char mark) { return mark == kMarkX ? kXColours : kOColours; }
+
+// What `cell` shows on the board of `match`; `ultimate` is the game under way's bit boards
+// on the ultimate board, nullptr on any other.
+CellFace face_of(const Match& match, const UltimateBoard* ultimate, int cell) {
+  CellFace face{.mark = match.at_cell(cell)};
+  if (ultimate == nullptr) {
+    return face;
   }
-  if (look == Look::cursor || look == Look::cursor_on_last_move) {
-    styles.fill = styles.middle_fill = Style{.reverse = true};
+  const auto board = static_cast<Nine>(1U << static_cast<unsigned>(board_of(cell)));
+  if ((ultimate->x_won & board) != 0) {
+    face.won_by = face.mark = kMarkX;
+  } else if ((ultimate->o_won & board) != 0) {
+    face.won_by = face.mark = kMarkO;
+  }
+  face.open = face.mark == kEmpty && (ultimate->open_boards() & board) != 0;
+  return face;
+}
+
+// How a cell showing `face` is painted with the look it has. A won small board is a block in
+// reverse video (in its winner's colour), the cursor a gap in it; where the next move
+// may go the empty cells have a background of their own (a dot without colours, drawn by
+// paint_cell). The cursor, the last move and the winning line look as on any board.
+CellStyles cell_styles(const CellFace& face, Look look, bool colour) {
+  CellStyles styles;
+  if (colour && face.mark != kEmpty) {
+    styles.mark.colours = mark_colours(face.mark);
+  }
+  const bool cursor = look == Look::cursor || look == Look::cursor_on_last_move;
+  if (cursor) {
+    if (face.won_by == kNoMark) {
+      styles.fill = styles.middle_fill = Style{.reverse = true};
+    }
   } else if (look == Look::winning && colour) {
     styles.fill = styles.middle_fill = styles.mark =
         Style{.bold = true, .colours = kWinningColours};
   } else if (look == Look::winning) {
     styles.middle_fill = Style{.bold = true, .underline = true};
+  } else if (face.open && colour) {
+    styles.fill = styles.middle_fill = Style{.colours = kOpenColours};
+  }
+  if (face.won_by != kNoMark && !cursor && !(look == Look::winning && colour)) {
+    const Style won{.reverse = true, .colours = colour ? mark_colours(face.won_by) : short{0}};
+    styles.fill = styles.fill.with(won);
+    styles.middle_fill = styles.middle_fill.with(won);
   }
   if (look == Look::last_move || look == Look::cursor_on_last_move) {
     styles.mark.underline = true;
@@ -157,13 +215,13 @@ CellStyles cell_styles(char mark, Look look, bool colour) {
   return styles;
 }
 
-// One cell, at its place (row, column) on the plan: its mark in the mark's colour, and the
-// look that it has.
-void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool colour, int cell,
+// One cell, at its place (row, column) on the plan: what it shows, its mark in the mark's
+// colour (or, where it may be played and there are no colours, a dot), and the look that it has.
+void paint_cell(Canvas& canvas, const Layout& layout, const CellFace& face, bool colour, int cell,
                 Look look) {
   const auto [row, column] = layout.shown.places[static_cast<std::size_t>(cell)];
-  const char mark = match.at_cell(cell);
-  const CellStyles styles = cell_styles(mark, look, colour);
+  const char mark = face.mark;
+  const CellStyles styles = cell_styles(face, look, colour);
   const int middle = layout.cell_height / 2;
   for (int line = 0; line < layout.cell_height; ++line) {
     canvas.put_text(cell_top(layout, row) + line, cell_left(layout, column),
@@ -174,6 +232,10 @@ void paint_cell(Canvas& canvas, const Layout& layout, const Match& match, bool c
     canvas.put_char(cell_top(layout, row) + middle,
                     cell_left(layout, column) + layout.cell_width / 2, static_cast<char32_t>(mark),
                     styles.mark.with(styles.middle_fill));
+  } else if (face.open && !colour) {
+    canvas.put_char(cell_top(layout, row) + middle,
+                    cell_left(layout, column) + layout.cell_width / 2, kOpenCellMark,
+                    styles.middle_fill);
   }
 }
 
@@ -204,8 +266,8 @@ void paint_numbers(Canvas& canvas, const Layout& layout, const Game& rules) {
 }
 
 // The look of the cell `cell`. While a game goes on the cursor (a place on the plan) is
-// shown, and the other side's last move `last`, on the same cell too; once it is over the
-// cursor is hidden and the winning line stands out.
+// shown, and the last move `last` that stands out, on the same cell too; once it is over
+// the cursor is hidden and the winning line stands out.
 Look look_of(const Match& match, const View& view, const std::optional<int>& last, int cell) {
   if (match.game_over() && match.winning_cell(cell)) {
     return Look::winning;
@@ -224,9 +286,14 @@ void paint_board(Canvas& canvas, const Layout& layout, const Match& match, const
                  bool colour) {
   paint_numbers(canvas, layout, match.rules());
   paint_frame(canvas, layout);
-  const auto last = others_last_move(match);
+  const auto last = shown_last_move(match);
+  std::optional<UltimateBoard> ultimate;
+  if (match.variant().ultimate) {
+    ultimate = match.ultimate_board();
+  }
   for (int cell = 0; cell < match.rules().cells(); ++cell) {
-    paint_cell(canvas, layout, match, colour, cell, look_of(match, view, last, cell));
+    paint_cell(canvas, layout, face_of(match, ultimate ? &*ultimate : nullptr, cell), colour, cell,
+               look_of(match, view, last, cell));
   }
 }
 

@@ -1,6 +1,7 @@
 // What the full screen shows, drawn on a grid of characters and their looks before any
 // terminal sees it: the board with its numbers, the cursor, the other side's last move and
-// the winning line, the text lines below it, or the request for a larger window. Curses
+// the winning line (on the ultimate board also the cells open to the next move and the won
+// small boards), the text lines below it, or the request for a larger window. Curses
 // copies the grid to its screen (screen_draw); on the Windows console it is turned into
 // one string of VT sequences (screen_vt).
 #pragma once
@@ -15,10 +16,12 @@
 
 namespace ttt::screen {
 
-// The colour pairs of a screen with colours: each mark's, and the winning line's.
+// The colour pairs of a screen with colours: each mark's, the winning line's, and the
+// background of the cells that may be played on the ultimate board.
 constexpr short kXColours = 1;
 constexpr short kOColours = 2;
 constexpr short kWinningColours = 3;
+constexpr short kOpenColours = 4;
 
 // How a character looks.
 struct Style {
@@ -39,6 +42,10 @@ struct View {
   std::string message;  // a word on the last key, the hint, or what a key does next
   std::string legend;   // when not empty, the bottom line in place of the keys of play
 };
+
+// What marks a cell that may be played on the ultimate board, in the middle of the cell,
+// on a screen without colours.
+constexpr char32_t kOpenCellMark = U'.';
 
 // The combining marks drawn on one character at most; those past them are left out.
 constexpr std::size_t kMarksOnACharacter = 2;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game.hpp"
+#include "match.hpp"
 #include "screen_canvas.hpp"
 #include "screen_command.hpp"
 #include "screen_layout.hpp"
@@ -26,5 +27,17 @@ int cursor_cell(const View& view, const Game& rules);
 // side by side or one under another), a digit to that column, [ ] to the same row and
 // column of the layer before or after; false when the key asks for something else.
 bool move_cursor(View& view, const Key& key, const Game& rules, const Layout& layout);
+
+// Moves the cursor as `key` asks in the game of `match` laid out as `layout`: as above, but
+// on the ultimate board while the game goes on among the cells that the side to move may
+// play alone: an arrow to the nearest such cell that way (as the plan's places are reached
+// above), a digit to that column of the cursor's row where it may be played, or the reason
+// why not in the message.
+bool move_cursor(View& view, const Key& key, const Match& match, const Layout& layout);
+
+// On the ultimate board while the game goes on, puts the cursor, when it is on no cell the
+// side to move may play, on the one nearest the middle of the board the move must go to (of
+// the grid when it may go to several), the first such cell on a tie. It stays otherwise.
+void keep_cursor_playable(View& view, const Match& match);
 
 }  // namespace ttt::screen

@@ -211,7 +211,7 @@ Layout small_layout(const Plan& plan) {
 }
 
 // Places `layout`, its shown plan and cells chosen, in a window of `lines` by `columns`;
-// false when it does not fit. Boards that gaps part keep the margin only where it fits.
+// false when it does not fit. The board keeps the margin only where it fits.
 bool fit(Layout& layout, int lines, int columns) {
   const int needed = needed_lines(layout);
   if (lines < needed || columns < needed_columns(layout)) {
@@ -221,7 +221,7 @@ bool fit(Layout& layout, int lines, int columns) {
   layout.fits = true;
   layout.title = lines >= needed + 3;  // a title, a blank line below it, one above the text
   layout.text_left = columns >= kWideWindow ? kMargin : 0;
-  if (names && layout.text_left + needed_columns(layout) > columns) {
+  if (layout.text_left + needed_columns(layout) > columns) {
     layout.text_left = 0;
   }
   layout.left = layout.text_left + kRowLabelWidth;
@@ -260,7 +260,7 @@ Plan stacked(const Plan& plan) {
   if (starts.size() == 1) {
     return plan;
   }
-  const auto board_of = [&starts](int column) {
+  const auto board_holding = [&starts](int column) {
     return static_cast<int>(std::ranges::upper_bound(starts, column) - starts.begin()) - 1;
   };
   const auto boards = static_cast<int>(starts.size());
@@ -272,7 +272,7 @@ Plan stacked(const Plan& plan) {
     out.columns = std::max(out.columns, end - starts[static_cast<std::size_t>(board)]);
   }
   for (const PlanPlace& place : plan.places) {
-    const int board = board_of(place.column);
+    const int board = board_holding(place.column);
     out.places.push_back(PlanPlace{board * plan.rows + place.row,
                                    place.column - starts[static_cast<std::size_t>(board)]});
   }

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board.hpp"
 #include "screen_key_map.hpp"
 #include "screen_layout.hpp"
+#include "ultimate.hpp"
 #include "variant.hpp"
 #include "words.hpp"
 
@@ -47,6 +49,9 @@ std::string match_text(const Match& match, bool network) {
 std::string status_text(const Match& match) {
   const bool network = over_network(match);
   std::string text = turn_text(match);
+  if (match.variant().ultimate && !match.game_over()) {
+    text += "  " + play_in_text(match.ultimate_board());
+  }
   if (!two_players(match) && !network) {
     text += std::string("  Level: ") + level_name(match.level());
   }
@@ -58,6 +63,22 @@ std::string status_text(const Match& match) {
     text += "  " + match_text(match, network);
   }
   return text;
+}
+
+std::optional<std::string> refusal_text(const Match& match, int cell) {
+  const UltimateBoard board = match.ultimate_board();
+  if (board.legal(cell)) {
+    return std::nullopt;
+  }
+  if (board.at(cell) != kEmpty) {
+    return "Taken.";
+  }
+  const int small = board_of(cell);
+  const std::string name = small_board_name(small);
+  const bool closed = (board.closed() >> static_cast<unsigned>(small) & 1U) != 0;
+  return (closed ? "The " + name + " board is closed.  "
+                 : "No move in the " + name + " board now.  ") +
+         play_in_text(board);
 }
 
 std::string coach_text(const Match& match) {

@@ -3,6 +3,7 @@
 // line goes is screen_layout's, and drawing it is screen_draw's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,16 @@
 
 namespace ttt::screen {
 
-// Whose move it is and the mark they play, or the result; the level; on any game but the
-// usual one its rule ("4 in a row loses"); the game and the score in a match: parts set
-// apart by two spaces, which a narrow window puts on lines of their own.
+// Whose move it is and the mark they play, or the result; on the ultimate board while the
+// game goes on, where the move may go; the level; on any game but the usual one its rule
+// ("4 in a row loses"); the game and the score in a match: parts set apart by two spaces,
+// which a narrow window puts on lines of their own.
 std::string status_text(const Match& match);
+
+// Why the side to move may not play `cell` of the ultimate board, and where it may: "Taken.",
+// "The top-left board is closed.  Play in the middle board." or "No move in the top board
+// now.  Play in any open board."; nothing when it may play there.
+std::optional<std::string> refusal_text(const Match& match, int cell);
 
 // The coach's word on the last move made at this keyboard, or an empty line.
 std::string coach_text(const Match& match);

@@ -33,6 +33,9 @@ std::string rendition(const Style& style) {
     case kWinningColours:
       sequence += ";30;42";  // black on green
       break;
+    case kOpenColours:
+      sequence += ";44";  // the console's own text colour on blue
+      break;
     default:
       break;
   }
@@ -80,6 +83,10 @@ std::uint16_t console_attributes(const Style& style, std::uint16_t plain) {
       break;
     case kWinningColours:
       attributes = static_cast<std::uint16_t>(kGreen << kBackgroundShift);  // black on green
+      break;
+    case kOpenColours:
+      attributes = static_cast<std::uint16_t>((attributes & kForeground) |
+                                              (kBlue << kBackgroundShift));  // on blue
       break;
     default:
       break;

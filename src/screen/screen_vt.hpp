@@ -19,7 +19,8 @@ std::string vt_frame(const Canvas& canvas);
 // The console's attributes (FOREGROUND_RED, BACKGROUND_GREEN, COMMON_LVB_UNDERSCORE...) of a
 // character drawn with `style`, on a console whose own colours are `plain`: bold is the
 // bright foreground, reverse video the foreground and the background swapped, the marks'
-// colours red and cyan on the console's background, the winning line's black on green.
+// colours red and cyan on the console's background, the winning line's black on green, the
+// ultimate board's open cells on a blue background.
 std::uint16_t console_attributes(const Style& style, std::uint16_t plain);
 
 // A cell of the console's screen buffer (its CHAR_INFO): one UTF-16 unit and its attributes.

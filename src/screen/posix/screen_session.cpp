@@ -77,6 +77,7 @@ bool start_colours() {
     init_pair(kXColours, COLOR_RED, -1);
     init_pair(kOColours, COLOR_CYAN, -1);
     init_pair(kWinningColours, COLOR_BLACK, COLOR_GREEN);
+    init_pair(kOpenColours, -1, COLOR_BLUE);
   }
   return colour;
 }
