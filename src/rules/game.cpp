@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -78,9 +77,7 @@ LineGame::LineGame(const Variant& variant, std::vector<Axis> axes, Plan plan)
     : variant_(variant),
       axes_(std::move(axes)),
       plan_(std::move(plan)),
-      // None on a grid wider than a set of cells holds: the ultimate board's 9 x 9 names.
-      lines_(variant.cells() <= std::numeric_limits<Cells>::digits ? lines_of(variant)
-                                                                   : std::vector<Cells>{}) {}
+      lines_(lines_of(variant)) {}
 
 std::vector<int> LineGame::legal_moves(Played played) const {
   const Position position = position_of(played);
