@@ -239,8 +239,6 @@ BENCHMARK(against_yardstick)
     ->Name("proof/ultimate_match")
     ->ArgNames({"games", "ms"})
     ->Args({10, 20})
-    ->Args({30, 20})
-    ->Args({60, 20})
     ->Args({200, 100})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
@@ -288,17 +286,24 @@ BENCHMARK(against_random)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The computer's first move of a match at the default think time, the engine made fresh.
+// The computer's first move of a match at the default think time, the engine made fresh:
+// the time of the move alone (the match's making and unmaking aside), and the longest.
 void first_reply(benchmark::State& state) {
+  double longest = 0;
   for (auto _ : state) {
     ttt::Match match(ultimate_setup(ttt::First::computer, ttt::MatchSetup{}.think_seconds), kSeed);
+    const auto start = Clock::now();
     benchmark::DoNotOptimize(match.computer_move());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    longest = std::max(longest, seconds);
   }
+  state.counters["longest_reply_ms"] = longest * 1000;
 }
 BENCHMARK(first_reply)
     ->Name("proof/ultimate_first_reply")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace

@@ -120,11 +120,13 @@ constexpr int score_of(int value) { return value * kProvenWin; }
 // each kind of value turns up.
 TEST(TreeSearch, ProvesEveryEndgameAsTheExhaustiveSearchDoesAndPlaysItsValue) {
   const auto engine = make_ultimate_engine();
-  std::array<int, 3> kinds{};
+  int lost = 0;
+  int drawn = 0;
+  int won = 0;
   for (const std::vector<int>& game : endgames()) {
     const UltimateBoard board = ultimate_board(game);
     const int value = negamax(board);
-    ++kinds[static_cast<std::size_t>(value + 1)];
+    ++(value < 0 ? lost : (value == 0 ? drawn : won));
     const UltimatePick pick = engine->best_move(game, generous());
     ASSERT_EQ(pick.value, score_of(value)) << testing::PrintToString(game);
     UltimateBoard after = board;
@@ -139,9 +141,9 @@ TEST(TreeSearch, ProvesEveryEndgameAsTheExhaustiveSearchDoesAndPlaysItsValue) {
     next.push_back(pick.cell);
     EXPECT_EQ(engine->proved_value(next, generous()), score_of(-value));
   }
-  EXPECT_GT(kinds[0], 10);  // every move loses
-  EXPECT_GT(kinds[1], 10);  // drawn
-  EXPECT_GT(kinds[2], 10);  // won
+  EXPECT_GT(lost, 10);
+  EXPECT_GT(drawn, 10);
+  EXPECT_GT(won, 10);
 }
 
 // Positions before the endgame where the side to move wins at once, or within three plies
@@ -335,7 +337,7 @@ TEST(UltimateLevels, EasyDrawsAmongTheMoves) {
     seen.push_back(engine->level_move(opening, Level::easy, random));
   }
   std::ranges::sort(seen);
-  EXPECT_GT(std::ranges::unique(seen).begin() - seen.begin(), 4);
+  EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 4);
 }
 
 }  // namespace

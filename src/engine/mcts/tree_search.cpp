@@ -11,8 +11,10 @@ namespace {
 
 // UCT's weight of exploration against the playouts' mean (scores from 0 to 1).
 constexpr double kExplore = 0.7;
-// Iterations between two looks at the clock.
+// Iterations between two looks at the clock, and the time kept back from the deadline to
+// hand the move over.
 constexpr std::uint64_t kClockEvery = 16;
+constexpr auto kHandOver = std::chrono::milliseconds(1);
 constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::int8_t kLoss = 0;
@@ -55,7 +57,7 @@ SearchResult TreeSearch::search(std::span<const int> played, const Budget& budge
       break;
     }
     if (budget.deadline && done % kClockEvery == 0 &&
-        std::chrono::steady_clock::now() >= *budget.deadline) {
+        std::chrono::steady_clock::now() + kHandOver >= *budget.deadline) {
       break;
     }
     iterate();
@@ -123,10 +125,18 @@ void TreeSearch::compact(std::uint32_t root) {
 // the decided result), and the result and any narrower bounds carried back to the root.
 void TreeSearch::iterate() {
   UltimateBoard board = root_board_;
+  std::size_t narrowed = path_.capacity();
+  const std::uint32_t leaf = descend(board, narrowed);
+  back_up(result_at(leaf, board), narrowed);
+}
+
+// Walks from the root by UCT, expanding the nodes met a second time, to a node not yet
+// tried or decided, and plays its moves on `board`; the path in path_, and in `narrowed`
+// the depth of the node whose bounds its expansion narrowed, if any.
+std::uint32_t TreeSearch::descend(UltimateBoard& board, std::size_t& narrowed) {
   path_.clear();
   path_.push_back(0);
   std::uint32_t node = 0;
-  std::size_t narrowed = path_.capacity();  // the depth whose bounds this pass narrowed
   while (nodes_[node].lower != nodes_[node].upper) {
     bool changed = false;
     if (nodes_[node].first == 0 &&
@@ -141,22 +151,28 @@ void TreeSearch::iterate() {
     board.play(nodes_[node].cell);
     path_.push_back(node);
   }
+  return node;
+}
+
+// The winner at `node`, whose position is `board`: its proved result, or a playout's.
+char TreeSearch::result_at(std::uint32_t node, const UltimateBoard& board) {
   const char mover = x_made(board.moves) ? kMarkX : kMarkO;
-  const char other = mover == kMarkX ? kMarkO : kMarkX;
-  char winner = kNoMark;
   switch (proved_by(nodes_[node].lower, nodes_[node].upper)) {
     case Proved::unknown:
-      winner = tactical_playout(board, random_);
-      break;
+      return tactical_playout(board, random_);
     case Proved::win:
-      winner = mover;
-      break;
+      return mover;
     case Proved::loss:
-      winner = other;
-      break;
+      return mover == kMarkX ? kMarkO : kMarkX;
     case Proved::draw:
       break;
   }
+  return kNoMark;
+}
+
+// Counts `winner`'s result in every node of the path and narrows the bounds of those above
+// the depth `narrowed` for as long as their children's narrowing changes them.
+void TreeSearch::back_up(char winner, std::size_t narrowed) {
   for (std::size_t depth = path_.size(); depth-- > 0;) {
     Node& each = nodes_[path_[depth]];
     const char made = x_made(root_board_.moves + static_cast<int>(depth)) ? kMarkX : kMarkO;

@@ -75,6 +75,9 @@ class TreeSearch {
   void start_from(std::span<const int> played);
   void compact(std::uint32_t root);
   void iterate();
+  std::uint32_t descend(UltimateBoard& board, std::size_t& narrowed);
+  char result_at(std::uint32_t node, const UltimateBoard& board);
+  void back_up(char winner, std::size_t narrowed);
   bool expand(std::uint32_t node, const UltimateBoard& board, bool& changed);
   [[nodiscard]] std::uint32_t select(std::uint32_t node) const;
   bool settle(std::uint32_t node);
