@@ -222,8 +222,9 @@ TEST(TreeSearch, KeepsTheSubtreeOfTheMovesPlayedWithinItsPool) {
   EXPECT_EQ(bounded.moves.size(), 81U);
 }
 
-// A full pool keeps the proofs right: a small one on the endgames proves nothing wrong.
-TEST(TreeSearch, ProvesNothingWrongWithAFullPool) {
+// A full pool keeps the proofs right: a small one on the endgames proves nothing wrong; and
+// a search cut short plays no move it proved lost while another is not.
+TEST(TreeSearch, ProvesNothingWrongWithAFullPoolNorPlaysAProvedLoss) {
   constexpr std::size_t kSmallPool = 200;
   TreeSearch tree(kSmallPool, kSeed);
   for (std::size_t index = 0; index < 50; ++index) {
@@ -233,6 +234,19 @@ TEST(TreeSearch, ProvesNothingWrongWithAFullPool) {
     const Proved expected = value > 0 ? Proved::win : (value == 0 ? Proved::draw : Proved::loss);
     EXPECT_TRUE(result.proof == Proved::unknown || result.proof == expected) << index;
   }
+  int cut_short = 0;
+  for (const std::vector<int>& game : endgames()) {
+    TreeSearch brief(kDefaultNodes, kSeed);
+    const SearchResult result = brief.search(game, {}, 30);
+    const auto lost = [](const RootMove& move) { return move.proof == Proved::loss; };
+    const auto best = std::ranges::find(result.moves, result.best, &RootMove::cell);
+    ASSERT_NE(best, result.moves.end());
+    if (lost(*best)) {
+      EXPECT_TRUE(std::ranges::all_of(result.moves, lost)) << testing::PrintToString(game);
+    }
+    cut_short += result.proof == Proved::unknown && std::ranges::any_of(result.moves, lost) ? 1 : 0;
+  }
+  EXPECT_GT(cut_short, 10);  // searches that proved a move lost and not the position
 }
 
 // What a move does, seen from the side that makes it: wins the game, wins a small board,

@@ -1,6 +1,8 @@
 #include "ultimate_engine.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "opponent.hpp"
 #include "scores.hpp"
