@@ -235,8 +235,9 @@ TEST(TreeSearch, ProvesNothingWrongWithAFullPoolNorPlaysAProvedLoss) {
     EXPECT_TRUE(result.proof == Proved::unknown || result.proof == expected) << index;
   }
   int cut_short = 0;
+  constexpr std::size_t kBriefPool = std::size_t{1} << 12;  // room for 30 iterations
   for (const std::vector<int>& game : endgames()) {
-    TreeSearch brief(kDefaultNodes, kSeed);
+    TreeSearch brief(kBriefPool, kSeed);
     const SearchResult result = brief.search(game, {}, 30);
     const auto lost = [](const RootMove& move) { return move.proof == Proved::loss; };
     const auto best = std::ranges::find(result.moves, result.best, &RootMove::cell);
