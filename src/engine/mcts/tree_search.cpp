@@ -108,9 +108,8 @@ void TreeSearch::compact(std::uint32_t root) {
     }
   }
   std::uint32_t kept = 0;
-  for (std::uint32_t& each : index) {
-    each = each == kGone ? kGone : kept++;
-  }
+  std::ranges::transform(index, index.begin(),
+                         [&](std::uint32_t each) { return each == kGone ? kGone : kept++; });
   for (std::size_t old = 0; old < nodes_.size(); ++old) {
     if (index[old] != kGone) {
       Node moved = nodes_[old];
@@ -218,7 +217,7 @@ bool TreeSearch::expand(std::uint32_t node, const UltimateBoard& board, bool& ch
 std::uint32_t TreeSearch::select(std::uint32_t node) const {
   const Node& parent = nodes_[node];
   const int alpha = best_lower(node);
-  const double log_visits = std::log(static_cast<double>(parent.visits) + 1.0);
+  const double log_visits = std::log1p(static_cast<double>(parent.visits));
   std::uint32_t best = parent.first;
   double best_score = -1;
   for (std::uint32_t index = parent.first; index < parent.first + parent.count; ++index) {
