@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "level.hpp"
+#include "match.hpp"
 #include "playout.hpp"
 #include "scores.hpp"
 #include "tree_search.hpp"
 #include "ultimate.hpp"
 #include "ultimate_engine.hpp"
+#include "words.hpp"
 
 namespace ttt {
 namespace {
@@ -144,6 +146,29 @@ TEST(TreeSearch, ProvesEveryEndgameAsTheExhaustiveSearchDoesAndPlaysItsValue) {
   EXPECT_GT(lost, 10);
   EXPECT_GT(drawn, 10);
   EXPECT_GT(won, 10);
+}
+
+// The match's hint on an endgame resumed at the keyboard: the engine's move, with the value
+// the exhaustive search gives, which the hint words as proved.
+TEST(TreeSearch, HintsTheProvedValueOfAResumedEndgame) {
+  for (std::size_t index = 0; index < 20; ++index) {
+    const std::vector<int>& game = endgames()[index];
+    MatchSetup setup;
+    setup.variant = kUltimateVariant;
+    setup.two_players = true;
+    setup.think_seconds = 20;  // the proof ends the search long before
+    for (const int cell : game) {
+      setup.opening.push_back(move_code(cell / kUltimateSide, cell % kUltimateSide));
+    }
+    const Match match(setup, kSeed);
+    const Pick hint = match.hint();
+    const int value = negamax(ultimate_board(game));
+    EXPECT_EQ(hint.value, score_of(value)) << index;
+    EXPECT_EQ(hint_proof(hint), value > 0
+                                    ? ", a proved win"
+                                    : (value == 0 ? ", a proved draw" : ", every move loses"));
+    EXPECT_TRUE(ultimate_board(game).legal(match.rules().cell_of_move(hint.move))) << index;
+  }
 }
 
 // Positions before the endgame where the side to move wins at once, or within three plies
