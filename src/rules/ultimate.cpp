@@ -1,5 +1,6 @@
 #include "ultimate.hpp"
 
+#include <bit>
 #include <numeric>
 
 namespace ttt {
@@ -19,6 +20,20 @@ constexpr std::array<bool, kAllNine + 1> kThree = [] {
   return table;
 }();
 
+// For each of the 512 sets of a small board's cells, the cells that would complete a three.
+constexpr std::array<Nine, kAllNine + 1> kCompleting = [] {
+  std::array<Nine, kAllNine + 1> table{};
+  for (unsigned cells = 0; cells <= kAllNine; ++cells) {
+    for (const Nine line : kLines) {
+      const unsigned missing = line & ~cells;
+      if ((missing & (missing - 1)) == 0 && missing != 0) {
+        table[cells] = static_cast<Nine>(table[cells] | missing);
+      }
+    }
+  }
+  return table;
+}();
+
 }  // namespace
 
 bool holds_three(Nine cells) { return kThree[cells & kAllNine]; }
@@ -28,6 +43,8 @@ Nine threes_held(Nine cells) {
     return (cells & line) == line ? static_cast<Nine>(held | line) : held;
   });
 }
+
+Nine completing_cells(Nine cells) { return kCompleting[cells & kAllNine]; }
 
 Nine UltimateBoard::open_boards() const {
   if (over()) {
@@ -97,6 +114,18 @@ std::vector<int> ultimate_moves(const UltimateBoard& board) {
     }
   }
   return moves;
+}
+
+int fill_ultimate_moves(const UltimateBoard& board, UltimateCells& cells) {
+  int count = 0;
+  for (Nine boards = board.open_boards(); boards != 0; boards &= boards - 1) {
+    const int small = std::countr_zero(boards);
+    for (Nine empty = board.empty(small); empty != 0; empty &= empty - 1) {
+      cells[static_cast<std::size_t>(count++)] =
+          static_cast<std::uint8_t>(ultimate_cell(small, std::countr_zero(empty)));
+    }
+  }
+  return count;
 }
 
 }  // namespace ttt

@@ -31,6 +31,9 @@ constexpr Nine kAllNine = 0x1ff;
 // True when `cells` holds three in a row (looked up); the cells of every three it holds.
 bool holds_three(Nine cells);
 Nine threes_held(Nine cells);
+// The cells, taken or not, that would complete a three in a row with `cells` (looked up):
+// masked with a board's empty cells, where a side wins that board at once.
+Nine completing_cells(Nine cells);
 
 constexpr int board_of(int cell) {
   return cell / kUltimateSide / kSmallSide * kSmallSide + cell % kUltimateSide / kSmallSide;
@@ -79,5 +82,9 @@ UltimateBoard ultimate_board(std::span<const int> played);
 
 // Every cell the side to move may play, in order of the cells.
 std::vector<int> ultimate_moves(const UltimateBoard& board);
+
+// The same cells, board by board, written into `cells` without allocating; how many.
+using UltimateCells = std::array<std::uint8_t, kUltimateCells>;
+int fill_ultimate_moves(const UltimateBoard& board, UltimateCells& cells);
 
 }  // namespace ttt
