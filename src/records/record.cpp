@@ -29,8 +29,12 @@ std::string size_value(const Variant& variant) {
   return std::to_string(columns) + ':' + std::to_string(variant.rows);
 }
 
-// RU's value: "K in a row", or "K in a row loses" in misère.
+// RU's value: "K in a row", or "K in a row loses" in misère; on the ultimate board its rule
+// in words, "3 small boards in a row win".
 std::string rule_value(const Variant& variant) {
+  if (variant.ultimate) {
+    return rule_text(variant);
+  }
   return std::to_string(variant.line) + " in a row" + (variant.misere ? " loses" : "");
 }
 
@@ -73,6 +77,9 @@ std::string sgf_game(const GameRecord& game) {
   tree += property("SZ", size_value(game.variant));
   if (game.variant.cube()) {
     tree += property(kLayersProperty, std::to_string(game.variant.layers));
+  }
+  if (game.variant.ultimate) {
+    tree += property(kUltimateProperty, kUltimateValue);
   }
   tree += property("RU", rule_value(game.variant));
   if (game.name) {
