@@ -26,7 +26,7 @@ namespace {
 const std::string kHead = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
 
 // What every ultimate record's root holds after them.
-const std::string kUltimateRoot = "SZ[9]UT[1]RU[3 small boards in a row win]";
+const std::string kUltimateRoot = "UT[1]SZ[9]RU[3 small boards in a row win]";
 
 // X wins the top row of small boards on move 21 (the last, B[ea]); O plays anywhere.
 const std::string kXWins =
@@ -85,20 +85,6 @@ std::vector<int> first_game(const Game& game, bool drawn, unsigned seed) {
   }
 }
 
-void expect_same_games(const std::vector<GameRecord>& read,
-                       const std::vector<GameRecord>& written) {
-  ASSERT_EQ(read.size(), written.size());
-  for (std::size_t index = 0; index < read.size(); ++index) {
-    EXPECT_EQ(read[index].variant, kUltimateVariant) << index;
-    EXPECT_EQ(read[index].moves, written[index].moves) << index;
-    EXPECT_EQ(read[index].result, written[index].result) << index;
-    EXPECT_EQ(read[index].black, written[index].black) << index;
-    EXPECT_EQ(read[index].white, written[index].white) << index;
-    EXPECT_EQ(read[index].date, written[index].date) << index;
-    EXPECT_EQ(read[index].name, written[index].name) << index;
-  }
-}
-
 // Random games played to their end, wins and draws, written one after another into one
 // record: each reads back as it was played, finished, and none of their beginnings is.
 TEST(UltimateRecord, ReadsBackWholeRandomGamesAsPlayed) {
@@ -119,11 +105,15 @@ TEST(UltimateRecord, ReadsBackWholeRandomGamesAsPlayed) {
   const RecordReading reading = read_records(text);
   ASSERT_FALSE(reading.fault) << reading.fault->what;
   EXPECT_FALSE(reading.cut);
-  expect_same_games(reading.games, written);
-  for (GameRecord record : reading.games) {
-    EXPECT_TRUE(finished(record));
-    record.moves.pop_back();
-    EXPECT_FALSE(finished(record)) << record.moves.size();
+  ASSERT_EQ(reading.games.size(), written.size());
+  for (std::size_t index = 0; index < written.size(); ++index) {
+    GameRecord read = reading.games[index];
+    EXPECT_EQ(read.variant, kUltimateVariant);
+    EXPECT_EQ(read.moves, written[index].moves);
+    EXPECT_EQ(sgf_game(read), sgf_game(written[index]));  // names, date, result
+    EXPECT_TRUE(finished(read));
+    read.moves.pop_back();
+    EXPECT_FALSE(finished(read)) << index;
   }
 }
 
@@ -233,6 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Another program's 9x9 board is not the ultimate board.
         BrokenCase{"NineByNineWithoutIt", second("(;GM[4]SZ[9];B[ee])"),
                    "SZ[9]: the board's sides are 3 to 8"},
+        BrokenCase{"NineByNineWithoutItBeforeACut", second("(;GM[4]SZ[9]C[a"),
+                   "SZ[9]: the board's sides are 3 to 8"},
+        BrokenCase{"AnotherValueBeforeACut", second("(;GM[4]UT[9]SZ[9"),
+                   "UT[9] is not the ultimate board's: its records give UT[1]"},
+        BrokenCase{"WithASmallerSizeBeforeACut", second("(;GM[4]UT[1]SZ[8]RU[3"),
+                   "SZ[8] with UT[1]: the ultimate board is SZ[9]"},
         BrokenCase{"AFlatBoardsRule", second("(;GM[4]SZ[9]UT[1]RU[3 in a row])"),
                    "RU[3 in a row] is not the ultimate board's rule: RU[3 small boards in a row "
                    "win]"},
@@ -292,12 +288,13 @@ const std::string kWhole = kHead + kUltimateRoot + "RE[B+]\n" + kXWins + ")\n";
 
 INSTANTIATE_TEST_SUITE_P(Cuts, UltimateCut,
                          testing::Values(
-                             // The size comes before UT, which tells the ultimate board.
-                             CutCase{"AfterTheSize", kWhole + kHead + "SZ[9]", 1},
-                             CutCase{"InsideItsValue", kWhole + kWhole + kHead + "SZ[9]UT[", 2},
-                             CutCase{"AfterIt", kWhole + kHead + "SZ[9]UT[1]", 1},
+                             // UT comes before the size, which it tells the reader how to take.
+                             CutCase{"AfterIt", kWhole + kHead + "UT[1]", 1},
+                             CutCase{"InsideItsValue", kWhole + kWhole + kHead + "UT[", 2},
+                             CutCase{"AfterTheSize", kWhole + kHead + "UT[1]SZ[9]", 1},
+                             CutCase{"InTheRule", kWhole + kHead + "UT[1]SZ[9]RU[3 small", 1},
                              CutCase{"InAMove", kWhole + kHead + kUltimateRoot + "\n;B[ee];W[e", 1},
-                             CutCase{"TheOnlyGameAfterTheSize", kHead + "SZ[9]", 0},
+                             CutCase{"TheOnlyGameAfterTheSize", kHead + "UT[1]SZ[9]", 0},
                              CutCase{"TheOnlyGameAfterAMove", kHead + kUltimateRoot + "\n;B[ee]",
                                      0}),
                          test::CaseName());
@@ -368,6 +365,26 @@ TEST(UltimateRecorder, WritesTheGamePlayedAndReadsItBack) {
   EXPECT_EQ(reading.games[0].variant, kUltimateVariant);
   EXPECT_EQ(reading.games[0].moves.size(), 21U);
   EXPECT_TRUE(finished(reading.games[0]));
+}
+
+// A record whose last game is cut off in its first node, after UT: the game recorded next
+// takes its place after the whole game before it.
+TEST(UltimateRecorder, TakesOutAGameCutOffInItsFirstNode) {
+  const RecordFolder folder;
+  const std::string path = folder.file("games.sgf");
+  std::ofstream(path, std::ios::binary) << kWhole + kHead + "UT[1]SZ[9]RU[3 small";
+  const test::Run run =
+      test::run_game({"--ultimate", "--two-players", "--record=" + path}, typed(kXWins));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "tictactoe: " + path +
+                         ": game 2 was cut off before its end and is taken out; the next game "
+                         "goes in after game 1\n");
+  const RecordReading reading = read_record_file(path);
+  ASSERT_FALSE(reading.fault) << reading.fault->what;
+  EXPECT_FALSE(reading.cut);
+  ASSERT_EQ(reading.games.size(), 2U);
+  EXPECT_EQ(reading.games[1].variant, kUltimateVariant);
+  EXPECT_EQ(reading.games[1].result, GameResult::black);
 }
 
 // What @sabaki/sgf, a parser that other programs read SGF with, reads of the record `path`,

@@ -74,12 +74,12 @@ std::string_view sgf_result(GameResult result) {
 
 std::string sgf_game(const GameRecord& game) {
   std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
+  if (game.variant.ultimate) {  // before SZ, which it tells the reader how to take
+    tree += property(kUltimateProperty, kUltimateValue);
+  }
   tree += property("SZ", size_value(game.variant));
   if (game.variant.cube()) {
     tree += property(kLayersProperty, std::to_string(game.variant.layers));
-  }
-  if (game.variant.ultimate) {
-    tree += property(kUltimateProperty, kUltimateValue);
   }
   tree += property("RU", rule_value(game.variant));
   if (game.name) {

@@ -3,7 +3,8 @@
 // game is one board of its layers side by side, left to right (SZ[(LAYERS*COLUMNS):ROWS],
 // its points those of Game::sgf_point), and LY, a property of this game's own, gives the
 // number of layers. The ultimate board's game is a 9x9 board (SZ[9]) with UT[1], another
-// property of this game's own, saying that its rules are ultimate tic-tac-toe's.
+// property of this game's own, saying that its rules are ultimate tic-tac-toe's; it comes
+// before SZ, so that a record cut between them is never a 9x9 board, which is refused.
 #pragma once
 
 #include <optional>
@@ -51,8 +52,8 @@ std::string sgf_text(std::string_view text);
 std::string sgf_point(int move);
 
 // `game` as one SGF game tree, on two lines: the root node, whose properties come in the
-// order FF GM CA AP SZ LY UT RU GN PB PW DT RE (those without a value left out, LY but on a
-// cube, UT but on the ultimate board, whose RU is its rule_text), then the moves as
+// order FF GM CA AP UT SZ LY RU GN PB PW DT RE (those without a value left out, UT but on
+// the ultimate board, whose RU is its rule_text, LY but on a cube), then the moves as
 // ";B[cr];W[cr]...". An empty date or result leaves its property out; no moves, the second line.
 std::string sgf_game(const GameRecord& game);
 

@@ -341,9 +341,8 @@ class GameBuilder {
       return;
     }
     if (*columns < kMinSide || *columns > kMaxSide || *rows < kMinSide || *rows > kMaxSide) {
-      if (cut_ && nodes_ == 0 && (cube_size(*columns, *rows) || ultimate_size(*columns, *rows))) {
-        return;  // a cube's or the ultimate board's, whose LY or UT the text may have been cut
-                 // before
+      if (cut_ && nodes_ == 0 && cube_size(*columns, *rows)) {
+        return;  // a cube's, whose LY the text may have been cut before
       }
       throw Wrong{property_text("SZ", value) + ": the board's sides are 3 to 8"};
     }
@@ -979,11 +978,9 @@ bool finished(const GameRecord& game) {
   const Variant& variant = game.variant;
   if (variant.ultimate) {
     const std::unique_ptr<Game> rules = make_game(variant);
-    std::vector<int> played;
-    played.reserve(game.moves.size());
-    for (const int move : game.moves) {
-      played.push_back(rules->cell_of_move(move));
-    }
+    std::vector<int> played(game.moves.size());
+    std::ranges::transform(game.moves, played.begin(),
+                           [&](int move) { return rules->cell_of_move(move); });
     return ultimate_board(played).over();
   }
   Position position;
