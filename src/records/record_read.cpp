@@ -121,6 +121,11 @@ bool line_through(const Variant& variant, Cells marks, int row, int column) {
   });
 }
 
+// The ultimate board's property as its records give it: "UT[1]".
+std::string ultimate_text() {
+  return std::string(kUltimateProperty) + "[" + std::string(kUltimateValue) + "]";
+}
+
 // The board as a fault names it: "the 3x4 board", "the 3x3x3 cube", "the ultimate board".
 std::string board_name(const Variant& variant) {
   if (variant.ultimate) {
@@ -298,8 +303,7 @@ class GameBuilder {
     const std::string& value = single(*ultimate);
     const std::string given = property_text(ultimate->name, value);
     if (value != kUltimateValue) {
-      throw Wrong{given + " is not the ultimate board's: its records give UT[" +
-                  std::string(kUltimateValue) + "]"};
+      throw Wrong{given + " is not the ultimate board's: its records give " + ultimate_text()};
     }
     if (game_.variant.cube()) {
       throw Wrong{given + " with LY: the ultimate board has no layers"};
@@ -383,8 +387,8 @@ class GameBuilder {
   // SZ's `columns` and `rows` beside UT: the ultimate board's 9x9 grid, nothing else.
   void take_ultimate_size(const std::string& value, int columns, int rows) {
     if (!ultimate_size(columns, rows)) {
-      throw Wrong{property_text("SZ", value) + " with UT[" + std::string(kUltimateValue) +
-                  "]: the ultimate board is SZ[" + std::to_string(kUltimateSide) + "]"};
+      throw Wrong{property_text("SZ", value) + " with " + ultimate_text() +
+                  ": the ultimate board is SZ[" + std::to_string(kUltimateSide) + "]"};
     }
     game_.variant = kUltimateVariant;
     sized_ = true;
