@@ -29,8 +29,12 @@ std::string size_value(const Variant& variant) {
   return std::to_string(columns) + ':' + std::to_string(variant.rows);
 }
 
-// RU's value: "K in a row", or "K in a row loses" in misère.
+// RU's value: "K in a row", or "K in a row loses" in misère; on the ultimate board its rule
+// in words, "3 small boards in a row win".
 std::string rule_value(const Variant& variant) {
+  if (variant.ultimate) {
+    return rule_text(variant);
+  }
   return std::to_string(variant.line) + " in a row" + (variant.misere ? " loses" : "");
 }
 
@@ -70,6 +74,9 @@ std::string_view sgf_result(GameResult result) {
 
 std::string sgf_game(const GameRecord& game) {
   std::string tree = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
+  if (game.variant.ultimate) {  // before SZ, which it tells the reader how to take
+    tree += property(kUltimateProperty, kUltimateValue);
+  }
   tree += property("SZ", size_value(game.variant));
   if (game.variant.cube()) {
     tree += property(kLayersProperty, std::to_string(game.variant.layers));

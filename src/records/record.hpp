@@ -2,7 +2,9 @@
 // Records are kept in SGF (FF[4], GM[4]: m,n,k games), one game tree a game. A cube's
 // game is one board of its layers side by side, left to right (SZ[(LAYERS*COLUMNS):ROWS],
 // its points those of Game::sgf_point), and LY, a property of this game's own, gives the
-// number of layers.
+// number of layers. The ultimate board's game is a 9x9 board (SZ[9]) with UT[1], another
+// property of this game's own, saying that its rules are ultimate tic-tac-toe's; it comes
+// before SZ, so that a record cut between them is never a 9x9 board, which is refused.
 #pragma once
 
 #include <optional>
@@ -22,13 +24,18 @@ enum class GameResult { unknown, black, white, draw, void_ };
 // name; a flat board's record leaves it out.
 constexpr std::string_view kLayersProperty = "LY";
 
+// The property that makes a 9x9 record one of the ultimate board, and its one value:
+// "UT[1]". No standard property has this name; every other board's record leaves it out.
+constexpr std::string_view kUltimateProperty = "UT";
+constexpr std::string_view kUltimateValue = "1";
+
 // RE's value for `result`: "B+", "W+", "0" or "Void"; empty when unknown, which leaves
 // RE out.
 std::string_view sgf_result(GameResult result);
 
 // One game as a record keeps it.
 struct GameRecord {
-  Variant variant;                          // SZ, LY and RU: the board, the line length, misère
+  Variant variant;                          // SZ, LY, UT and RU: the board, the line, misère
   std::string black;                        // PB: who plays X, the side that moves first
   std::string white;                        // PW: who plays O
   std::string date;                         // DT, as YYYY-MM-DD; empty when the record has none
@@ -45,9 +52,9 @@ std::string sgf_text(std::string_view text);
 std::string sgf_point(int move);
 
 // `game` as one SGF game tree, on two lines: the root node, whose properties come in the
-// order FF GM CA AP SZ LY RU GN PB PW DT RE (those without a value left out, LY on a flat
-// board), then the moves as ";B[cr];W[cr]...". An empty date or result leaves its property
-// out; no moves, the second line.
+// order FF GM CA AP UT SZ LY RU GN PB PW DT RE (those without a value left out, UT but on
+// the ultimate board, whose RU is its rule_text, LY but on a cube), then the moves as
+// ";B[cr];W[cr]...". An empty date or result leaves its property out; no moves, the second line.
 std::string sgf_game(const GameRecord& game);
 
 }  // namespace ttt

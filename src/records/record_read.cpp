@@ -19,7 +19,9 @@
 #include "escape.hpp"
 #include "game.hpp"
 #include "scores.hpp"
+#include "ultimate.hpp"
 #include "variant.hpp"
+#include "words.hpp"
 
 namespace ttt {
 
@@ -75,8 +77,8 @@ bool is_lower(char each) { return each >= 'a' && each <= 'z'; }
 
 // The properties that only the first node may hold, and the game's information that the
 // main line may give once.
-constexpr std::array<std::string_view, 8> kRootProperties{"FF", "GM", "SZ", "CA",
-                                                          "AP", "ST", "RU", kLayersProperty};
+constexpr std::array<std::string_view, 9> kRootProperties{
+    "FF", "GM", "SZ", "CA", "AP", "ST", "RU", kLayersProperty, kUltimateProperty};
 constexpr std::array<std::string_view, 5> kGameInformation{"PB", "PW", "DT", "GN", "RE"};
 constexpr std::array<std::string_view, 3> kSetup{"AB", "AW", "AE"};
 
@@ -119,8 +121,16 @@ bool line_through(const Variant& variant, Cells marks, int row, int column) {
   });
 }
 
-// The board as a fault names it: "the 3x4 board", "the 3x3x3 cube".
+// The ultimate board's property as its records give it: "UT[1]".
+std::string ultimate_text() {
+  return std::string(kUltimateProperty) + "[" + std::string(kUltimateValue) + "]";
+}
+
+// The board as a fault names it: "the 3x4 board", "the 3x3x3 cube", "the ultimate board".
 std::string board_name(const Variant& variant) {
+  if (variant.ultimate) {
+    return "ultimate board";
+  }
   const std::string shape = std::to_string(variant.rows) + "x" + std::to_string(variant.columns);
   if (variant.cube()) {
     return std::to_string(variant.layers) + "x" + shape + " cube";
@@ -206,6 +216,7 @@ class GameBuilder {
     const bool root = nodes_ == 0;
     if (root) {
       take_layers(node);
+      take_ultimate(node);
     }
     for (const Property& property : node) {
       take(property, root);
@@ -224,6 +235,7 @@ class GameBuilder {
     cut_ = true;
     if (root) {
       take_layers(node);
+      take_ultimate(node);
     }
     for (const Property& property : node) {
       take(property, root);
@@ -281,6 +293,24 @@ class GameBuilder {
     game_.variant.layers = *count;
   }
 
+  // The ultimate board's property, from the first node, before its other properties: SZ is
+  // read by it. It has one value, and no layers beside it.
+  void take_ultimate(const Node& root) {
+    const auto ultimate = std::ranges::find(root, kUltimateProperty, &Property::name);
+    if (ultimate == root.end()) {
+      return;
+    }
+    const std::string& value = single(*ultimate);
+    const std::string given = property_text(ultimate->name, value);
+    if (value != kUltimateValue) {
+      throw Wrong{given + " is not the ultimate board's: its records give " + ultimate_text()};
+    }
+    if (game_.variant.cube()) {
+      throw Wrong{given + " with LY: the ultimate board has no layers"};
+    }
+    ultimate_given_ = true;
+  }
+
   void take_root(const Property& property) {
     const std::string& value = single(property);
     if (property.name == "FF" && !small_number(value, 1, 4)) {
@@ -308,6 +338,10 @@ class GameBuilder {
     }
     if (game_.variant.cube()) {
       take_cube_size(value, *columns, *rows);
+      return;
+    }
+    if (ultimate_given_) {
+      take_ultimate_size(value, *columns, *rows);
       return;
     }
     if (*columns < kMinSide || *columns > kMaxSide || *rows < kMinSide || *rows > kMaxSide) {
@@ -345,6 +379,21 @@ class GameBuilder {
     sized_ = true;
   }
 
+  // Whether SZ's `columns` and `rows` are the ultimate board's grid.
+  static bool ultimate_size(int columns, int rows) {
+    return columns == kUltimateSide && rows == kUltimateSide;
+  }
+
+  // SZ's `columns` and `rows` beside UT: the ultimate board's 9x9 grid, nothing else.
+  void take_ultimate_size(const std::string& value, int columns, int rows) {
+    if (!ultimate_size(columns, rows)) {
+      throw Wrong{property_text("SZ", value) + " with " + ultimate_text() +
+                  ": the ultimate board is SZ[" + std::to_string(kUltimateSide) + "]"};
+    }
+    game_.variant = kUltimateVariant;
+    sized_ = true;
+  }
+
   void take_information(const Property& property) {
     const std::string value = simple_text(single(property));
     if (property.name == "PB") {
@@ -370,6 +419,11 @@ class GameBuilder {
       throw Wrong{"no SZ: the board's size is not given"};
     }
     Variant& variant = game_.variant;
+    if (variant.ultimate) {
+      take_ultimate_rule();
+      rules_ = make_game(variant);
+      return;
+    }
     variant.line = default_line(variant.rows, variant.columns, variant.layers);
     if (rule_) {
       take_rule(*rule_);
@@ -396,6 +450,15 @@ class GameBuilder {
     }
     variant.line = *line;
     variant.misere = rest.ends_with("loses");
+  }
+
+  // RU beside UT, when given: the ultimate board's rule as its records word it.
+  void take_ultimate_rule() const {
+    const std::string rule = rule_text(kUltimateVariant);
+    if (rule_ && *rule_ != rule) {
+      throw Wrong{property_text("RU", *rule_) + " is not the ultimate board's rule: RU[" + rule +
+                  "]"};
+    }
   }
 
   void take_moves(const Node& node) {
@@ -440,6 +503,10 @@ class GameBuilder {
     if (at == kNoCell) {
       throw wrong_move(property, " is off the " + board_name(variant));
     }
+    if (variant.ultimate) {
+      take_ultimate_move(property, at);
+      return;
+    }
     const Cells cell = Cells{1} << at;
     if (((position_.x | position_.o) & cell) != 0) {
       throw wrong_move(property, " is on a taken cell");
@@ -450,6 +517,35 @@ class GameBuilder {
     if (makes_line(marks, at)) {
       line_ = black ? Mark::x : Mark::o;
     }
+  }
+
+  // The move `property` at `at` on the ultimate board: on an empty cell of a small board
+  // that the side to move may play in.
+  void take_ultimate_move(const Property& property, int at) {
+    if (ultimate_.at(at) != kEmpty) {
+      throw wrong_move(property, " is on a taken cell");
+    }
+    if (!ultimate_.legal(at)) {
+      throw wrong_move(property, outside_words(board_of(at)));
+    }
+    ultimate_.play(at);
+    game_.moves.push_back(rules_->move_code(at));
+    const char winner = ultimate_.winner();
+    if (winner != kNoMark) {
+      line_ = winner == kMarkX ? Mark::x : Mark::o;
+    }
+  }
+
+  // Why a move in small board `board` may not be made: the last move sent the side to move
+  // to another board, or `board` is won.
+  [[nodiscard]] std::string outside_words(int board) const {
+    const std::string in = std::string(" is in the ") + small_board_name(board) + " board";
+    const int sent_to = ultimate_.sent_to;
+    if (sent_to != kAnyBoard && (ultimate_.closed() >> sent_to & 1U) == 0) {
+      return in + ", but the last move sent " + ultimate_.to_move() + " to the " +
+             small_board_name(sent_to) + " board";
+    }
+    return in + ", which " + ((ultimate_.x_won >> board & 1U) != 0 ? "X" : "O") + " has won";
   }
 
   // Whether `marks` hold a line through `cell`, just marked.
@@ -465,6 +561,9 @@ class GameBuilder {
   }
 
   [[nodiscard]] bool over() const {
+    if (game_.variant.ultimate) {
+      return ultimate_.over();
+    }
     return line_ != Mark::none || static_cast<int>(game_.moves.size()) == game_.variant.cells();
   }
 
@@ -479,6 +578,12 @@ class GameBuilder {
 
   // What the board shows, in words.
   [[nodiscard]] std::string board_words() const {
+    if (game_.variant.ultimate) {
+      if (line_ == Mark::none) {
+        return "no move is left and no one has three small boards in a row: a draw";
+      }
+      return std::string(line_ == Mark::x ? "X" : "O") + " won three small boards in a row";
+    }
     if (line_ == Mark::none) {
       return "the board is full with no line: a draw";
     }
@@ -507,9 +612,11 @@ class GameBuilder {
   std::string result_text_;  // RE as the text gives it
   bool game_kind_ = false;
   bool sized_ = false;
-  bool cut_ = false;       // the node taken is the one the text ends inside
-  std::size_t nodes_ = 0;  // taken so far
+  bool ultimate_given_ = false;  // UT in the first node
+  bool cut_ = false;             // the node taken is the one the text ends inside
+  std::size_t nodes_ = 0;        // taken so far
   Position position_;
+  UltimateBoard ultimate_;  // the game so far, on the ultimate board
   Mark line_ = Mark::none;
 };
 
@@ -873,6 +980,13 @@ std::string cut_line(const std::string& path, const CutGame& cut) {
 
 bool finished(const GameRecord& game) {
   const Variant& variant = game.variant;
+  if (variant.ultimate) {
+    const std::unique_ptr<Game> rules = make_game(variant);
+    std::vector<int> played(game.moves.size());
+    std::ranges::transform(game.moves, played.begin(),
+                           [&](int move) { return rules->cell_of_move(move); });
+    return ultimate_board(played).over();
+  }
   Position position;
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int move = game.moves[index];

@@ -46,9 +46,11 @@ struct RecordReading {
 // older records put in property names (AddBlack is AB); of the variations the main line,
 // the first child each time, is the game, and the others are checked for their form. Each
 // game is checked: GM[4], a board of 3 to 8 a side (or with LY a cube's layers, 3 or 4,
-// side by side, of 3 or 4 rows and columns), moves on empty cells of the board, X
-// (B) first and then each side in turn, none after the game's end, no property twice, and a
-// result that its board does not contradict (an unknown result is never a contradiction).
+// side by side, of 3 or 4 rows and columns; or with UT[1] the ultimate board, SZ[9]), moves
+// on empty cells of the board (on the ultimate board in a small board that the last move
+// sent to, or any open one), X (B) first and then each side in turn, none after the game's
+// end, no property twice, and a result that its board does not contradict (an unknown
+// result is never a contradiction).
 RecordReading read_records(std::string_view text);
 
 // Reads the file at `path` with read_records; one larger than kMaxRecordBytes is refused.
@@ -62,7 +64,8 @@ std::string fault_line(const std::string& path, const RecordFault& fault);
 // off before its end; read up to game 49", the file's name escaped as in fault_line.
 std::string cut_line(const std::string& path, const CutGame& cut);
 
-// True when `game`'s moves end it: a line made or every cell filled.
+// True when `game`'s moves end it: a line made or every cell filled (on the ultimate board,
+// three small boards won in a row or every small board closed).
 bool finished(const GameRecord& game);
 
 }  // namespace ttt
