@@ -592,6 +592,23 @@ INSTANTIATE_TEST_SUITE_P(
                     s.variant = Variant{5, 5, 4, false};
                   }),
                   ""},
+        ParseCase{"Ultimate",
+                  {"--ultimate", "--two-players"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.two_players = true;
+                    s.variant = kUltimateVariant;
+                  }),
+                  ""},
+        ParseCase{"UltimateHosted",
+                  {"--host", "--ultimate", "--games=3"},
+                  kPlay,
+                  with([](Settings& s) {
+                    s.host = Endpoint{"", kDefaultPort};
+                    s.games = 3;
+                    s.variant = kUltimateVariant;
+                  }),
+                  ""},
         ParseCase{"HostSetsTheBoard",
                   {"--host", "--size=4x5", "--line=3"},
                   kPlay,
@@ -610,6 +627,37 @@ const std::string kThreadsExpected = ": expected a whole number from 1 to 256";
 INSTANTIATE_TEST_SUITE_P(
     WrongBoards, ParseCommandLine,
     testing::Values(
+        ParseCase{"UltimateSized",
+                  {"--ultimate", "--size=4"},
+                  kError,
+                  {},
+                  "--ultimate cannot be used with --size: its board and rules are its own"},
+        ParseCase{"UltimateMisere",
+                  {"--misere", "--ultimate"},
+                  kError,
+                  {},
+                  "--ultimate cannot be used with --misere: its board and rules are its own"},
+        ParseCase{"UltimateLine",
+                  {"--ultimate", "--line=3"},
+                  kError,
+                  {},
+                  "--ultimate cannot be used with --line: its board and rules are its own"},
+        ParseCase{"UltimateSolved",
+                  {"--ultimate", "--solve"},
+                  kError,
+                  {},
+                  "--ultimate cannot be used with --solve: its search proves endgames, not the "
+                  "game"},
+        ParseCase{"UltimateJoined",
+                  {"--connect=localhost", "--ultimate"},
+                  kError,
+                  {},
+                  "--connect cannot be used with --ultimate: the host sets the board"},
+        ParseCase{"UltimateResumed",
+                  {"--resume=games.sgf", "--ultimate"},
+                  kError,
+                  {},
+                  "--resume cannot be used with --ultimate: the record sets the board"},
         ParseCase{"SizeTooSmall",
                   {"--size=2"},
                   kError,

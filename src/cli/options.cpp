@@ -534,6 +534,22 @@ std::optional<std::string> take_variant(const Shape& shape, bool misere, Variant
   return std::nullopt;
 }
 
+// The board the command line asks for: the ultimate board, which takes none of the other
+// board options nor --solve, or the one of `shape` and --misere; or what is wrong.
+std::optional<std::string> take_board(const Shape& shape, bool misere, const Given& given,
+                                      Variant& variant) {
+  if (!variant.ultimate) {
+    return take_variant(shape, misere, variant);
+  }
+  if (const auto other = first_given(given, {kSize, kLine, kMisere, kSolve})) {
+    return "--ultimate cannot be used with " + name_of(*other) + ": " +
+           (*other == kSolve ? "its search proves endgames, not the game"
+                             : "its board and rules are its own");
+  }
+  variant = kUltimateVariant;
+  return std::nullopt;
+}
+
 // The options whose name begins as `argument` ("--co" or "--co=1") does, when it names
 // more than one and none exactly.
 std::vector<std::string> candidates(std::string_view argument) {
@@ -659,14 +675,7 @@ CommandLine parse_command_line(int argc, char** argv) {
   if (optind < argc) {
     return error("unexpected argument '" + shown(argv[optind]) + "'");
   }
-  if (line.settings.variant.ultimate) {
-    if (const auto other = first_given(given, {kSize, kLine, kMisere, kSolve})) {
-      return error("--ultimate cannot be used with " + name_of(*other) + ": " +
-                   (*other == kSolve ? "its search proves endgames, not the game"
-                                     : "its board and rules are its own"));
-    }
-    line.settings.variant = kUltimateVariant;
-  } else if (auto wrong = take_variant(shape, misere, line.settings.variant)) {
+  if (auto wrong = take_board(shape, misere, given, line.settings.variant)) {
     return error(std::move(*wrong));
   }
   if (auto wrong = conflict(line.settings, given)) {
