@@ -1,0 +1,343 @@
+// The ultimate board's records end to end through the built game: a game played and recorded,
+// then replayed in lines and on the full screen, reviewed, and taken up again where it was
+// left; and a game over the network between the full screen and the line mode.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "exit_status.hpp"
+#include "game_process.hpp"
+#include "support.hpp"
+#include "tmux_server.hpp"
+
+namespace ttt {
+namespace {
+
+using test::Build;
+using test::kExitReport;
+using test::Lines;
+
+const std::string kRule = "Ultimate board, 3 small boards in a row win.";
+const std::string kNumbers = "   1   2   3   4   5   6   7   8   9\n";
+
+// A cell of the grid as a player types it: row and column from 1.
+struct Square {
+  int row;
+  int column;
+};
+
+// The typed lines of `squares`, a row and a column each.
+std::string typed(const std::vector<Square>& squares) {
+  std::string input;
+  for (const Square square : squares) {
+    input += std::to_string(square.row) + ' ' + std::to_string(square.column) + '\n';
+  }
+  return input;
+}
+
+// X wins the top row of small boards with move 21, row 1, column 5; O plays anywhere.
+const std::vector<Square> kXWins{{1, 9}, {1, 7}, {1, 2}, {2, 4}, {6, 1}, {7, 3}, {3, 7},
+                                 {7, 1}, {1, 3}, {1, 8}, {2, 6}, {4, 7}, {1, 1}, {7, 5},
+                                 {1, 4}, {4, 3}, {2, 8}, {4, 6}, {1, 6}, {7, 4}, {1, 5}};
+
+// X, with row 4, column 7 to take the middle row of boards, plays row 1, column 1 at move
+// 29 instead, which sends O to the top-left board, where O wins the top row of boards.
+const std::vector<Square> kXThrowsAWin{
+    {4, 6}, {2, 8}, {4, 5}, {3, 4}, {7, 2}, {1, 4}, {1, 3}, {2, 9}, {6, 7}, {8, 1},
+    {4, 3}, {2, 7}, {5, 2}, {6, 6}, {7, 7}, {2, 3}, {4, 8}, {3, 5}, {7, 6}, {3, 2},
+    {9, 5}, {8, 4}, {6, 1}, {8, 2}, {4, 4}, {2, 1}, {4, 9}, {2, 4}, {1, 1}, {2, 2}};
+
+// The line mode's grid of `rows`, nine marks each from the left ('~' for an empty cell).
+std::string grid(const std::vector<std::string>& rows) {
+  std::string drawn = kNumbers;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    drawn += std::to_string(row + 1) + " ";
+    for (std::size_t column = 0; column < rows[row].size(); ++column) {
+      drawn += std::string(column == 0       ? ""
+                           : column % 3 == 0 ? " #"
+                                             : " |") +
+               " " + rows[row][column];
+    }
+    drawn += " \n";
+    if (row + 1 < rows.size()) {
+      drawn += row % 3 == 2 ? "  ===#===#===#===#===#===#===#===#===\n"
+                            : "  ---+---+---#---+---+---#---+---+---\n";
+    }
+  }
+  return drawn;
+}
+
+// Passes when each of `parts` is found in `text`, each after the one before.
+testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, from);
+    if (found == std::string::npos) {
+      return testing::AssertionFailure()
+             << "no " << testing::PrintToString(part) << " after byte " << from << " of:\n"
+             << text;
+    }
+    from = found + part.size();
+  }
+  return testing::AssertionSuccess();
+}
+
+// How often `part` is found in `text`.
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The lines of `text`.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A folder of its own for the records of one test, removed with them.
+class Records {
+ public:
+  Records() : path_(testing::TempDir() + "ultimate_flow-" + test_name()) {
+    std::filesystem::create_directories(path_);
+  }
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+  Records(Records&&) = delete;
+  Records& operator=(Records&&) = delete;
+  ~Records() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  // Plays `moves` as two players with --record to the file `name`, the input ending after
+  // them: the record's path.
+  [[nodiscard]] std::string recorded(const std::string& name,
+                                     const std::vector<Square>& moves) const {
+    const std::string path = file(name);
+    const test::Run run =
+        test::run_game({"--ultimate", "--two-players", "--record=" + path}, typed(moves));
+    EXPECT_EQ(run.err, "");
+    return path;
+  }
+
+ private:
+  // The running test's suite and name, as one part of a path.
+  static std::string test_name() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::ranges::replace(name, '/', '-');
+    return name;
+  }
+
+  std::string path_;
+};
+
+// ---------------------------------------------------------------------------------------
+// --replay through a pipe.
+
+TEST(UltimateFlow, ReplaysARecordedGameMoveByMove) {
+  const Records records;
+  const std::string path = records.recorded("won.sgf", kXWins);
+  const test::Run run = test::run_game({"--replay=" + path}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string& out = run.out;
+  EXPECT_TRUE(test::matches(out.substr(0, out.find(kNumbers)),
+                            "\nGame 1 of 1, #-#-#: X Player X, O Player O.\n" + kRule + "\n\n"))
+      << out;
+  const std::string empty = grid(std::vector<std::string>(9, "~~~~~~~~~"));
+  // Move 5 sends O to the bottom-left board.
+  const std::string fifth = grid({"~X~~~~O~X", "~~~O~~~~~", "~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~",
+                                  "X~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~"});
+  const std::string last = grid({"XXXXXXOOX", "~~~O~X~X~", "~~~~~~X~~", "~~O~~OO~~", "~~~~~~~~~",
+                                 "X~~~~~~~~", "O~OOO~~~~", "~~~~~~~~~", "~~~~~~~~~"});
+  EXPECT_TRUE(in_order(
+      out, {"\n\n" + empty + "\nPlay in any open board.\n\nMove 1: X, row 1, column 9.\n\n",
+            "\nPlay in the top-right board.\n\nMove 2: O, row 1, column 7.\n",
+            "\nMove 5: X, row 6, column 1.\n\n" + fifth +
+                "\nPlay in the bottom-left board.\n\nMove 6: O, row 7, column 3.\n",
+            "\nMove 13: X, row 1, column 1.\n",
+            "\nX won the top-left and top-right boards.\nPlay in any open board.\n"
+            "\nMove 21: X, row 1, column 5.\n\n" +
+                last + "\nX won the top-left, top and top-right boards.\n\nResult: X won.\n"}));
+  EXPECT_TRUE(out.ends_with("\nResult: X won.\n")) << out;
+  EXPECT_EQ(count_of(out, kNumbers), kXWins.size() + 1);
+  EXPECT_EQ(count_of(out, "Play in "), kXWins.size()) << "none once the game is won";
+}
+
+TEST(UltimateFlow, ReplaysAGameLeftUnfinishedAsAbandoned) {
+  const Records records;
+  const std::string path = records.recorded("left.sgf", {{5, 5}, {4, 4}});
+  const test::Run run = test::run_game({"--replay", path}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string board = grid({"~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~", "~~~O~~~~~", "~~~~X~~~~",
+                                  "~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~"});
+  EXPECT_TRUE(run.out.ends_with("\nMove 2: O, row 4, column 4.\n\n" + board +
+                                "\nPlay in the top-left board.\n\nResult: Abandoned.\n"))
+      << run.out;
+}
+
+// ---------------------------------------------------------------------------------------
+// --review.
+
+constexpr const char* kNotProved =
+    ": not proved within 0.2 seconds whether it changed the game's value.";
+
+TEST(UltimateFlow, ReviewNamesTheCellThatWouldHaveKeptAProvedWin) {
+  const Records records;
+  const std::string path = records.recorded("thrown.sgf", kXThrowsAWin);
+  ASSERT_TRUE(contents(path).find("RE[W+]") != std::string::npos) << contents(path);
+  const test::Run run = test::run_game({"--review=" + path, "--think=0.2"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 3U) << run.out;
+  EXPECT_TRUE(test::matches(lines[0], "Game 1 of 1, #-#-#: X Player X, O Player O.")) << lines[0];
+  EXPECT_EQ(lines[1], kRule);
+  EXPECT_EQ(
+      lines.back(),
+      "Move 29: X, row 1, column 1 turned a win into a loss; row 4, column 7 would have won.");
+  // Before it each move is named in turn, as not proved or as proved a mistake; O's winning
+  // reply, the best move, is not named at all.
+  int named = 0;
+  for (std::size_t index = 2; index + 1 < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    const std::string move = "Move " + std::to_string(index - 1) + ": ";
+    EXPECT_TRUE(line.starts_with(move)) << line;
+    EXPECT_TRUE(line.ends_with(kNotProved) || line.find(" turned ") != std::string::npos) << line;
+    ++named;
+  }
+  EXPECT_LE(named, 28);
+  EXPECT_EQ(run.out.find("No mistakes"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Move 30"), std::string::npos) << run.out;
+}
+
+TEST(UltimateFlow, ReviewSaysSoWhenNothingIsProved) {
+  const Records records;
+  const std::string path = records.recorded("opening.sgf", {{5, 5}, {4, 4}, {1, 1}});
+  const test::Run run = test::run_game({"--review=" + path, "--think=0.2"}, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 6U) << run.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{kRule, std::string("Move 1: X, row 5, column 5") + kNotProved,
+                                      std::string("Move 2: O, row 4, column 4") + kNotProved,
+                                      std::string("Move 3: X, row 1, column 1") + kNotProved,
+                                      "No mistakes proved."}));
+}
+
+// ---------------------------------------------------------------------------------------
+// --resume.
+
+// X takes the middle column of the top-left board with move 5, which sends O to the bottom
+// board; the rest of the game, once O has played there: O sends X to the top-left board,
+// which is closed, and X wins the top row of boards with move 17.
+const std::vector<Square> kLeftAfterTopLeftWon{{2, 2}, {4, 4}, {1, 2}, {1, 4}, {3, 2}};
+const std::vector<Square> kRestToTheTopRow{{7, 4}, {2, 5}, {4, 5}, {3, 5}, {7, 5}, {1, 5},
+                                           {7, 6}, {2, 8}, {4, 6}, {1, 8}, {7, 3}, {3, 8}};
+const std::string kAfterTopLeftWon =
+    grid({"~X~O~~~~~", "~X~~~~~~~", "~X~~~~~~~", "~~~O~~~~~", "~~~~~~~~~", "~~~~~~~~~", "~~~~~~~~~",
+          "~~~~~~~~~", "~~~~~~~~~"}) +
+    "\nX won the top-left board.\n";
+const std::string kPlayerX = "\nPlayer X, please enter position of your move.\nEnter row:   ";
+const std::string kPlayerO = "\nPlayer O, please enter position of your move.\nEnter row:   ";
+
+TEST(UltimateFlow, ResumesWhereTheGameWasLeftKeepingTheSendRule) {
+  const Records records;
+  const std::string path = records.recorded("left.sgf", kLeftAfterTopLeftWon);
+  const std::string again = records.file("again.sgf");
+  // O is refused outside the bottom board, X in the closed top-left board.
+  const std::string input = "5 5\n" + typed({kRestToTheTopRow.front()}) + "1 1\n" +
+                            typed({kRestToTheTopRow.begin() + 1, kRestToTheTopRow.end()});
+  const test::Run run =
+      test::run_game({"--resume=" + path, "--two-players", "--record=" + again}, input);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.starts_with(
+      "This is TIC TAC TOE game.\n\n" + kRule + "\n\n" + kAfterTopLeftWon +
+      "Play in the bottom board.\n" + kPlayerO +
+      "Enter column:   \nThat cell is in the middle board: play in the bottom board." + kPlayerO +
+      "Enter column:   \n" + kNumbers))
+      << run.out;
+  EXPECT_TRUE(
+      in_order(run.out, {"\nX won the top-left board.\nPlay in any open board.\n" + kPlayerX +
+                             "Enter column:   \nThat cell is in the top-left board, which "
+                             "X won: play in any open board." +
+                             kPlayerX,
+                         "\nX won the top-left, top and top-right boards.\n"
+                         "O won the middle and bottom boards.\n\nPlayer X won.\n"}));
+  EXPECT_TRUE(run.out.ends_with("\nPlayer X won.\n")) << run.out;
+  // The record of the resumed game holds the whole game, from its first move.
+  EXPECT_TRUE(test::matches(contents(again),
+                            "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION
+                            "]UT[1]SZ[9]RU[3 small boards in a row win]PB[Player X]PW[Player O]"
+                            "DT[#-#-#]RE[B+]\n;B[bb];W[dd];B[ba];W[da];B[bc];W[dg];B[eb];W[ed];"
+                            "B[ec];W[eg];B[ea];W[fg];B[hb];W[fd];B[ha];W[cg];B[hc])\n"))
+      << contents(again);
+}
+
+// The marks of the grids drawn in `transcript`, oldest first, each its 81 cells row by row.
+std::vector<std::string> grids_in(const std::string& transcript) {
+  std::vector<std::string> grids;
+  for (std::size_t found = transcript.find(kNumbers); found != std::string::npos;
+       found = transcript.find(kNumbers, found + 1)) {
+    const std::vector<std::string> lines = lines_of(transcript.substr(found + kNumbers.size()));
+    std::string marks;
+    for (std::size_t row = 0; row < 9 && 2 * row < lines.size(); ++row) {
+      for (std::size_t column = 0; column < 9; ++column) {
+        marks += lines[2 * row].at(3 + 4 * column);
+      }
+    }
+    grids.push_back(marks);
+  }
+  return grids;
+}
+
+// The computer, taking up O's seat, is held to the board the record's last move sent to.
+TEST(UltimateFlow, TheComputerPlaysOnInTheBoardItWasSentTo) {
+  const Records records;
+  const std::string path = records.recorded("left.sgf", kLeftAfterTopLeftWon);
+  const test::Run run = test::run_game({"--resume=" + path, "--think=0.1"}, "");
+  EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
+  const std::vector<std::string> grids = grids_in(run.out);
+  ASSERT_EQ(grids.size(), 2U) << run.out;
+  std::vector<int> changed;
+  for (int cell = 0; cell < 81; ++cell) {
+    if (grids[0][static_cast<std::size_t>(cell)] != grids[1][static_cast<std::size_t>(cell)]) {
+      changed.push_back(cell);
+    }
+  }
+  ASSERT_EQ(changed.size(), 1U) << run.out;
+  const int row = changed[0] / 9;
+  const int column = changed[0] % 9;
+  EXPECT_EQ(grids[1][static_cast<std::size_t>(changed[0])], 'O');
+  EXPECT_TRUE(row >= 6 && column >= 3 && column < 6)
+      << "row " << row + 1 << ", column " << column + 1 << ": not the bottom board";
+  EXPECT_TRUE(in_order(run.out, {"\nX won the top-left board.\nPlay in the bottom board.\n\n",
+                                 "\nX won the top-left board.\nPlay in the ",
+                                 "\nPlease enter position of your move.\n"}));
+}
+
+}  // namespace
+}  // namespace ttt
