@@ -339,5 +339,127 @@ TEST(UltimateFlow, TheComputerPlaysOnInTheBoardItWasSentTo) {
                                  "\nPlease enter position of your move.\n"}));
 }
 
+// ---------------------------------------------------------------------------------------
+// In a real terminal.
+
+// The names of the small boards, row by row.
+const std::vector<std::string> kBoardNames{"top-left",    "top",    "top-right",
+                                           "left",        "middle", "right",
+                                           "bottom-left", "bottom", "bottom-right"};
+
+// The small board that a move to `square` sends the opponent to.
+const std::string& sent_to(Square square) {
+  return kBoardNames[static_cast<std::size_t>((square.row - 1) % 3 * 3 + (square.column - 1) % 3)];
+}
+
+// A private tmux server whose window runs the game at 80 by 24, then reports its status.
+class UltimateFlowTerminal : public test::TmuxTest {
+ protected:
+  UltimateFlowTerminal() : TmuxTest("tictactoe-ultimate-flow") {}
+
+  void start(const std::string& options) {
+    start_script(test::game_command(" " + options) + "; echo \"" + kExitReport + "$?\"; read line");
+  }
+
+  // The mark that the full screen shows at `square` in `lines` ('?' where no row is seen).
+  static char mark_at(const Lines& lines, Square square) {
+    const std::string label = "   " + std::to_string(square.row) + " |";
+    for (const std::string& line : lines) {
+      if (line.starts_with(label)) {
+        const std::size_t at = line.find('|') + 2 + static_cast<std::size_t>(square.column - 1) * 4;
+        return at < line.size() ? line[at] : ' ';
+      }
+    }
+    return '?';
+  }
+
+  // Waits until `square` shows `mark` and a line holds `text`.
+  [[nodiscard]] testing::AssertionResult wait_for(Square square, char mark,
+                                                  const std::string& text) {
+    return wait_until("the mark '" + std::string(1, mark) + "' on row " +
+                          std::to_string(square.row) + ", column " + std::to_string(square.column) +
+                          " and " + testing::PrintToString(text),
+                      [&](const Lines& lines) {
+                        return mark_at(lines, square) == mark && find_line(lines, text) >= 0;
+                      });
+  }
+};
+
+TEST_F(UltimateFlowTerminal, ReplaysARecordOnTheFullScreen) {
+  const std::string path = directory() + "/won.sgf";
+  ASSERT_EQ(
+      test::run_game({"--ultimate", "--two-players", "--record=" + path}, typed(kXWins)).exit_code,
+      0);
+  start("--full-screen --replay " + test::shell_quoted(path));
+  ASSERT_TRUE(wait_for_text("Before the first move, of 21."));
+  EXPECT_GE(find_line(seen(), "Player X's move  Play in any open board."), 0);
+  EXPECT_GE(find_line(seen(), "Game 1 of 1, "), 0);
+  press({"Right", "Right", "Right", "Right", "Right"});
+  ASSERT_TRUE(wait_for({6, 1}, kMarkX, "Move 5: X, row 6, column 1 (of 21)."));
+  EXPECT_GE(find_line(seen(), "Player O's move  Play in the bottom-left board."), 0);
+  EXPECT_EQ(mark_at(seen(), {7, 3}), ' ') << "move 6 not made yet";
+  press({"End"});
+  ASSERT_TRUE(wait_for({1, 5}, kMarkX, "Move 21: X, row 1, column 5 (of 21).  Result: X won."));
+  EXPECT_GE(find_line(seen(), "Player X won."), 0);
+  EXPECT_EQ(mark_at(seen(), {3, 2}), kMarkX) << "a won board shows its winner's mark throughout";
+  EXPECT_EQ(mark_at(seen(), {4, 3}), kMarkO);
+  press({"Left"});
+  ASSERT_TRUE(wait_for({1, 5}, ' ', "Move 20: O, row 7, column 4 (of 21)."));
+  // Sent to the top-left board, which X has won: any open board.
+  EXPECT_GE(find_line(seen(), "Player X's move  Play in any open board."), 0);
+  press({"Home"});
+  ASSERT_TRUE(wait_for({1, 9}, ' ', "Before the first move, of 21."));
+  press({"q"});
+  EXPECT_EQ(exit_status(), 0);
+}
+
+// The host, X, in lines through pipes; the guest, O, on the full screen, each of its moves
+// in the middle row of the board it is sent to, where its cursor starts: a digit takes it
+// to the column, Enter plays. X wins the middle row of boards with move 17.
+const std::vector<Square> kHostWins{{6, 8}, {8, 6}, {4, 8}, {2, 5}, {5, 4}, {5, 1},
+                                    {5, 2}, {5, 6}, {5, 8}, {5, 5}, {6, 4}, {8, 1},
+                                    {6, 1}, {8, 2}, {4, 4}, {2, 1}, {4, 3}};
+
+TEST_F(UltimateFlowTerminal, PlaysOverTheNetworkBetweenTheFullScreenAndLines) {
+  test::Game host({"--ultimate", "--host=127.0.0.1:0"}, {}, Build::own);
+  const std::uint16_t port = host.announced_port();
+  ASSERT_NE(port, 0);
+  start("--full-screen --connect=127.0.0.1:" + std::to_string(port));
+  for (std::size_t index = 0; index < kHostWins.size(); ++index) {
+    const Square square = kHostWins[index];
+    if (index % 2 == 0) {
+      host.move(static_cast<int>(index / 2) + 1, square.row, square.column);
+      if (HasFatalFailure()) {
+        return;
+      }
+      if (index + 1 == kHostWins.size()) {
+        break;
+      }
+      ASSERT_TRUE(
+          wait_for(square, kMarkX, "Your move as O  Play in the " + sent_to(square) + " board."));
+    } else {
+      press({std::to_string(square.column)});
+      press({"Enter"});
+      ASSERT_TRUE(
+          wait_for(square, kMarkO,
+                   "Waiting for the opponent's move  Play in the " + sent_to(square) + " board."));
+      // The host draws the guest's move and says where its own must go.
+      ASSERT_TRUE(host.wait_for("Enter row:   ", static_cast<int>(index / 2) + 2)) << host.out();
+      EXPECT_TRUE(host.out().ends_with("\nPlay in the " + sent_to(square) +
+                                       " board.\n\nPlease enter position of your move.\n"
+                                       "Enter row:   "))
+          << host.out();
+    }
+  }
+  ASSERT_TRUE(wait_for(kHostWins.back(), kMarkX, "Opponent won."));
+  const test::Run hosted = host.finish();
+  EXPECT_EQ(hosted.exit_code, 0) << hosted.err;
+  EXPECT_EQ(hosted.err, "");
+  EXPECT_TRUE(hosted.out.ends_with("\nX won the left, middle and right boards.\n\nYou won.\n"))
+      << hosted.out;
+  press({"q"});
+  EXPECT_EQ(exit_status(), 0);
+}
+
 }  // namespace
 }  // namespace ttt
