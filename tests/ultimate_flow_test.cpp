@@ -134,7 +134,7 @@ class Records {
   // them: the record's path.
   [[nodiscard]] std::string recorded(const std::string& name,
                                      const std::vector<Square>& moves) const {
-    const std::string path = file(name);
+    std::string path = file(name);
     const test::Run run =
         test::run_game({"--ultimate", "--two-players", "--record=" + path}, typed(moves));
     EXPECT_EQ(run.err, "");
@@ -204,6 +204,18 @@ TEST(UltimateFlow, ReplaysAGameLeftUnfinishedAsAbandoned) {
 constexpr const char* kNotProved =
     ": not proved within 0.2 seconds whether it changed the game's value.";
 
+// Passes when `lines` name moves 1, 2, ... in turn, each not proved or proved a mistake.
+testing::AssertionResult each_move_in_turn(const std::vector<std::string>& lines) {
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (!line.starts_with("Move " + std::to_string(index + 1) + ": ") ||
+        !(line.ends_with(kNotProved) || line.find(" turned ") != std::string::npos)) {
+      return testing::AssertionFailure() << "line " << index + 1 << ": " << line;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 TEST(UltimateFlow, ReviewNamesTheCellThatWouldHaveKeptAProvedWin) {
   const Records records;
   const std::string path = records.recorded("thrown.sgf", kXThrowsAWin);
@@ -220,15 +232,8 @@ TEST(UltimateFlow, ReviewNamesTheCellThatWouldHaveKeptAProvedWin) {
       "Move 29: X, row 1, column 1 turned a win into a loss; row 4, column 7 would have won.");
   // Before it each move is named in turn, as not proved or as proved a mistake; O's winning
   // reply, the best move, is not named at all.
-  int named = 0;
-  for (std::size_t index = 2; index + 1 < lines.size(); ++index) {
-    const std::string& line = lines[index];
-    const std::string move = "Move " + std::to_string(index - 1) + ": ";
-    EXPECT_TRUE(line.starts_with(move)) << line;
-    EXPECT_TRUE(line.ends_with(kNotProved) || line.find(" turned ") != std::string::npos) << line;
-    ++named;
-  }
-  EXPECT_LE(named, 28);
+  EXPECT_TRUE(each_move_in_turn({lines.begin() + 2, lines.end() - 1}));
+  EXPECT_LE(lines.size(), 2U + 29U);
   EXPECT_EQ(run.out.find("No mistakes"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Move 30"), std::string::npos) << run.out;
 }
@@ -314,6 +319,17 @@ std::vector<std::string> grids_in(const std::string& transcript) {
   return grids;
 }
 
+// The cells, from 0 row by row, whose marks differ between `before` and `after`.
+std::vector<int> changed_cells(const std::string& before, const std::string& after) {
+  std::vector<int> changed;
+  for (std::size_t cell = 0; cell < before.size() && cell < after.size(); ++cell) {
+    if (before[cell] != after[cell]) {
+      changed.push_back(static_cast<int>(cell));
+    }
+  }
+  return changed;
+}
+
 // The computer, taking up O's seat, is held to the board the record's last move sent to.
 TEST(UltimateFlow, TheComputerPlaysOnInTheBoardItWasSentTo) {
   const Records records;
@@ -322,12 +338,7 @@ TEST(UltimateFlow, TheComputerPlaysOnInTheBoardItWasSentTo) {
   EXPECT_EQ(run.exit_code, kInputEnded) << run.err;
   const std::vector<std::string> grids = grids_in(run.out);
   ASSERT_EQ(grids.size(), 2U) << run.out;
-  std::vector<int> changed;
-  for (int cell = 0; cell < 81; ++cell) {
-    if (grids[0][static_cast<std::size_t>(cell)] != grids[1][static_cast<std::size_t>(cell)]) {
-      changed.push_back(cell);
-    }
-  }
+  const std::vector<int> changed = changed_cells(grids[0], grids[1]);
   ASSERT_EQ(changed.size(), 1U) << run.out;
   const int row = changed[0] / 9;
   const int column = changed[0] % 9;
@@ -420,37 +431,54 @@ const std::vector<Square> kHostWins{{6, 8}, {8, 6}, {4, 8}, {2, 5}, {5, 4}, {5, 
                                     {5, 2}, {5, 6}, {5, 8}, {5, 5}, {6, 4}, {8, 1},
                                     {6, 1}, {8, 2}, {4, 4}, {2, 1}, {4, 3}};
 
-TEST_F(UltimateFlowTerminal, PlaysOverTheNetworkBetweenTheFullScreenAndLines) {
+class UltimateNetwork : public UltimateFlowTerminal {
+ protected:
+  // The host makes move `index` of kHostWins in lines; the guest, when `answered`, sees it
+  // and its turn to play in the board it is sent to.
+  void host_moves(test::Game& host, std::size_t index, bool answered) {
+    const Square square = kHostWins[index];
+    host.move(static_cast<int>(index / 2) + 1, square.row, square.column);
+    if (answered) {
+      ASSERT_TRUE(
+          wait_for(square, kMarkX, "Your move as O  Play in the " + sent_to(square) + " board."));
+    }
+  }
+
+  // The guest makes move `index` of kHostWins with a digit and Enter; the host draws it
+  // and says where its own must go.
+  void guest_moves(test::Game& host, std::size_t index) {
+    const Square square = kHostWins[index];
+    press({std::to_string(square.column)});
+    press({"Enter"});
+    ASSERT_TRUE(
+        wait_for(square, kMarkO,
+                 "Waiting for the opponent's move  Play in the " + sent_to(square) + " board."));
+    ASSERT_TRUE(host.wait_for("Enter row:   ", static_cast<int>(index / 2) + 2)) << host.out();
+    EXPECT_TRUE(host.out().ends_with("\nPlay in the " + sent_to(square) +
+                                     " board.\n\nPlease enter position of your move.\n"
+                                     "Enter row:   "))
+        << host.out();
+  }
+
+  // Plays every move of kHostWins in turn, stopping at the first fatal failure.
+  void play_out(test::Game& host) {
+    for (std::size_t index = 0; index < kHostWins.size() && !HasFatalFailure(); ++index) {
+      if (index % 2 == 0) {
+        host_moves(host, index, index + 1 < kHostWins.size());
+      } else {
+        guest_moves(host, index);
+      }
+    }
+  }
+};
+
+TEST_F(UltimateNetwork, PlaysBetweenTheFullScreenAndLines) {
   test::Game host({"--ultimate", "--host=127.0.0.1:0"}, {}, Build::own);
   const std::uint16_t port = host.announced_port();
   ASSERT_NE(port, 0);
   start("--full-screen --connect=127.0.0.1:" + std::to_string(port));
-  for (std::size_t index = 0; index < kHostWins.size(); ++index) {
-    const Square square = kHostWins[index];
-    if (index % 2 == 0) {
-      host.move(static_cast<int>(index / 2) + 1, square.row, square.column);
-      if (HasFatalFailure()) {
-        return;
-      }
-      if (index + 1 == kHostWins.size()) {
-        break;
-      }
-      ASSERT_TRUE(
-          wait_for(square, kMarkX, "Your move as O  Play in the " + sent_to(square) + " board."));
-    } else {
-      press({std::to_string(square.column)});
-      press({"Enter"});
-      ASSERT_TRUE(
-          wait_for(square, kMarkO,
-                   "Waiting for the opponent's move  Play in the " + sent_to(square) + " board."));
-      // The host draws the guest's move and says where its own must go.
-      ASSERT_TRUE(host.wait_for("Enter row:   ", static_cast<int>(index / 2) + 2)) << host.out();
-      EXPECT_TRUE(host.out().ends_with("\nPlay in the " + sent_to(square) +
-                                       " board.\n\nPlease enter position of your move.\n"
-                                       "Enter row:   "))
-          << host.out();
-    }
-  }
+  play_out(host);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(wait_for(kHostWins.back(), kMarkX, "Opponent won."));
   const test::Run hosted = host.finish();
   EXPECT_EQ(hosted.exit_code, 0) << hosted.err;
