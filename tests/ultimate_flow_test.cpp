@@ -424,6 +424,25 @@ TEST_F(UltimateFlowTerminal, ReplaysARecordOnTheFullScreen) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// --resume on the full screen: O, sent to the bottom board by the record's last move, is
+// refused elsewhere and plays there with Enter, its cursor on that board's middle.
+TEST_F(UltimateFlowTerminal, ResumesOnTheFullScreenInTheBoardSentTo) {
+  const std::string path = directory() + "/left.sgf";
+  ASSERT_EQ(test::run_game({"--ultimate", "--two-players", "--record=" + path},
+                           typed(kLeftAfterTopLeftWon))
+                .exit_code,
+            kInputEnded);
+  start("--full-screen --two-players --resume " + test::shell_quoted(path));
+  ASSERT_TRUE(wait_for({3, 2}, kMarkX, "Player O's move  Play in the bottom board."));
+  EXPECT_EQ(mark_at(seen(), {2, 1}), kMarkX) << "the won top-left board shows X throughout";
+  press({"1"});
+  ASSERT_TRUE(wait_for_text("No move in the bottom-left board now.  Play in the bottom board."));
+  press({"Enter"});
+  ASSERT_TRUE(wait_for({8, 5}, kMarkO, "Player X's move  Play in the middle board."));
+  press({"q"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+}
+
 // The host, X, in lines through pipes; the guest, O, on the full screen, each of its moves
 // in the middle row of the board it is sent to, where its cursor starts: a digit takes it
 // to the column, Enter plays. X wins the middle row of boards with move 17.
