@@ -424,6 +424,31 @@ TEST_F(UltimateFlowTerminal, ReplaysARecordOnTheFullScreen) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// The replay in lines at a terminal of 24 lines: the grid, where the next move goes, the
+// move just made and the prompt, all on screen at once.
+TEST_F(UltimateFlowTerminal, ReplaysInLinesWithTheMoveAndTheGridOnScreen) {
+  const std::string path = directory() + "/won.sgf";
+  ASSERT_EQ(
+      test::run_game({"--ultimate", "--two-players", "--record=" + path}, typed(kXWins)).exit_code,
+      0);
+  start("--replay " + test::shell_quoted(path));
+  ASSERT_TRUE(wait_for_text("Press Enter for the next move."));
+  EXPECT_GE(find_line(seen(), "Game 1 of 1, "), 0);
+  for (int move = 1; move <= 13; ++move) {
+    press({"Enter"});
+    ASSERT_TRUE(wait_for_text("Move " + std::to_string(move) + ": "));
+  }
+  ASSERT_TRUE(wait_for_text("Move 13: X, row 1, column 1.  Press Enter for the next move."));
+  const Lines lines = seen();
+  const int numbers = find_line(lines, "   1   2   3   4   5   6   7   8   9");
+  ASSERT_GE(numbers, 0) << "the grid's top";
+  EXPECT_EQ(lines[static_cast<std::size_t>(numbers) + 1], "1  X | X | X # ~ | ~ | ~ # O | O | X");
+  EXPECT_GE(find_line(lines, "X won the top-left board."), numbers);
+  EXPECT_GE(find_line(lines, "Play in any open board."), numbers);
+  press({"C-d"});
+  EXPECT_EQ(exit_status(), kInputEnded);
+}
+
 // --resume on the full screen: O, sent to the bottom board by the record's last move, is
 // refused elsewhere and plays there with Enter, its cursor on that board's middle.
 TEST_F(UltimateFlowTerminal, ResumesOnTheFullScreenInTheBoardSentTo) {

@@ -30,18 +30,25 @@ void line_break(std::ostream& out) {
 }
 
 // The board of `match` as the line mode draws it, at a terminal `width` columns wide when
-// the width is known.
-void write_board(std::ostream& out, const Match& match, std::optional<int> width) {
+// the width is known; after a blank line unless `compact`.
+void write_board(std::ostream& out, const Match& match, std::optional<int> width, bool compact) {
+  bool first = true;
   for (const std::string& line : drawn_board(match, width)) {
-    line_break(out);
+    if (!(first && compact)) {
+      line_break(out);
+    }
+    first = false;
     out << line;
   }
   line_break(out);
 }
 
-// The lines that open game `number` of `count`: its title and its board's rule.
-void write_title(std::ostream& out, const GameRecord& game, int number, int count) {
-  line_break(out);
+// The lines that open game `number` of `count`: its title and its board's rule, after a
+// blank line unless `compact`.
+void write_title(std::ostream& out, const GameRecord& game, int number, int count, bool compact) {
+  if (!compact) {
+    line_break(out);
+  }
   out << game_title(game, number, count);
   line_break(out);
   out << board_text(game.variant) << '.';
@@ -66,29 +73,48 @@ bool enter_pressed() {
 bool replay_game(std::ostream& out, const GameRecord& game, int number, int count, bool terminal) {
   Match match = replayed(game, 0);
   const Game& rules = match.rules();
+  // The ultimate board's grid and its notes fill a terminal of 24 lines: there the page
+  // leaves out the blank lines above the grid, and the move's line goes under the grid,
+  // beside the prompt, where it stays on screen.
+  const bool move_below = terminal && game.variant.ultimate;
   for (std::size_t made = 0; made <= game.moves.size(); ++made) {
     if (terminal || made == 0) {
       if (terminal) {
         clear_screen();  // standard output's terminal, which `out` writes to
       }
-      write_title(out, game, number, count);
+      write_title(out, game, number, count, move_below);
     }
+    std::string move_line;
     if (made > 0) {
       const int cell = rules.cell_of_move(game.moves[made - 1]);
       match.place_cell(cell);
-      line_break(out);
-      out << numbered_move_text(rules, static_cast<int>(made), cell) << '.';
-      line_break(out);
+      move_line = numbered_move_text(rules, static_cast<int>(made), cell) + '.';
+      if (!move_below) {
+        line_break(out);
+        out << move_line;
+        line_break(out);
+      }
     }
-    write_board(out, match, terminal ? output_width() : std::nullopt);
+    write_board(out, match, terminal ? output_width() : std::nullopt, move_below);
     const bool last_move = made == game.moves.size();
+    if (move_below && !move_line.empty()) {
+      line_break(out);
+      out << move_line;
+      if (last_move) {
+        line_break(out);
+      }
+    }
     if (last_move) {
       line_break(out);
       out << "Result: " << recorded_result(game);
       line_break(out);
     }
     if (terminal && !(last_move && number == count)) {
-      line_break(out);
+      if (move_below && !last_move && !move_line.empty()) {
+        out << "  ";
+      } else {
+        line_break(out);
+      }
       out << (last_move ? kNextGamePrompt : kNextMovePrompt);
       flush_output(out);
       if (!enter_pressed()) {
