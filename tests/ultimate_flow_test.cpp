@@ -384,6 +384,19 @@ class UltimateFlowTerminal : public test::TmuxTest {
     return '?';
   }
 
+  // Presses Enter for each move of a replay in lines up to move `last`, each once the move
+  // before is on screen.
+  [[nodiscard]] testing::AssertionResult step_to(int last) {
+    for (int move = 1; move <= last; ++move) {
+      press({"Enter"});
+      const testing::AssertionResult shown = wait_for_text("Move " + std::to_string(move) + ": ");
+      if (!shown) {
+        return shown;
+      }
+    }
+    return testing::AssertionSuccess();
+  }
+
   // Waits until `square` shows `mark` and a line holds `text`.
   [[nodiscard]] testing::AssertionResult wait_for(Square square, char mark,
                                                   const std::string& text) {
@@ -434,10 +447,7 @@ TEST_F(UltimateFlowTerminal, ReplaysInLinesWithTheMoveAndTheGridOnScreen) {
   start("--replay " + test::shell_quoted(path));
   ASSERT_TRUE(wait_for_text("Press Enter for the next move."));
   EXPECT_GE(find_line(seen(), "Game 1 of 1, "), 0);
-  for (int move = 1; move <= 13; ++move) {
-    press({"Enter"});
-    ASSERT_TRUE(wait_for_text("Move " + std::to_string(move) + ": "));
-  }
+  ASSERT_TRUE(step_to(13));
   ASSERT_TRUE(wait_for_text("Move 13: X, row 1, column 1.  Press Enter for the next move."));
   const Lines lines = seen();
   const int numbers = find_line(lines, "   1   2   3   4   5   6   7   8   9");
