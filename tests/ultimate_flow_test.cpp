@@ -2,6 +2,7 @@
 // then replayed in lines and on the full screen, reviewed, and taken up again where it was
 // left; and a game over the network between the full screen and the line mode.
 #include <gtest/gtest.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "exit_status.hpp"
@@ -113,11 +115,15 @@ std::string contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A folder of its own for the records of one test, removed with them.
+// A folder of its own under /tmp for the records of one test, removed with them.
 class Records {
  public:
-  Records() : path_(testing::TempDir() + "ultimate_flow-" + test_name()) {
-    std::filesystem::create_directories(path_);
+  Records() {
+    std::string name = "/tmp/tictactoe-ultimate-flow-XXXXXX";
+    if (mkdtemp(name.data()) != nullptr) {
+      path_ = name;
+    }
+    EXPECT_FALSE(path_.empty()) << "no folder for the records";
   }
   Records(const Records&) = delete;
   Records& operator=(const Records&) = delete;
@@ -142,14 +148,6 @@ class Records {
   }
 
  private:
-  // The running test's suite and name, as one part of a path.
-  static std::string test_name() {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    std::ranges::replace(name, '/', '-');
-    return name;
-  }
-
   std::string path_;
 };
 
