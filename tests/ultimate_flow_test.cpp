@@ -382,10 +382,10 @@ class UltimateFlowTerminal : public test::TmuxTest {
     return '?';
   }
 
-  // Presses Enter for each move of a replay in lines up to move `last`, each once the move
-  // before is on screen.
-  [[nodiscard]] testing::AssertionResult step_to(int last) {
-    for (int move = 1; move <= last; ++move) {
+  // Presses Enter for each move of a replay in lines from move `first` to `last`, each once
+  // the move before is on screen.
+  [[nodiscard]] testing::AssertionResult step(int first, int last) {
+    for (int move = first; move <= last; ++move) {
       press({"Enter"});
       const testing::AssertionResult shown = wait_for_text("Move " + std::to_string(move) + ": ");
       if (!shown) {
@@ -445,7 +445,7 @@ TEST_F(UltimateFlowTerminal, ReplaysInLinesWithTheMoveAndTheGridOnScreen) {
   start("--replay " + test::shell_quoted(path));
   ASSERT_TRUE(wait_for_text("Press Enter for the next move."));
   EXPECT_GE(find_line(seen(), "Game 1 of 1, "), 0);
-  ASSERT_TRUE(step_to(13));
+  ASSERT_TRUE(step(1, 13));
   ASSERT_TRUE(wait_for_text("Move 13: X, row 1, column 1.  Press Enter for the next move."));
   const Lines lines = seen();
   const int numbers = find_line(lines, "   1   2   3   4   5   6   7   8   9");
@@ -453,8 +453,13 @@ TEST_F(UltimateFlowTerminal, ReplaysInLinesWithTheMoveAndTheGridOnScreen) {
   EXPECT_EQ(lines[static_cast<std::size_t>(numbers) + 1], "1  X | X | X # ~ | ~ | ~ # O | O | X");
   EXPECT_GE(find_line(lines, "X won the top-left board."), numbers);
   EXPECT_GE(find_line(lines, "Play in any open board."), numbers);
-  press({"C-d"});
-  EXPECT_EQ(exit_status(), kInputEnded);
+  // The last move's line, then the result.
+  ASSERT_TRUE(step(14, 21));
+  ASSERT_TRUE(wait_for_text("Result: X won."));
+  const int last = find_line(seen(), "Move 21: X, row 1, column 5.");
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(seen()[static_cast<std::size_t>(last) + 2], "Result: X won.");
+  EXPECT_EQ(exit_status(), 0);
 }
 
 // --resume on the full screen: O, sent to the bottom board by the record's last move, is

@@ -130,7 +130,10 @@ bool replay_game(std::ostream& out, const GameRecord& game, int number, int coun
     const bool last_move = made == game.moves.size();
     const bool beside = compact && !move.empty();
     if (last_move) {
-      write_line(out, (beside ? "\nResult: " : "Result: ") + recorded_result(game));
+      if (beside) {
+        line_break(out);  // ends the move's line
+      }
+      write_line(out, "Result: " + recorded_result(game));
     }
     if (terminal && !(last_move && number == count) &&
         !prompt(out, last_move ? kNextGamePrompt : kNextMovePrompt, beside && !last_move)) {
