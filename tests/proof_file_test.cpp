@@ -29,6 +29,8 @@
 namespace ttt {
 namespace {
 
+using test::contents;
+
 // 4x6 with four in a row: a draw, proved in some tens of thousands of positions, enough for
 // a proof to be stopped several times on its way.
 constexpr Variant kDraw{4, 6, 4, false};
@@ -43,11 +45,6 @@ std::string fresh_path(const std::string& name) {
   std::filesystem::remove_all(path, ignored);
   std::filesystem::remove_all(proof_part_path(path), ignored);
   return path;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // What a proof file of `variant` and `position` must say, for load_proof.

@@ -4,7 +4,6 @@
 // parser.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -34,39 +33,16 @@
 namespace ttt {
 namespace {
 
+using test::contents;
+
 // The root node's first properties, the same in every record of this version.
 const std::string kHead = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
 
 // A folder of its own under /tmp for the records a test writes; removed with what it holds.
-class RecordFolder {
+class RecordFolder : public test::TempFolder {
  public:
-  RecordFolder() {
-    std::string name = "/tmp/tictactoe-record-XXXXXX";
-    if (mkdtemp(name.data()) != nullptr) {
-      path_ = name;
-    }
-  }
-  RecordFolder(const RecordFolder&) = delete;
-  RecordFolder& operator=(const RecordFolder&) = delete;
-  RecordFolder(RecordFolder&&) = delete;
-  RecordFolder& operator=(RecordFolder&&) = delete;
-  ~RecordFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  RecordFolder() : TempFolder("tictactoe-record") {}
 };
-
-// The contents of the file at `path`; empty when there is none.
-std::string contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The game trees of a record file, each with its closing line break.
 std::vector<std::string> trees_of(const std::string& text) {

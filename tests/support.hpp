@@ -69,6 +69,27 @@ Run run_game(const std::vector<std::string>& args, const std::string& input,
 // more decimal digits) and every other character for itself.
 bool matches(const std::string& text, const std::string& pattern);
 
+// A folder of its own under /tmp, named from `prefix`, for the files a test writes; removed
+// with what it holds. Its path is empty when it could not be made.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix);
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder(TempFolder&&) = delete;
+  TempFolder& operator=(TempFolder&&) = delete;
+  ~TempFolder();
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The contents of the file at `path`; empty when there is none.
+std::string contents(const std::string& path);
+
 // Positions of the larger boards, for the solver's tests.
 Cells all_cells(const Variant& variant);
 bool x_to_move(Position position);

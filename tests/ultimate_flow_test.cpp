@@ -2,8 +2,6 @@
 // then replayed in lines and on the full screen, reviewed, and taken up again where it was
 // left; and a game over the network between the full screen and the line mode.
 #include <gtest/gtest.h>
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +18,8 @@
 
 namespace ttt {
 namespace {
+
+using test::contents;
 
 using test::Build;
 using test::kExitReport;
@@ -110,31 +110,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // A folder of its own under /tmp for the records of one test, removed with them.
-class Records {
+class Records : public test::TempFolder {
  public:
-  Records() {
-    std::string name = "/tmp/tictactoe-ultimate-flow-XXXXXX";
-    if (mkdtemp(name.data()) != nullptr) {
-      path_ = name;
-    }
-    EXPECT_FALSE(path_.empty()) << "no folder for the records";
+  Records() : TempFolder("tictactoe-ultimate-flow") {
+    EXPECT_FALSE(path().empty()) << "no folder for the records";
   }
-  Records(const Records&) = delete;
-  Records& operator=(const Records&) = delete;
-  Records(Records&&) = delete;
-  Records& operator=(Records&&) = delete;
-  ~Records() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
 
   // Plays `moves` as two players with --record to the file `name`, the input ending after
   // them: the record's path.
@@ -146,9 +127,6 @@ class Records {
     EXPECT_EQ(run.err, "");
     return path;
   }
-
- private:
-  std::string path_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -2,8 +2,6 @@
 // form --record writes, each broken record refused with what is wrong and where, a record
 // cut off inside its first node, and a standard SGF parser reading what the writer writes.
 #include <gtest/gtest.h>
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX's
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,8 @@
 
 namespace ttt {
 namespace {
+
+using test::contents;
 
 // The root node's first properties, the same in every record of this version.
 const std::string kHead = "(;FF[4]GM[4]CA[UTF-8]AP[tictactoe:" TICTACTOE_VERSION "]";
@@ -309,33 +309,10 @@ TEST(UltimateCut, IsRefusedForAWrongMoveBeforeTheCut) {
 }
 
 // A folder of its own under /tmp for the records a test writes; removed with what it holds.
-class RecordFolder {
+class RecordFolder : public test::TempFolder {
  public:
-  RecordFolder() {
-    std::string name = "/tmp/tictactoe-ultimate-record-XXXXXX";
-    if (mkdtemp(name.data()) != nullptr) {
-      path_ = name;
-    }
-  }
-  RecordFolder(const RecordFolder&) = delete;
-  RecordFolder& operator=(const RecordFolder&) = delete;
-  RecordFolder(RecordFolder&&) = delete;
-  RecordFolder& operator=(RecordFolder&&) = delete;
-  ~RecordFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  RecordFolder() : TempFolder("tictactoe-ultimate-record") {}
 };
-
-std::string contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The typed moves of `points`, a row and a column from 1 each: "ia" is "1\n9\n".
 std::string typed(const std::string& points) {
