@@ -21,6 +21,8 @@
 namespace ttt {
 namespace {
 
+using test::in_order;
+
 const Variant kSmallCube{3, 3, 3, false, 3};
 const Variant kQubic{4, 4, 4, false, 4};
 const Variant kLongCube{3, 4, 3, false, 3};  // 3 layers of 3 rows by 4 columns
@@ -48,21 +50,6 @@ std::string joined(const std::vector<std::string>& lines) {
     text += line + '\n';
   }
   return text;
-}
-
-// Passes when each of `parts` is found in `text`, each after the one before.
-testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    if (found == std::string::npos) {
-      return testing::AssertionFailure()
-             << "no " << testing::PrintToString(part) << " after byte " << at << " of:\n"
-             << text;
-    }
-    at = found + part.size();
-  }
-  return testing::AssertionSuccess();
 }
 
 const std::string kEmptySmallCube =

@@ -27,6 +27,20 @@ TempFolder::~TempFolder() {
   }
 }
 
+testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, from);
+    if (found == std::string::npos) {
+      return testing::AssertionFailure()
+             << "no " << testing::PrintToString(part) << " after byte " << from << " of:\n"
+             << text;
+    }
+    from = found + part.size();
+  }
+  return testing::AssertionSuccess();
+}
+
 std::string contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -69,6 +69,9 @@ Run run_game(const std::vector<std::string>& args, const std::string& input,
 // more decimal digits) and every other character for itself.
 bool matches(const std::string& text, const std::string& pattern);
 
+// Passes when each of `parts` is found in `text`, each after the one before.
+testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts);
+
 // A folder of its own under /tmp, named from `prefix`, for the files a test writes; removed
 // with what it holds. Its path is empty when it could not be made.
 class TempFolder {

@@ -20,6 +20,7 @@ namespace ttt {
 namespace {
 
 using test::contents;
+using test::in_order;
 
 using test::Build;
 using test::kExitReport;
@@ -73,21 +74,6 @@ std::string grid(const std::vector<std::string>& rows) {
     }
   }
   return drawn;
-}
-
-// Passes when each of `parts` is found in `text`, each after the one before.
-testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t from = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, from);
-    if (found == std::string::npos) {
-      return testing::AssertionFailure()
-             << "no " << testing::PrintToString(part) << " after byte " << from << " of:\n"
-             << text;
-    }
-    from = found + part.size();
-  }
-  return testing::AssertionSuccess();
 }
 
 // How often `part` is found in `text`.

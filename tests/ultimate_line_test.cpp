@@ -25,6 +25,8 @@
 namespace ttt {
 namespace {
 
+using test::in_order;
+
 const std::string kBanner = "This is TIC TAC TOE game.\n";
 const std::string kRule = "\nUltimate board, 3 small boards in a row win.\n";
 const std::string kPlayerX = "\nPlayer X, please enter position of your move.\nEnter row:   ";
@@ -34,21 +36,6 @@ const std::string kNumbers = "   1   2   3   4   5   6   7   8   9\n";
 
 // The grid's cell at (row, column), both from 1 as a player types them.
 constexpr int at(int row, int column) { return (row - 1) * kUltimateSide + column - 1; }
-
-// Passes when each of `parts` is found in `text`, each after the one before.
-testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t from = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, from);
-    if (found == std::string::npos) {
-      return testing::AssertionFailure()
-             << "no " << testing::PrintToString(part) << " after byte " << from << " of:\n"
-             << text;
-    }
-    from = found + part.size();
-  }
-  return testing::AssertionSuccess();
-}
 
 const std::string kEmptyGrid = kNumbers +
                                "1  ~ | ~ | ~ # ~ | ~ | ~ # ~ | ~ | ~ \n"
