@@ -1,5 +1,7 @@
 #include "coach.hpp"
 
+#include <algorithm>
+
 namespace ttt {
 
 namespace {
@@ -45,6 +47,30 @@ bool every_cell_proven(const Variant& variant, const BoardScores& scores) {
     }
   }
   return true;
+}
+
+UltimateWeighing weigh_ultimate_move(UltimateEngine& engine, std::vector<int> before, int cell,
+                                     const Budget& first, const Budget& whole) {
+  using Kind = UltimateWeighing::Kind;
+  const UltimatePick best = engine.best_move(before, first);
+  if (best.value && (*best.value < 0 || best.cell == cell ||
+                     std::ranges::find(best.equals, cell) != best.equals.end())) {
+    return {};  // a lost game, or a move proved as good as the best
+  }
+  std::optional<int> reply;
+  if (best.value) {
+    before.push_back(cell);
+    reply = engine.proved_value(before, whole);
+  }
+  if (!reply) {
+    return {Kind::unproved};
+  }
+  const Value was = value_of(*best.value);
+  const Value made = value_of(-*reply);
+  if (made >= was) {
+    return {};
+  }
+  return {Kind::mistake, best.cell, was, made};
 }
 
 }  // namespace ttt

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "budget.hpp"
 #include "scores.hpp"
+#include "ultimate_engine.hpp"
 #include "variant.hpp"
 
 namespace ttt {
@@ -49,6 +52,21 @@ struct Verdict {
 // a lost value is: a missed win (Cost::win) or a draw given away (Cost::draw).
 std::optional<Verdict> judge(const Variant& variant, const BoardScores& scores, int move,
                              Tie tie = Tie::last);
+
+// What the ultimate board's search proved of a move: as good as the best (or in a game
+// already lost), a mistake, or nothing within the time; for a mistake, the better cell and
+// the values before the move and after it, for the mover.
+struct UltimateWeighing {
+  enum class Kind { as_good, mistake, unproved } kind = Kind::as_good;
+  int best = kNoCell;
+  Value was = Value::draw;
+  Value made = Value::draw;
+};
+
+// Weighs the move to `cell` after `before` (cells of the grid) with `engine`: the value
+// before it within `first`, then the value after it within `whole`.
+UltimateWeighing weigh_ultimate_move(UltimateEngine& engine, std::vector<int> before, int cell,
+                                     const Budget& first, const Budget& whole);
 
 // True when the search proved every empty cell of `variant` in `scores`: the verdict then
 // says what the position was worth, not just at least that.

@@ -309,22 +309,13 @@ std::optional<Verdict> Match::ultimate_verdict(std::vector<int> before, int cell
   const Budget whole = budget(stop);
   const auto now = std::chrono::steady_clock::now();
   const Budget half{now + (*whole.deadline - now) / 2, stop};
-  const UltimatePick best = ultimate_->best_move(before, half);
-  if (!best.value || *best.value < 0 || best.cell == cell ||
-      std::ranges::find(best.equals, cell) != best.equals.end()) {
-    return std::nullopt;  // nothing proved, nothing to save, or the move was as good
-  }
-  before.push_back(cell);
-  const std::optional<int> reply = ultimate_->proved_value(before, whole);
-  if (!reply || (stop != nullptr && stop->load())) {
+  const UltimateWeighing weighed =
+      weigh_ultimate_move(*ultimate_, std::move(before), cell, half, whole);
+  if (weighed.kind != UltimateWeighing::Kind::mistake || (stop != nullptr && stop->load())) {
     return std::nullopt;
   }
-  const Value was = value_of(*best.value);
-  const Value made = value_of(-*reply);
-  if (made >= was) {
-    return std::nullopt;
-  }
-  return Verdict{rules_->move_code(best.cell), was == Value::win ? Cost::win : Cost::draw};
+  return Verdict{rules_->move_code(weighed.best),
+                 weighed.was == Value::win ? Cost::win : Cost::draw};
 }
 
 Budget Match::budget(const std::atomic<bool>* stop) const {

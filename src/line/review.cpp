@@ -39,44 +39,34 @@ const char* value_name(Value value) {
   return "a loss";
 }
 
-// What the review found of one move: as good as the best (or nothing to lose), a mistake,
-// or not proved within the time; the line said of it, for the last two.
-struct Weighed {
-  enum class Kind { as_good, mistake, unproved } kind = Kind::as_good;
-  std::string line;
-};
-
-// The ultimate board's move to `cell` after `before`, named `named`, weighed by `engine`
-// within `think_seconds`: half for the value before it, the rest for the value after.
-Weighed weigh_ultimate_move(UltimateEngine& engine, std::vector<int> before, int cell,
-                            double think_seconds, const std::string& named) {
+// The line the review says of the ultimate board's move to `cell` after `before`, named
+// `named`, weighed within `think_seconds` (half for the value before it, the rest for the
+// value after), with what was found of it.
+std::pair<UltimateWeighing::Kind, std::string> ultimate_move_line(UltimateEngine& engine,
+                                                                  std::vector<int> before, int cell,
+                                                                  double think_seconds,
+                                                                  const std::string& named) {
   const auto now = std::chrono::steady_clock::now();
   const auto think = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(think_seconds));
-  const UltimatePick best = engine.best_move(before, Budget{now + think / 2, nullptr});
-  if (best.value && (*best.value < 0 || best.cell == cell ||
-                     std::ranges::find(best.equals, cell) != best.equals.end())) {
-    return {};  // a lost game, or a move proved as good as the best
-  }
-  std::optional<int> reply;
-  if (best.value) {
-    before.push_back(cell);
-    reply = engine.proved_value(before, Budget{now + think, nullptr});
-  }
-  if (!reply) {
-    return {Weighed::Kind::unproved, named + ": not proved within " + seconds_text(think_seconds) +
-                                         " seconds whether it changed the game's value."};
-  }
-  const Value was = value_of(*best.value);
-  const Value made = value_of(-*reply);
-  if (made >= was) {
-    return {};
+  const UltimateWeighing weighed =
+      weigh_ultimate_move(engine, std::move(before), cell, Budget{now + think / 2, nullptr},
+                          Budget{now + think, nullptr});
+  switch (weighed.kind) {
+    case UltimateWeighing::Kind::as_good:
+      return {weighed.kind, ""};
+    case UltimateWeighing::Kind::unproved:
+      return {weighed.kind, named + ": not proved within " + seconds_text(think_seconds) +
+                                " seconds whether it changed the game's value."};
+    case UltimateWeighing::Kind::mistake:
+      break;
   }
   const std::unique_ptr<Game> rules = make_game(kUltimateVariant);
-  const Verdict better{rules->move_code(best.cell), was == Value::win ? Cost::win : Cost::draw};
-  return {Weighed::Kind::mistake, named + " turned " + value_name(was) + " into " +
-                                      value_name(made) + "; " + better_cell_text(*rules, better) +
-                                      "."};
+  const Verdict better{rules->move_code(weighed.best),
+                       weighed.was == Value::win ? Cost::win : Cost::draw};
+  return {weighed.kind, named + " turned " + value_name(weighed.was) + " into " +
+                            value_name(weighed.made) + "; " + better_cell_text(*rules, better) +
+                            "."};
 }
 
 }  // namespace
@@ -91,11 +81,11 @@ std::vector<std::string> ultimate_review_lines(const GameRecord& game, UltimateE
   for (std::size_t index = 0; index < game.moves.size(); ++index) {
     const int cell = rules->cell_of_move(game.moves[index]);
     const std::string named = numbered_move_text(*rules, static_cast<int>(index) + 1, cell);
-    Weighed weighed = weigh_ultimate_move(engine, played, cell, think_seconds, named);
-    if (weighed.kind != Weighed::Kind::as_good) {
-      mistake = mistake || weighed.kind == Weighed::Kind::mistake;
-      unproved = unproved || weighed.kind == Weighed::Kind::unproved;
-      lines.push_back(std::move(weighed.line));
+    auto [kind, line] = ultimate_move_line(engine, played, cell, think_seconds, named);
+    if (kind != UltimateWeighing::Kind::as_good) {
+      mistake = mistake || kind == UltimateWeighing::Kind::mistake;
+      unproved = unproved || kind == UltimateWeighing::Kind::unproved;
+      lines.push_back(std::move(line));
     }
     played.push_back(cell);
   }
